@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtPlugin>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace skyrell {
+
+// The document view as the main window sees it. The view itself lives in a
+// module loaded at run time, so the program does not link the PDF engine.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+
+    // The widget that fills the right pane; owned by its Qt parent.
+    virtual QWidget *widget() = 0;
+
+    // Shows the document at an absolute path, replacing the one shown. On
+    // failure returns false with a user-readable reason in errorMessage and
+    // keeps showing what was shown before.
+    virtual bool load(const QString &path, QString *errorMessage) = 0;
+
+    // Asked for the password of an encrypted document; nullopt means the user
+    // gave up. `retry` is true after a wrong password.
+    using PasswordProvider = std::function<std::optional<QString>(const QString &fileName, bool retry)>;
+    virtual void setPasswordProvider(PasswordProvider provider) = 0;
+};
+
+// What the module exports through QPluginLoader.
+class DocumentViewFactory {
+public:
+    virtual ~DocumentViewFactory() = default;
+    // Returns nullptr when the view cannot be created.
+    virtual DocumentView *createView(QWidget *parent) = 0;
+};
+
+} // namespace skyrell
+
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/1"
+Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)
