@@ -17,3 +17,17 @@ function(skyrell_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
     TIMEOUT 600)
 endfunction()
+
+# Adds a folder when it has a CMakeLists.txt. SKYRELL_EXCLUDE (a list of
+# folder names) leaves some out, for building parts while others are in progress.
+set(SKYRELL_EXCLUDE "" CACHE STRING "Folders to leave out of the build (development aid)")
+function(skyrell_optional_subdirectory dir)
+  get_filename_component(leaf ${dir} NAME)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(rel IN_LIST SKYRELL_EXCLUDE)
+    return()
+  endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()

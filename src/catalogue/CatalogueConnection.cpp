@@ -1,0 +1,64 @@
+#include "CatalogueConnection.h"
+
+#include "CatalogueError.h"
+#include "DiscPaths.h"
+
+namespace skyrell {
+
+namespace {
+const QString DocumentTable = QStringLiteral("Document");
+const QString KeywordTable = QStringLiteral("Keyword");
+} // namespace
+
+CatalogueConnection::CatalogueConnection(CatalogueReader reader, QObject *parent)
+    : QObject(parent), m_reader(std::move(reader))
+{
+}
+
+void CatalogueConnection::setConnectionString(const QString &connectionString)
+{
+    if (!connected())
+        m_connectionString = connectionString;
+}
+
+QString CatalogueConnection::dataSource(const QString &connectionString)
+{
+    const QString key = QStringLiteral("Data Source=");
+    for (const QString &part : connectionString.split(QLatin1Char(';'))) {
+        const QString trimmed = part.trimmed();
+        if (trimmed.startsWith(key, Qt::CaseInsensitive))
+            return trimmed.mid(key.size());
+    }
+    return {};
+}
+
+void CatalogueConnection::open()
+{
+    if (connected())
+        return;
+    const QString file = DiscPaths::resolveFile(dataSource(m_connectionString));
+    if (file.isEmpty())
+        throw CatalogueError(QStringLiteral("Could not find file '%1'").arg(dataSource(m_connectionString)));
+    ReadResult result = m_reader.read(file, {DocumentTable, KeywordTable});
+    if (!result.ok)
+        throw CatalogueError(QStringLiteral("Unrecognized database format '%1'").arg(file));
+    m_data = std::move(result);
+}
+
+void CatalogueConnection::close()
+{
+    if (!connected())
+        return;
+    emit closing();
+    m_data.reset();
+}
+
+const RawTable *CatalogueConnection::table(const QString &name) const
+{
+    if (!m_data)
+        return nullptr;
+    const RawTable *t = m_data->table(name);
+    return t && t->present ? t : nullptr;
+}
+
+} // namespace skyrell

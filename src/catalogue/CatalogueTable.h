@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CatalogueRow.h"
+
+#include <QObject>
+#include <vector>
+
+namespace skyrell {
+
+class CatalogueConnection;
+
+// The table dataset on `Document`: all rows in ascending ID order (the
+// primary-key order) and a current row that the browse tree follows.
+class CatalogueTable : public QObject {
+    Q_OBJECT
+public:
+    explicit CatalogueTable(CatalogueConnection *connection, QObject *parent = nullptr);
+
+    // Throws CatalogueError when not connected, when `Document` is missing, or
+    // a declared field is missing or of an incompatible kind.
+    void open();
+    void close();
+    bool active() const { return m_active; }
+
+    const std::vector<CatalogueRow> &rows() const { return m_rows; }
+    int currentIndex() const { return m_current; }
+    const CatalogueRow *currentRow() const;
+
+    // Exact match on ID; moves the current row and returns true when found.
+    bool locate(qint32 id);
+    // Moves the current row without a search (the tree focused another node).
+    void setCurrentIndex(int index);
+
+    // `PdfFileName` of the current row as text; Null and no row read as "".
+    QString pdfFileNameText() const;
+
+signals:
+    void opened();
+    void closed();
+    // Emitted when the current row moves; `byLocate` tells a locate from a
+    // move that the view itself asked for.
+    void currentRowChanged(int index, bool byLocate);
+
+private:
+    CatalogueConnection *m_connection;
+    std::vector<CatalogueRow> m_rows;
+    int m_current = -1;
+    bool m_active = false;
+};
+
+} // namespace skyrell

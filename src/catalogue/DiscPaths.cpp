@@ -1,0 +1,80 @@
+#include "DiscPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace skyrell::DiscPaths {
+
+QString programFolder()
+{
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+namespace {
+
+bool isFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+// The entry of `folder` whose name equals `name` ignoring case; exact first.
+QString matchEntry(const QString &folder, const QString &name, bool wantFolder)
+{
+    const QString exact = folder + name;
+    const QFileInfo info(exact);
+    if (info.exists() && info.isDir() == wantFolder)
+        return exact;
+    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QDir::Filters filters =
+        (wantFolder ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    // Sorted, so that the choice among several matches is stable.
+    for (const QString &entry : dir.entryList(filters, QDir::Name)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    }
+    return {};
+}
+
+} // namespace
+
+QString resolveFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (isFile(path))
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        const bool last = i == parts.size() - 1;
+        if (part.isEmpty()) {
+            if (last)
+                return {}; // a trailing separator names a folder
+            continue;
+        }
+        if (part == QLatin1String(".") || part == QLatin1String("..")) {
+            current += part + QLatin1Char('/');
+            continue;
+        }
+        const QString found = matchEntry(current, part, !last);
+        if (found.isEmpty())
+            return {};
+        current = last ? found : found + QLatin1Char('/');
+    }
+    return isFile(current) ? current : QString();
+}
+
+QString fromCatalogueName(const QString &name)
+{
+    QString converted = name;
+    converted.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return converted;
+}
+
+} // namespace skyrell::DiscPaths

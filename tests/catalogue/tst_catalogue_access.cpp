@@ -1,0 +1,289 @@
+#include "CatalogueConnection.h"
+#include "CatalogueError.h"
+#include "CatalogueReader.h"
+#include "CatalogueSchema.h"
+#include "CatalogueTable.h"
+#include "JetDate.h"
+#include "support/SharedFiles.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace skyrell;
+
+namespace {
+
+QString connectionStringFor(const QString &file)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
+           + QStringLiteral(";Persist Security Info=False;");
+}
+
+struct OpenCatalogue {
+    explicit OpenCatalogue(const QString &file, CatalogueReader::Limits limits = {})
+        : connection(CatalogueReader(testsupport::readerProgram(), limits)), table(&connection)
+    {
+        connection.setConnectionString(connectionStringFor(file));
+    }
+    // Connect and open the table as a set is opened; the error text on failure.
+    QString open()
+    {
+        try {
+            connection.open();
+            table.open();
+        } catch (const CatalogueError &e) {
+            return e.message().isEmpty() ? QStringLiteral("failed") : e.message();
+        }
+        return {};
+    }
+    CatalogueConnection connection;
+    CatalogueTable table;
+};
+
+std::optional<QString> jsonText(const QJsonValue &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+std::optional<qint32> jsonInt(const QJsonValue &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
+}
+
+QJsonObject documentTable(const QString &fixture)
+{
+    QFile file(testsupport::fixture(fixture) + QStringLiteral("/rows.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue &t : QJsonDocument::fromJson(file.readAll()).object().value("tables").toArray()) {
+        if (t.toObject().value("name").toString() == QLatin1String("Document"))
+            return t.toObject();
+    }
+    return {};
+}
+
+QString dateText(const std::optional<JetDate> &d)
+{
+    return d ? jetDateToDateTime(*d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+} // namespace
+
+class TestCatalogueAccess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsEveryRowAsWritten_data();
+    void readsEveryRowAsWritten();
+    void sortsRowsByIdAndTellsNullFromEmpty();
+    void failsToOpenWhatIsNoWholeCatalogue_data();
+    void failsToOpenWhatIsNoWholeCatalogue();
+    void opensWithoutKeywordTable();
+    void survivesFilesThatBreakLibmdb_data();
+    void survivesFilesThatBreakLibmdb();
+    void rejectsOtherAccessFiles();
+    void locateMovesCurrentRowOnlyWhenFound();
+    void closingConnectionClosesTable();
+    void rejectsMalformedStreams();
+    void dataSourceIsTakenFromConnectionString();
+};
+
+void TestCatalogueAccess::readsEveryRowAsWritten_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char *name : {"sample", "memo-long", "flat", "empty"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every value of the reference catalogues comes back as the independent
+// writer stored it: Null apart from "", memos longer than 16 KiB whole,
+// uncompressed and compressed texts, dates with times.
+void TestCatalogueAccess::readsEveryRowAsWritten()
+{
+    REQUIRE_SHARED();
+    QFETCH(QString, fixture);
+    OpenCatalogue cat(testsupport::fixture(fixture) + QStringLiteral("/data.mdb"));
+    QCOMPARE(cat.open(), QString());
+
+    const QJsonArray expected = documentTable(fixture).value("rows").toArray();
+    QCOMPARE(cat.table.rows().size(), size_t(expected.size()));
+    for (const QJsonValue &value : expected) {
+        const QJsonObject e = value.toObject();
+        const qint32 id = e.value("ID").toInt();
+        QVERIFY(cat.table.locate(id));
+        const CatalogueRow &row = *cat.table.currentRow();
+        QCOMPARE(row.parent, jsonInt(e.value("Parent")));
+        QCOMPARE(row.title, jsonText(e.value("Title")));
+        QCOMPARE(row.shortTitle, jsonText(e.value("ShortTitle")));
+        QCOMPARE(row.imageIndex, jsonInt(e.value("ImageIndex")));
+        QCOMPARE(row.pdfFileName, jsonText(e.value("PdfFileName")));
+        QCOMPARE(row.htmFileName, jsonText(e.value("HtmFileName")));
+        QCOMPARE(dateText(row.insertedDate), e.value("InsertedDate").toString());
+        QCOMPARE(dateText(row.validDate), e.value("ValidDate").toString());
+    }
+}
+
+void TestCatalogueAccess::sortsRowsByIdAndTellsNullFromEmpty()
+{
+    REQUIRE_SHARED();
+    OpenCatalogue cat(testsupport::fixture("sample/data.mdb"));
+    QCOMPARE(cat.open(), QString());
+    const auto &rows = cat.table.rows();
+    QVERIFY(std::is_sorted(rows.begin(), rows.end(),
+                           [](const CatalogueRow &a, const CatalogueRow &b) { return a.id < b.id; }));
+    QCOMPARE(cat.table.currentRow()->id, rows.front().id);
+
+    QVERIFY(cat.table.locate(382));
+    QVERIFY(!cat.table.currentRow()->title.has_value());
+    QVERIFY(cat.table.locate(383));
+    QCOMPARE(cat.table.currentRow()->title, std::optional<QString>(QString()));
+    QVERIFY(cat.table.locate(384));
+    QCOMPARE(cat.table.pdfFileNameText(), QString()); // Null reads as empty text
+    QVERIFY(cat.table.locate(375));
+    QCOMPARE(cat.table.pdfFileNameText(), QStringLiteral("charts\\AD2_ESSA_APDC.pdf"));
+}
+
+void TestCatalogueAccess::failsToOpenWhatIsNoWholeCatalogue_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("missing column") << testsupport::fixture("missing-column/data.mdb");
+    QTest::newRow("wrong column type") << testsupport::fixture("wrong-type/data.mdb");
+    QTest::newRow("text file") << testsupport::fixture("not-a-database/data.mdb");
+    QTest::newRow("truncated table list") << testsupport::fixture("truncated/data.mdb");
+    QTest::newRow("rows missing") << testsupport::fixture("truncated-rows/data.mdb");
+    QTest::newRow("no such file") << testsupport::fixture("nothing-here/data.mdb");
+    QTest::newRow("a folder") << QStringLiteral("@folder");
+    QTest::newRow("empty file") << QStringLiteral("@empty");
+    QTest::newRow("no Document table") << testsupport::corpus("mdb/jackcess__test2V2003.mdb");
+}
+
+void TestCatalogueAccess::failsToOpenWhatIsNoWholeCatalogue()
+{
+    REQUIRE_SHARED();
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    if (file == QLatin1String("@folder")) {
+        file = dir.filePath("data.mdb");
+        QVERIFY(QDir().mkpath(file));
+    } else if (file == QLatin1String("@empty")) {
+        file = dir.filePath("data.mdb");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    OpenCatalogue cat(file);
+    QVERIFY(!cat.open().isEmpty());
+    QVERIFY(!cat.table.active());
+    QVERIFY(cat.table.rows().empty());
+}
+
+void TestCatalogueAccess::opensWithoutKeywordTable()
+{
+    REQUIRE_SHARED();
+    OpenCatalogue cat(testsupport::fixture("no-keyword-table/data.mdb"));
+    QCOMPARE(cat.open(), QString());
+    QCOMPARE(cat.table.rows().size(), size_t(10));
+    QVERIFY(cat.connection.table(QStringLiteral("Keyword")) == nullptr);
+}
+
+void TestCatalogueAccess::survivesFilesThatBreakLibmdb_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *name : {"jackcess__test2V2003.mut004.mdb", "jackcess__test2V2003.mut081.mdb",
+                             "jackcess__test2V2003.mut225.mdb"})
+        QTest::newRow(name) << testsupport::corpus(QStringLiteral("mdb-damaged/") + QLatin1String(name));
+}
+
+// These files crash libmdb or make it allocate without bound; the reader runs
+// apart from us, so all we see is a failure to open.
+void TestCatalogueAccess::survivesFilesThatBreakLibmdb()
+{
+    REQUIRE_SHARED();
+    QFETCH(QString, file);
+    CatalogueReader::Limits limits;
+    limits.memoryBytes = qint64(512) << 20;
+    limits.cpuSeconds = 5;
+    limits.wallMilliseconds = 10'000;
+    OpenCatalogue cat(file, limits);
+    QVERIFY(!cat.open().isEmpty());
+    QVERIFY(!cat.connection.connected());
+}
+
+// Real Access files of every version, none of them a catalogue: each fails
+// cleanly, whatever libmdb makes of it.
+void TestCatalogueAccess::rejectsOtherAccessFiles()
+{
+    REQUIRE_SHARED();
+    QDirIterator it(testsupport::corpus("mdb"), {"*.mdb", "*.accdb"}, QDir::Files);
+    int seen = 0;
+    while (it.hasNext()) {
+        OpenCatalogue cat(it.next());
+        QVERIFY2(!cat.open().isEmpty(), qPrintable(it.filePath()));
+        ++seen;
+    }
+    QVERIFY(seen > 10);
+}
+
+void TestCatalogueAccess::locateMovesCurrentRowOnlyWhenFound()
+{
+    REQUIRE_SHARED();
+    OpenCatalogue cat(testsupport::fixture("flat/data.mdb"));
+    QCOMPARE(cat.open(), QString());
+    QSignalSpy moved(&cat.table, &CatalogueTable::currentRowChanged);
+    QVERIFY(cat.table.locate(15));
+    QCOMPARE(cat.table.currentRow()->id, 15);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(moved.at(0).at(1).toBool(), true);
+    QVERIFY(!cat.table.locate(999));
+    QCOMPARE(cat.table.currentRow()->id, 15);
+    QCOMPARE(moved.size(), 1);
+}
+
+void TestCatalogueAccess::closingConnectionClosesTable()
+{
+    REQUIRE_SHARED();
+    OpenCatalogue cat(testsupport::fixture("flat/data.mdb"));
+    QCOMPARE(cat.open(), QString());
+    QSignalSpy closed(&cat.table, &CatalogueTable::closed);
+    cat.connection.close();
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!cat.table.active());
+    QVERIFY(cat.table.rows().empty());
+    QCOMPARE(cat.table.currentRow(), nullptr);
+    QCOMPARE(cat.table.pdfFileNameText(), QString());
+}
+
+// Whatever a broken reader writes, the parser rejects it without reading
+// past the end or reserving what the stream cannot hold.
+void TestCatalogueAccess::rejectsMalformedStreams()
+{
+    REQUIRE_SHARED();
+    QProcess p;
+    p.start(testsupport::readerProgram(),
+            {testsupport::fixture("sample/data.mdb"), QStringLiteral("Document"), QStringLiteral("Keyword")});
+    QVERIFY(p.waitForFinished());
+    const QByteArray good = p.readAllStandardOutput();
+    QVERIFY(parseCatalogueStream(good).ok);
+    for (qsizetype cut = 0; cut < good.size(); cut += 7)
+        QVERIFY(!parseCatalogueStream(good.left(cut)).ok);
+    QVERIFY(!parseCatalogueStream(good + 'Z').ok);
+    QByteArray hugeCount = good;
+    hugeCount[8 + 1 + 2 + 8 + 1] = char(0xFF); // the column count of the first table
+    QVERIFY(!parseCatalogueStream(hugeCount).ok);
+}
+
+void TestCatalogueAccess::dataSourceIsTakenFromConnectionString()
+{
+    QCOMPARE(CatalogueConnection::dataSource(connectionStringFor(QStringLiteral("/disc/aip/data.mdb"))),
+             QStringLiteral("/disc/aip/data.mdb"));
+    CatalogueConnection connection(CatalogueReader(testsupport::readerProgram()));
+    QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueAccess)
+#include "tst_catalogue_access.moc"
