@@ -1,0 +1,164 @@
+#include "navigation/core/CatalogueTreeModel.h"
+
+namespace skyrell {
+
+namespace {
+
+CatalogueTree::Column treeColumn(int column)
+{
+    return column == 1 ? CatalogueTree::Column::ShortTitle : CatalogueTree::Column::Title;
+}
+
+} // namespace
+
+CatalogueTreeModel::CatalogueTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+void CatalogueTreeModel::setRows(std::span<const CatalogueRow> rows)
+{
+    beginResetModel();
+    m_tree = CatalogueTree::build(rows);
+    if (m_sortColumn != 0 || m_sortOrder != Qt::AscendingOrder)
+        m_tree.sort(treeColumn(m_sortColumn), m_sortOrder);
+    endResetModel();
+}
+
+void CatalogueTreeModel::clear()
+{
+    beginResetModel();
+    m_tree = CatalogueTree();
+    endResetModel();
+}
+
+QModelIndex CatalogueTreeModel::indexForId(qint32 id, int column) const
+{
+    return indexForNode(m_tree.nodeForId(id), column);
+}
+
+std::optional<qint32> CatalogueTreeModel::idForIndex(const QModelIndex &index) const
+{
+    const CatalogueRow *row = rowForIndex(index);
+    return row ? std::optional(row->id) : std::nullopt;
+}
+
+const CatalogueRow *CatalogueTreeModel::rowForIndex(const QModelIndex &index) const
+{
+    const int node = nodeForIndex(index);
+    return node == CatalogueTree::NoNode ? nullptr : &m_tree.row(node);
+}
+
+QModelIndex CatalogueTreeModel::indexForNode(int node, int column) const
+{
+    if (node < 0 || node >= m_tree.size() || column < 0 || column >= ColumnCount)
+        return {};
+    return createIndex(m_tree.position(node), column, quintptr(node));
+}
+
+int CatalogueTreeModel::nodeForIndex(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return CatalogueTree::NoNode;
+    return int(index.internalId());
+}
+
+Qt::SortOrder CatalogueTreeModel::orderForHeaderClick(int column) const
+{
+    return column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                        : Qt::AscendingOrder;
+}
+
+QModelIndex CatalogueTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column < 0 || column >= ColumnCount || (parent.isValid() && parent.column() != 0))
+        return {};
+    const std::vector<int> &level = m_tree.children(nodeForIndex(parent));
+    if (row < 0 || size_t(row) >= level.size())
+        return {};
+    return createIndex(row, column, quintptr(level[size_t(row)]));
+}
+
+QModelIndex CatalogueTreeModel::parent(const QModelIndex &child) const
+{
+    const int node = nodeForIndex(child);
+    if (node == CatalogueTree::NoNode)
+        return {};
+    return indexForNode(m_tree.parent(node));
+}
+
+int CatalogueTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return int(m_tree.children(nodeForIndex(parent)).size());
+}
+
+int CatalogueTreeModel::columnCount(const QModelIndex &) const
+{
+    return ColumnCount;
+}
+
+bool CatalogueTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant CatalogueTreeModel::data(const QModelIndex &index, int role) const
+{
+    const int node = nodeForIndex(index);
+    if (node == CatalogueTree::NoNode)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_tree.text(node, treeColumn(index.column()));
+    case IdRole:
+        return m_tree.row(node).id;
+    case HasChildrenRole:
+        return m_tree.hasChildren(node);
+    default:
+        return {};
+    }
+}
+
+QVariant CatalogueTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QStringLiteral(" ");
+    case Qt::InitialSortOrderRole:
+        // A header view sorts a newly clicked column this way and flips the
+        // order on further clicks of the same column.
+        return int(Qt::AscendingOrder);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags CatalogueTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void CatalogueTreeModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+
+    const QList<QPersistentModelIndex> parents; // every level moves
+    emit layoutAboutToBeChanged(parents, VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    m_tree.sort(treeColumn(column), order);
+    // Nodes keep their identity; only their positions among siblings change.
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after.append(indexForNode(nodeForIndex(index), index.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged(parents, VerticalSortHint);
+}
+
+} // namespace skyrell

@@ -1,0 +1,79 @@
+#include "navigation/core/LikePattern.h"
+
+#include <QChar>
+
+namespace skyrell {
+
+std::u32string foldForMatching(QStringView text)
+{
+    std::u32string folded;
+    folded.reserve(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        char32_t codePoint = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(unit, text[++i]);
+        if (codePoint < 0x80) // most catalogue text; spares the Unicode table lookup
+            folded.push_back(codePoint >= U'A' && codePoint <= U'Z' ? codePoint + 0x20 : codePoint);
+        else
+            folded.push_back(QChar::toCaseFolded(codePoint));
+    }
+    return folded;
+}
+
+LikePattern::LikePattern(QStringView pattern)
+{
+    Piece piece;
+    for (const char32_t c : foldForMatching(pattern)) {
+        if (c == U'%') {
+            m_hasPercent = true;
+            m_pieces.push_back(std::move(piece));
+            piece.clear();
+        } else {
+            piece.push_back(c == U'_' ? AnyOne : c);
+        }
+    }
+    m_pieces.push_back(std::move(piece));
+}
+
+bool LikePattern::pieceMatchesAt(const Piece &piece, std::u32string_view text, size_t at)
+{
+    for (size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] != AnyOne && piece[i] != text[at + i])
+            return false;
+    }
+    return true;
+}
+
+bool LikePattern::matches(std::u32string_view text) const
+{
+    if (!m_hasPercent) {
+        const Piece &whole = m_pieces.front();
+        return text.size() == whole.size() && pieceMatchesAt(whole, text, 0);
+    }
+
+    // The first piece is anchored at the start, the last at the end; the ones
+    // between may sit anywhere in order, and taking the leftmost place for
+    // each leaves the most room for the rest.
+    const Piece &head = m_pieces.front();
+    const Piece &tail = m_pieces.back();
+    if (text.size() < head.size() + tail.size())
+        return false;
+    const size_t end = text.size() - tail.size();
+    if (!pieceMatchesAt(head, text, 0) || !pieceMatchesAt(tail, text, end))
+        return false;
+
+    size_t from = head.size();
+    for (size_t p = 1; p + 1 < m_pieces.size(); ++p) {
+        const Piece &piece = m_pieces[p];
+        size_t at = from;
+        while (at + piece.size() <= end && !pieceMatchesAt(piece, text, at))
+            ++at;
+        if (at + piece.size() > end)
+            return false;
+        from = at + piece.size();
+    }
+    return true;
+}
+
+} // namespace skyrell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringView>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skyrell {
+
+// Text prepared for pattern matching: code points (a surrogate pair is one
+// character, a lone surrogate stays itself), each simply case folded so that
+// one character never turns into two.
+std::u32string foldForMatching(QStringView text);
+
+// A LIKE pattern: `%` stands for any run of characters, `_` for any one
+// character, letters match without regard to case, every other character
+// stands for itself. Any text is a valid pattern.
+//
+// Matching is greedy over the fixed-length pieces between the `%` signs, so
+// it is linear in the text for each piece and never backtracks across `%`.
+class LikePattern {
+public:
+    explicit LikePattern(QStringView pattern);
+
+    // `folded` must come from foldForMatching().
+    bool matches(std::u32string_view folded) const;
+    bool matches(QStringView text) const { return matches(foldForMatching(text)); }
+
+private:
+    // One fixed-length run between `%` signs; AnyOne marks `_`.
+    using Piece = std::u32string;
+    static constexpr char32_t AnyOne = 0xFFFFFFFFu; // never a code point
+
+    static bool pieceMatchesAt(const Piece &piece, std::u32string_view text, size_t at);
+
+    std::vector<Piece> m_pieces; // size 1 when there is no `%`
+    bool m_hasPercent = false;
+};
+
+} // namespace skyrell

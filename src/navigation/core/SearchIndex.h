@@ -1,0 +1,62 @@
+#pragma once
+
+#include "catalogue/CatalogueRow.h"
+
+#include <QStringList>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace skyrell {
+
+enum class SearchMode {
+    WholeWords, // the text between blanks, at the start or end before/after a blank, or alone
+    Substring,  // the text anywhere
+};
+
+// The pattern values the search binds for a search text. Only the pattern
+// values carry the user's text; the statements themselves are fixed.
+struct SearchParameters {
+    QStringList titlePatterns; // each tried on ShortTitle and Title
+    QString keywordPattern;    // tried on Keyword.word
+};
+SearchParameters searchParameters(const QString &text, SearchMode mode);
+
+// The catalogue search over one set's Document and Keyword rows, prepared
+// once when the set opens: texts case folded, keywords grouped by word with
+// the documents they belong to.
+class SearchIndex {
+public:
+    SearchIndex() = default;
+    SearchIndex(std::span<const CatalogueRow> documents, std::span<const KeywordRow> keywords);
+
+    // Every document whose ShortTitle or Title matches one of the title
+    // patterns, or that has a keyword matching the keyword pattern; each once,
+    // in ascending ID. The rows carry the columns the search declares:
+    // PdfFileName and HtmFileName are left Null.
+    std::vector<CatalogueRow> search(const QString &text, SearchMode mode) const;
+
+    int documentCount() const { return int(m_documents.size()); }
+
+private:
+    // A folded text inside m_pool; a negative length stands for Null.
+    struct Text {
+        quint32 offset = 0;
+        qint32 length = -1;
+    };
+    struct KeywordGroup {
+        Text word;
+        std::vector<int> documents; // indices into m_documents
+    };
+
+    Text store(const std::optional<QString> &text);
+    std::u32string_view view(Text text) const;
+
+    std::vector<CatalogueRow> m_documents; // ascending ID
+    std::vector<Text> m_titles;
+    std::vector<Text> m_shortTitles;
+    std::vector<KeywordGroup> m_keywords;
+    std::u32string m_pool;
+};
+
+} // namespace skyrell

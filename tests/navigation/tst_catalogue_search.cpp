@@ -1,0 +1,163 @@
+#include "NavigationTestSupport.h"
+#include "navigation/core/CatalogueTreeModel.h"
+#include "navigation/core/LikePattern.h"
+#include "navigation/core/SearchIndex.h"
+
+#include <QTest>
+
+using namespace skyrell;
+using namespace skyrell::test;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(skyrell::SearchMode)
+
+class TestCatalogueSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void likePattern_data();
+    void likePattern();
+    void sampleSearch_data();
+    void sampleSearch();
+    void resultRowsAndTree();
+
+private:
+    std::optional<SampleCatalogue> m_sample;
+    SearchIndex m_index;
+};
+
+void TestCatalogueSearch::initTestCase()
+{
+    m_sample = loadSample();
+    if (m_sample)
+        m_index = SearchIndex(m_sample->documents, m_sample->keywords);
+}
+
+void TestCatalogueSearch::likePattern_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("empty matches only empty") << u""_s << u""_s << true;
+    QTest::newRow("empty vs text") << u""_s << u"a"_s << false;
+    QTest::newRow("percent matches empty") << u"%"_s << u""_s << true;
+    QTest::newRow("underscore needs one") << u"_"_s << u""_s << false;
+    QTest::newRow("head and tail may not overlap") << u"ab%ab"_s << u"ab"_s << false;
+    QTest::newRow("pieces in order") << u"%ab%abc"_s << u"xabcabc"_s << true;
+    QTest::newRow("pieces may not share characters") << u"%aa%aa%"_s << u"aaa"_s << false;
+    QTest::newRow("many percents, no match") << u"%a%a%a%a%a%a%a%a%b"_s << QString(4000, u'a') << false;
+    QTest::newRow("many percents, match") << u"%a%a%a%a%a%a%a%a%b"_s << QString(4000, u'a') + u'b' << true;
+    QTest::newRow("case ignored") << u"gÖteBORG"_s << u"Göteborg"_s << true;
+    // Simple folding: final and medial sigma are one letter, capital sharp s
+    // is sharp s, and sharp s never becomes "ss".
+    QTest::newRow("sigma forms") << u"ΌΛΟΣ"_s << u"όλος"_s << true;
+    QTest::newRow("capital sharp s") << u"\u1E9E"_s << u"ß"_s << true;
+    QTest::newRow("sharp s is not ss") << u"ß"_s << u"ss"_s << false;
+    QTest::newRow("ss is not sharp s") << u"SS"_s << u"ß"_s << false;
+    QTest::newRow("underscore is one sharp s") << u"_"_s << u"ß"_s << true;
+    QTest::newRow("surrogate pair is one character") << u"a_c"_s << u"a\U0001D400c"_s << true;
+    QTest::newRow("surrogate pair is not two") << u"a__c"_s << u"a\U0001D400c"_s << false;
+    QTest::newRow("lone surrogate is not a pair") << u"\xD835%"_s << u"\U0001D400"_s << false;
+    QTest::newRow("brackets are literal") << u"[ab]"_s << u"a"_s << false;
+    QTest::newRow("brackets match themselves") << u"[ESSA]"_s << u"[essa]"_s << true;
+    QTest::newRow("star is literal") << u"a*"_s << u"abc"_s << false;
+    QTest::newRow("question mark is literal") << u"a?"_s << u"ab"_s << false;
+    QTest::newRow("hash is literal") << u"#"_s << u"1"_s << false;
+}
+
+void TestCatalogueSearch::likePattern()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(LikePattern(pattern).matches(text), matches);
+}
+
+void TestCatalogueSearch::sampleSearch_data()
+{
+    QTest::addColumn<SearchMode>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint32>>("expected"); // ascending ID; {-1}: every row
+
+    const SearchMode whole = SearchMode::WholeWords;
+    const SearchMode part = SearchMode::Substring;
+    using Ids = QList<qint32>;
+
+    // 361 "AD 2 ESSA Stockholm/Arlanda" (inside) and ShortTitle "ESSA" (alone),
+    // 371 "ESSA aerodrome data" (at the start); 373, 374 by keyword only.
+    QTest::newRow("whole: between blanks, start, alone, keyword") << whole << u"ESSA"_s << Ids{361, 371, 373, 374};
+    QTest::newRow("whole: at the end and inside") << whole << u"chart"_s << Ids{373, 374, 375, 378, 381, 391, 392};
+    // 361 has "Stockholm/Arlanda": part of a longer word.
+    QTest::newRow("whole: not inside a longer word") << whole << u"Stockholm"_s << Ids{343};
+    // 312 "GEN 2 – Tables, codes and units".
+    QTest::newRow("whole: not before a comma") << whole << u"2 – Tables"_s << Ids{};
+    QTest::newRow("whole: the comma typed") << whole << u"2 – Tables,"_s << Ids{312};
+    QTest::newRow("substring: before a comma") << part << u"2 – Tables"_s << Ids{312};
+    // 394 "... segregated areas"; 395 has the keyword "segregated".
+    QTest::newRow("whole: part of a word, part of a keyword") << whole << u"segregat"_s << Ids{};
+    QTest::newRow("substring: keyword only as a whole") << part << u"segregat"_s << Ids{394};
+    QTest::newRow("whole: percent sign reaches the keyword") << whole << u"segregat%"_s << Ids{394, 395};
+    QTest::newRow("whole: underscore is one character") << whole << u"ENR 1._"_s << Ids{341, 343};
+    QTest::newRow("whole: percent sign") << whole << u"ENR 1.%"_s << Ids{341, 342, 343};
+    QTest::newRow("whole: underscore typed in a keyword") << whole << u"ESSA_IAC"_s << Ids{373, 374};
+    QTest::newRow("whole: non-ASCII, any case") << whole << u"göteborg"_s << Ids{362, 378};
+    QTest::newRow("whole: non-ASCII capitals") << whole << u"ÖREBRO"_s << Ids{363, 381, 384, 385};
+    QTest::newRow("whole: each row once") << whole << u"kiruna"_s << Ids{205, 206, 460};
+    QTest::newRow("whole: keyword of no row") << whole << u"Visby"_s << Ids{};
+    QTest::newRow("whole: quote") << whole << u"Kiruna's"_s << Ids{206};
+    QTest::newRow("whole: brackets") << whole << u"[ESSA]"_s << Ids{375};
+    QTest::newRow("substring: quotes, brackets, wildcards of other engines")
+        << part << u"\"'[*?#]"_s << Ids{};
+    // "" is not Null: 383 Title "", 380 ShortTitle "", 323 an empty keyword;
+    // 382 (Title Null) and 379 (ShortTitle Null) are not found.
+    QTest::newRow("whole: empty text") << whole << u""_s << Ids{323, 380, 383};
+    QTest::newRow("substring: empty text") << part << u""_s << Ids{-1};
+}
+
+void TestCatalogueSearch::sampleSearch()
+{
+    if (!m_sample)
+        QSKIP("shared fixtures not available");
+    QFETCH(SearchMode, mode);
+    QFETCH(QString, text);
+    QFETCH(QList<qint32>, expected);
+
+    if (expected == QList<qint32>{-1}) {
+        expected.clear();
+        for (const CatalogueRow &document : m_sample->documents)
+            expected.append(document.id);
+        std::sort(expected.begin(), expected.end());
+    }
+    QList<qint32> ids;
+    for (const CatalogueRow &found : m_index.search(text, mode))
+        ids.append(found.id);
+    QCOMPARE(ids, expected);
+}
+
+void TestCatalogueSearch::resultRowsAndTree()
+{
+    if (!m_sample)
+        QSKIP("shared fixtures not available");
+
+    const std::vector<CatalogueRow> result = m_index.search(u"kiruna"_s, SearchMode::WholeWords);
+    // The result carries the query's columns; the file names are not among them.
+    for (const CatalogueRow &found : result) {
+        auto original = std::find_if(m_sample->documents.begin(), m_sample->documents.end(),
+                                     [&](const CatalogueRow &r) { return r.id == found.id; });
+        QVERIFY(original != m_sample->documents.end());
+        CatalogueRow expected = *original;
+        expected.pdfFileName.reset();
+        expected.htmFileName.reset();
+        QCOMPARE(found, expected);
+    }
+
+    // A result and its parent show as parent and child.
+    CatalogueTreeModel model;
+    model.setRows(result);
+    QCOMPARE(outline(model), u"460(205 206)"_s);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueSearch)
+#include "tst_catalogue_search.moc"
