@@ -1,0 +1,163 @@
+#include "OutlinePane.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QProcess>
+#include <QStandardItemModel>
+
+#include <dlfcn.h>
+
+namespace skyrell {
+
+namespace {
+
+constexpr int PageRole = Qt::UserRole + 1;
+constexpr int LocationRole = Qt::UserRole + 2;
+// An outline listing is small; more than this is a runaway helper.
+constexpr qint64 MaxOutputBytes = 8 * 1024 * 1024;
+
+QString &configuredHelperPath()
+{
+    static QString path;
+    return path;
+}
+
+// The folder of the binary this code lives in (the module, when loaded as one).
+QString ownFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&ownFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return {};
+}
+
+} // namespace
+
+OutlinePane::OutlinePane(QWidget *parent) : QTreeView(parent), m_model(new QStandardItemModel(this))
+{
+    setModel(m_model);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideRight);
+    setFrameShape(QFrame::NoFrame);
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(5000);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        stopReading();
+        emit outlineReady(false);
+    });
+    connect(this, &QTreeView::activated, this, &OutlinePane::onEntryActivated);
+    connect(this, &QTreeView::clicked, this, &OutlinePane::onEntryActivated);
+}
+
+OutlinePane::~OutlinePane()
+{
+    stopReading();
+}
+
+void OutlinePane::setHelperPath(const QString &path)
+{
+    configuredHelperPath() = path;
+}
+
+QString OutlinePane::helperPath()
+{
+    if (!configuredHelperPath().isEmpty())
+        return configuredHelperPath();
+    const QString name = QStringLiteral("skyrell-pdfoutline");
+    for (const QString &folder : {ownFolder(), QCoreApplication::applicationDirPath()}) {
+        const QFileInfo candidate(QDir(folder).filePath(name));
+        if (!folder.isEmpty() && candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return {};
+}
+
+bool OutlinePane::hasOutline() const
+{
+    return m_model->rowCount() > 0;
+}
+
+void OutlinePane::clearOutline()
+{
+    stopReading();
+    m_model->clear();
+}
+
+void OutlinePane::stopReading()
+{
+    m_timeout.stop();
+    if (m_process) {
+        QProcess *process = m_process;
+        m_process = nullptr;
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+        process->deleteLater();
+    }
+}
+
+void OutlinePane::readOutline(const QString &path, const QString &password)
+{
+    clearOutline();
+    const QString helper = helperPath();
+    if (helper.isEmpty()) {
+        emit outlineReady(false);
+        return;
+    }
+    auto *process = new QProcess(this);
+    m_process = process;
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
+        if (process->bytesAvailable() > MaxOutputBytes) {
+            stopReading();
+            emit outlineReady(false);
+        }
+    });
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        const QByteArray output = process->readAllStandardOutput();
+        stopReading();
+        if (status == QProcess::NormalExit && exitCode == 0)
+            showEntries(parseOutline(output, MaxEntries));
+        emit outlineReady(hasOutline());
+    });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            stopReading();
+            emit outlineReady(false);
+        }
+    });
+    // The password goes through a pipe, never on the command line where other users could read it.
+    process->start(helper, {path});
+    process->write(password.toUtf8());
+    process->closeWriteChannel();
+    m_timeout.start();
+}
+
+void OutlinePane::showEntries(const QList<OutlineEntry> &entries)
+{
+    m_model->clear();
+    QList<QStandardItem *> parents{m_model->invisibleRootItem()};
+    for (const OutlineEntry &entry : entries) {
+        auto *item = new QStandardItem(entry.title);
+        item->setToolTip(entry.title);
+        item->setData(entry.page, PageRole);
+        item->setData(entry.location, LocationRole);
+        const int level = std::clamp(entry.level, 0, int(parents.size()) - 1);
+        parents.resize(level + 1);
+        parents.last()->appendRow(item);
+        parents.append(item);
+    }
+}
+
+void OutlinePane::onEntryActivated(const QModelIndex &index)
+{
+    if (index.isValid())
+        emit locationActivated(index.data(PageRole).toInt(), index.data(LocationRole).toPointF());
+}
+
+} // namespace skyrell

@@ -1,0 +1,564 @@
+#include "PdfCanvas.h"
+
+#include "TextSearch.h"
+#include "TileRenderer.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace skyrell {
+
+namespace {
+
+constexpr std::array ZoomSteps{0.1, 0.125, 0.25, 0.333, 0.5, 0.667, 0.75, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75,
+                               2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0, 12.0, 16.0};
+constexpr int LineStep = 40;
+
+const QColor PaperShadow(0, 0, 0, 50);
+const QColor DayBackground(0xd5, 0xd8, 0xdc);
+const QColor NightBackground(0x1f, 0x20, 0x22);
+const QColor HitColor(0xff, 0xe8, 0x3b);
+const QColor CurrentHitColor(0xff, 0x96, 0x32);
+
+} // namespace
+
+PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    // Always on, so fitting the width cannot make the bar come and go.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setSingleStep(LineStep);
+    horizontalScrollBar()->setSingleStep(LineStep);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PdfCanvas::~PdfCanvas() = default;
+
+void PdfCanvas::setDocument(QPdfDocument *document)
+{
+    // The old renderer goes first: its worker may still be reading the old document.
+    m_renderer.reset();
+    m_cache.clear();
+    m_failedPages.clear();
+    m_currentHit = -1;
+    m_document = document;
+
+    QList<QSizeF> sizes;
+    if (document) {
+        for (int page = 0; page < document->pageCount(); ++page)
+            sizes.append(document->pagePointSize(page));
+        m_renderer = std::make_unique<TileRenderer>(document);
+        connect(m_renderer.get(), &TileRenderer::tileRendered, this, &PdfCanvas::onTileRendered);
+    }
+    m_layout.setPageSizes(sizes);
+    m_layout.setQuarterTurns(0);
+    if (m_zoomMode != ZoomMode::Custom)
+        applyFitZoom();
+    updateScrollBars();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->setCursor(document ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    m_currentPage = -1;
+    updateCurrentPage();
+    emit rotationChanged(0);
+    viewport()->update();
+}
+
+bool PdfCanvas::pageShown(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return false;
+    if (m_failedPages.contains(page))
+        return true;
+    bool found = false;
+    const QSize level = levelFor(page);
+    m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &, const QRectF &) { found |= key.level == level; });
+    return found;
+}
+
+bool PdfCanvas::isRendering() const
+{
+    return m_renderer && !m_renderer->isIdle();
+}
+
+// ---- geometry -------------------------------------------------------------
+
+QPoint PdfCanvas::contentOffset() const
+{
+    const QSize content = m_layout.contentSize();
+    const int x = content.width() < viewport()->width() ? (viewport()->width() - content.width()) / 2
+                                                         : -horizontalScrollBar()->value();
+    return {x, -verticalScrollBar()->value()};
+}
+
+QRect PdfCanvas::visibleContentRect() const
+{
+    return viewport()->rect().translated(-contentOffset());
+}
+
+QPointF PdfCanvas::viewportToPage(int page, QPoint viewportPos) const
+{
+    return m_layout.pageToContent(page).inverted().map(QPointF(viewportPos - contentOffset()));
+}
+
+QPoint PdfCanvas::pageToViewport(int page, QPointF pagePos) const
+{
+    return m_layout.pageToContent(page).map(pagePos).toPoint() + contentOffset();
+}
+
+QSize PdfCanvas::levelFor(int page) const
+{
+    QSize size = m_layout.pageRect(page).size();
+    if (m_layout.quarterTurns() % 2)
+        size.transpose();
+    const qreal ratio = devicePixelRatioF();
+    return QSize(std::max(1, int(std::lround(size.width() * ratio))), std::max(1, int(std::lround(size.height() * ratio))));
+}
+
+QList<TileKey> PdfCanvas::tilesIntersecting(int page, const QRect &contentRect) const
+{
+    const QRect area = contentRect.intersected(m_layout.pageRect(page));
+    if (area.isEmpty())
+        return {};
+    const QSize level = levelFor(page);
+    const QSizeF points = m_layout.pagePointSize(page);
+    // Content pixels -> unrotated page points -> device pixels of the level.
+    const QRectF inPoints = m_layout.pageToContent(page).inverted().mapRect(QRectF(area));
+    const qreal sx = level.width() / points.width();
+    const qreal sy = level.height() / points.height();
+    const int tileSize = TileRenderer::tileSizeFor(level);
+    const int maxColumn = (level.width() - 1) / tileSize;
+    const int maxRow = (level.height() - 1) / tileSize;
+    const int firstColumn = std::clamp(int(std::floor(inPoints.left() * sx)) / tileSize, 0, maxColumn);
+    const int lastColumn = std::clamp(int(std::ceil(inPoints.right() * sx) - 1) / tileSize, 0, maxColumn);
+    const int firstRow = std::clamp(int(std::floor(inPoints.top() * sy)) / tileSize, 0, maxRow);
+    const int lastRow = std::clamp(int(std::ceil(inPoints.bottom() * sy) - 1) / tileSize, 0, maxRow);
+
+    QList<TileKey> keys;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            keys.append(TileKey{page, level, QPoint(column, row)});
+    return keys;
+}
+
+// ---- painting --------------------------------------------------------------
+
+void PdfCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), m_nightMode ? NightBackground : DayBackground);
+    if (pageCount() == 0)
+        return;
+
+    const QRect visible = visibleContentRect();
+    for (int page = m_layout.pageAtY(visible.top()); page >= 0 && page < pageCount(); ++page) {
+        if (m_layout.pageRect(page).top() > visible.bottom())
+            break;
+        paintPage(painter, page, visible);
+    }
+    requestTiles(visible);
+}
+
+void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
+{
+    const QRect pageRect = m_layout.pageRect(page);
+    if (!pageRect.intersects(visible))
+        return;
+    const QPoint offset = contentOffset();
+    const QRect onScreen = pageRect.translated(offset);
+    painter.fillRect(onScreen.translated(1, 2), PaperShadow);
+    painter.fillRect(onScreen, Qt::white);
+
+    painter.save();
+    painter.setClipRect(onScreen);
+    painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
+    const QSizeF points = m_layout.pagePointSize(page);
+    const QSize level = levelFor(page);
+
+    // Pieces rendered for another zoom stand in, coarse ones first, until the current ones arrive.
+    struct StandIn {
+        QSize level;
+        QImage image;
+        QRectF area;
+    };
+    QList<StandIn> standIns;
+    m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
+        if (key.level != level)
+            standIns.append({key.level, image, area});
+    });
+    std::sort(standIns.begin(), standIns.end(),
+              [](const StandIn &a, const StandIn &b) { return a.level.width() < b.level.width(); });
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const StandIn &standIn : standIns) {
+        const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
+                            standIn.area.width() * points.width(), standIn.area.height() * points.height());
+        painter.drawImage(target, standIn.image);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+
+    const qreal toPointsX = points.width() / level.width();
+    const qreal toPointsY = points.height() / level.height();
+    for (const TileKey &key : tilesIntersecting(page, visible)) {
+        const QImage image = m_cache.take(key);
+        if (image.isNull())
+            continue;
+        const QRect tile = TileRenderer::tileRect(key);
+        painter.drawImage(QRectF(tile.x() * toPointsX, tile.y() * toPointsY, tile.width() * toPointsX,
+                                 tile.height() * toPointsY),
+                          image);
+    }
+    if (!m_nightMode)
+        paintHits(painter, page);
+    painter.restore();
+
+    if (m_nightMode) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Difference);
+        painter.fillRect(onScreen, Qt::white);
+        painter.restore();
+        painter.save();
+        painter.setClipRect(onScreen);
+        painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
+        paintHits(painter, page);
+        painter.restore();
+    }
+
+    if (m_failedPages.contains(page)) {
+        painter.save();
+        painter.setPen(m_nightMode ? QColor(0xbb, 0xbb, 0xbb) : QColor(0x60, 0x60, 0x60));
+        painter.drawText(onScreen.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                         tr("This page could not be displayed."));
+        painter.restore();
+    }
+}
+
+void PdfCanvas::paintHits(QPainter &painter, int page)
+{
+    if (!m_search)
+        return;
+    const auto [from, to] = m_search->hitsOnPage(page);
+    // Multiplying keeps dark text readable under the marker on white paper.
+    painter.setCompositionMode(m_nightMode ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Multiply);
+    for (qsizetype i = from; i < to; ++i) {
+        QColor color = i == m_currentHit ? CurrentHitColor : HitColor;
+        if (m_nightMode)
+            color.setAlpha(110);
+        for (const QRectF &rect : m_search->hits().at(i).rects)
+            painter.fillRect(rect.adjusted(-0.5, -0.5, 0.5, 0.5), color);
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void PdfCanvas::requestTiles(const QRect &visible)
+{
+    if (!m_renderer)
+        return;
+    // What is on screen first, then half a screen above and a screen below, so plain scrolling finds pages ready.
+    const QRect ahead = visible.adjusted(0, -visible.height() / 2, 0, visible.height());
+    QList<TileKey> wanted;
+    for (const QRect &area : {visible, ahead}) {
+        for (int page = m_layout.pageAtY(area.top()); page >= 0 && page < pageCount(); ++page) {
+            if (m_layout.pageRect(page).top() > area.bottom())
+                break;
+            if (m_failedPages.contains(page))
+                continue;
+            for (const TileKey &key : tilesIntersecting(page, area)) {
+                if (!m_cache.contains(key) && !wanted.contains(key))
+                    wanted.append(key);
+            }
+        }
+    }
+    m_renderer->setWanted(wanted);
+}
+
+void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
+{
+    if (image.isNull()) {
+        // A damaged page: show a note instead of an empty or garbled sheet, and stop asking.
+        m_failedPages.insert(key.page);
+    } else {
+        const QSizeF level(key.level);
+        const QRect tile = TileRenderer::tileRect(key);
+        m_cache.insert(key, image,
+                       QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
+                              tile.height() / level.height()));
+    }
+    viewport()->update();
+    emit tileRendered(key.page);
+}
+
+// ---- navigation ------------------------------------------------------------
+
+void PdfCanvas::updateScrollBars()
+{
+    const QSize content = m_layout.contentSize();
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void PdfCanvas::updateCurrentPage()
+{
+    const int page = pageCount() ? m_layout.mostVisiblePage(visibleContentRect()) : 0;
+    if (page != m_currentPage) {
+        m_currentPage = page;
+        emit currentPageChanged(page);
+    }
+}
+
+void PdfCanvas::scrollContentTo(QPoint contentPos)
+{
+    horizontalScrollBar()->setValue(contentPos.x());
+    verticalScrollBar()->setValue(contentPos.y());
+}
+
+void PdfCanvas::goToPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    page = std::clamp(page, 0, pageCount() - 1);
+    verticalScrollBar()->setValue(m_layout.pageRect(page).top() - PageLayout::Margin);
+    // The last pages may not reach the top; the page asked for is still the current one.
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit currentPageChanged(page);
+    }
+}
+
+void PdfCanvas::goToLocation(int page, QPointF location)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    const QPoint target = m_layout.pageToContent(page).map(location).toPoint();
+    const QRect pageRect = m_layout.pageRect(page);
+    horizontalScrollBar()->setValue(std::min(target.x(), pageRect.left()) - PageLayout::Margin);
+    verticalScrollBar()->setValue(std::clamp(target.y(), pageRect.top(), pageRect.bottom()) - PageLayout::Margin);
+    if (m_currentPage != page) {
+        m_currentPage = page;
+        emit currentPageChanged(page);
+    }
+}
+
+void PdfCanvas::scrollContentsBy(int, int)
+{
+    updateCurrentPage();
+    viewport()->update();
+}
+
+// ---- zoom and rotation -----------------------------------------------------
+
+void PdfCanvas::relayoutKeeping(QPoint anchor, const std::function<void()> &change)
+{
+    if (pageCount() == 0) {
+        change();
+        return;
+    }
+    const QPoint before = anchor - contentOffset();
+    const int page = m_layout.pageAtY(before.y());
+    const QPointF pagePoint = m_layout.pageToContent(page).inverted().map(QPointF(before));
+    change();
+    updateScrollBars();
+    const QPoint after = m_layout.pageToContent(page).map(pagePoint).toPoint();
+    scrollContentTo(after - anchor);
+    updateCurrentPage();
+    viewport()->update();
+}
+
+void PdfCanvas::setZoom(qreal zoom, std::optional<QPoint> anchor)
+{
+    zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    if (m_zoomMode != ZoomMode::Custom) {
+        m_zoomMode = ZoomMode::Custom;
+        emit zoomModeChanged(m_zoomMode);
+    }
+    if (qFuzzyCompare(zoom, m_layout.zoom()))
+        return;
+    relayoutKeeping(anchor.value_or(viewport()->rect().center()), [&] { m_layout.setZoom(zoom); });
+    emit zoomChanged(zoom);
+}
+
+void PdfCanvas::setZoomMode(ZoomMode mode)
+{
+    const bool changed = mode != m_zoomMode;
+    m_zoomMode = mode;
+    if (changed)
+        emit zoomModeChanged(mode);
+    if (mode != ZoomMode::Custom) {
+        const int page = m_currentPage;
+        applyFitZoom();
+        if (mode == ZoomMode::FitPage)
+            goToPage(page);
+    }
+}
+
+void PdfCanvas::applyFitZoom()
+{
+    if (pageCount() == 0 || m_zoomMode == ZoomMode::Custom)
+        return;
+    const QSize view = viewport()->size();
+    const int page = std::clamp(m_currentPage, 0, pageCount() - 1);
+    const qreal fit = m_zoomMode == ZoomMode::FitWidth ? m_layout.zoomToFitWidth(view.width() - 1)
+                                                       : m_layout.zoomToFitPage(page, view);
+    const qreal zoom = std::clamp(fit, MinZoom, MaxZoom);
+    if (qFuzzyCompare(zoom, m_layout.zoom())) {
+        updateScrollBars();
+        return;
+    }
+    relayoutKeeping(QPoint(view.width() / 2, 0), [&] { m_layout.setZoom(zoom); });
+    emit zoomChanged(zoom);
+}
+
+void PdfCanvas::zoomIn()
+{
+    const qreal current = zoom();
+    const auto next = std::find_if(ZoomSteps.cbegin(), ZoomSteps.cend(), [current](qreal step) { return step > current * 1.001; });
+    setZoom(next == ZoomSteps.cend() ? MaxZoom : *next);
+}
+
+void PdfCanvas::zoomOut()
+{
+    const qreal current = zoom();
+    const auto previous = std::find_if(ZoomSteps.crbegin(), ZoomSteps.crend(), [current](qreal step) { return step < current / 1.001; });
+    setZoom(previous == ZoomSteps.crend() ? MinZoom : *previous);
+}
+
+void PdfCanvas::rotateClockwise()
+{
+    relayoutKeeping(viewport()->rect().center(), [this] { m_layout.setQuarterTurns(m_layout.quarterTurns() + 1); });
+    applyFitZoom();
+    emit rotationChanged(m_layout.quarterTurns());
+}
+
+void PdfCanvas::rotateCounterClockwise()
+{
+    relayoutKeeping(viewport()->rect().center(), [this] { m_layout.setQuarterTurns(m_layout.quarterTurns() + 3); });
+    applyFitZoom();
+    emit rotationChanged(m_layout.quarterTurns());
+}
+
+void PdfCanvas::setNightMode(bool on)
+{
+    m_nightMode = on;
+    viewport()->update();
+}
+
+// ---- search ---------------------------------------------------------------
+
+void PdfCanvas::setSearch(TextSearch *search)
+{
+    if (m_search)
+        disconnect(m_search, nullptr, this, nullptr);
+    m_search = search;
+    m_currentHit = -1;
+    if (search) {
+        connect(search, &TextSearch::hitsInserted, viewport(), qOverload<>(&QWidget::update));
+        connect(search, &TextSearch::cleared, viewport(), qOverload<>(&QWidget::update));
+    }
+    viewport()->update();
+}
+
+void PdfCanvas::setCurrentHit(int index)
+{
+    m_currentHit = index;
+    viewport()->update();
+    if (!m_search || index < 0 || index >= m_search->hits().size())
+        return;
+    const SearchHit &hit = m_search->hits().at(index);
+    if (hit.page < 0 || hit.page >= pageCount())
+        return;
+    QRectF bounds;
+    for (const QRectF &rect : hit.rects)
+        bounds |= rect;
+    const QRect inContent = m_layout.pageToContent(hit.page).mapRect(bounds).toAlignedRect();
+    const QRect visible = visibleContentRect().adjusted(0, 0, 0, 0);
+    if (!visible.contains(inContent)) {
+        const QPoint centre = inContent.center();
+        scrollContentTo(QPoint(centre.x() - viewport()->width() / 2, centre.y() - viewport()->height() / 2));
+    }
+}
+
+// ---- events ----------------------------------------------------------------
+
+void PdfCanvas::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    applyFitZoom();
+    updateCurrentPage();
+}
+
+void PdfCanvas::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0)
+            setZoom(zoom() * std::pow(1.2, delta / 120.0), event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void PdfCanvas::mousePressEvent(QMouseEvent *event)
+{
+    if (pageCount() && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
+        m_dragOrigin = event->position().toPoint();
+        m_dragScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void PdfCanvas::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragOrigin) {
+        scrollContentTo(m_dragScroll - (event->position().toPoint() - *m_dragOrigin));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PdfCanvas::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragOrigin) {
+        m_dragOrigin.reset();
+        viewport()->setCursor(Qt::OpenHandCursor);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void PdfCanvas::keyPressEvent(QKeyEvent *event)
+{
+    QScrollBar *vertical = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageDown: goToPage(m_currentPage + 1); break;
+    case Qt::Key_PageUp: goToPage(m_currentPage - 1); break;
+    case Qt::Key_Home: goToPage(0); break;
+    case Qt::Key_End: goToPage(pageCount() - 1); break;
+    case Qt::Key_Space:
+        vertical->setValue(vertical->value() + (event->modifiers() & Qt::ShiftModifier ? -1 : 1) * vertical->pageStep() * 9 / 10);
+        break;
+    default:
+        // Arrow keys scroll by a line.
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace skyrell

@@ -1,0 +1,426 @@
+#include "PdfViewer.h"
+
+#include "FindBar.h"
+#include "OutlinePane.h"
+#include "PdfCanvas.h"
+#include "PdfPrinter.h"
+#include "TextSearch.h"
+#include "ToolIcons.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace skyrell {
+
+namespace {
+
+constexpr int FitWidthItem = -1;
+constexpr int FitPageItem = -2;
+
+bool runPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, pageCount);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
+{
+    m_search = new TextSearch(this);
+    m_canvas = new PdfCanvas(this);
+    m_canvas->setSearch(m_search);
+    m_outline = new OutlinePane(this);
+    m_outline->hide();
+    m_findBar = new FindBar(this);
+    m_findBar->hide();
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_outline);
+    m_splitter->addWidget(m_canvas);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({200, 600});
+
+    buildToolBar();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolBar);
+    column->addWidget(m_findBar);
+    column->addWidget(m_splitter, 1);
+    setFocusProxy(m_canvas);
+
+    m_printDialogRunner = [this](QPrinter &printer, int pageCount, int) { return runPrintDialog(this, printer, pageCount); };
+
+    connect(m_canvas, &PdfCanvas::currentPageChanged, this, &PdfViewer::updatePageControls);
+    connect(m_canvas, &PdfCanvas::zoomChanged, this, &PdfViewer::updateZoomControls);
+    connect(m_canvas, &PdfCanvas::zoomModeChanged, this, &PdfViewer::updateZoomControls);
+
+    connect(m_findBar, &FindBar::searchRequested, this, &PdfViewer::startSearch);
+    connect(m_findBar, &FindBar::nextRequested, this, &PdfViewer::findNext);
+    connect(m_findBar, &FindBar::previousRequested, this, &PdfViewer::findPrevious);
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        m_search->clear();
+        m_canvas->setCurrentHit(-1);
+        m_canvas->setFocus();
+    });
+    connect(m_search, &TextSearch::hitsInserted, this, [this](int first, int count) {
+        const int current = m_canvas->currentHit();
+        // The first hit found is the nearest from where the search started.
+        m_canvas->setCurrentHit(current < 0 ? first : current >= first ? current + count : current);
+        updateFindStatus();
+    });
+    connect(m_search, &TextSearch::finished, this, &PdfViewer::updateFindStatus);
+    connect(m_search, &TextSearch::cleared, this, &PdfViewer::updateFindStatus);
+
+    connect(m_outline, &OutlinePane::locationActivated, m_canvas, &PdfCanvas::goToLocation);
+    connect(m_outline, &OutlinePane::outlineReady, this, [this](bool hasEntries) {
+        action(QStringLiteral("outline"))->setEnabled(hasEntries);
+        showOutline(hasEntries && m_outlineWanted);
+    });
+
+    updatePageControls();
+    updateZoomControls();
+}
+
+PdfViewer::~PdfViewer()
+{
+    // The renderer must let go of the document before it is destroyed.
+    m_canvas->setDocument(nullptr);
+}
+
+QAction *PdfViewer::addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys)
+{
+    auto *command = new QAction(ToolIcons::icon(ToolIcons::Kind(icon)), text, this);
+    command->setObjectName(name);
+    command->setShortcuts(keys);
+    // Only while the view has the focus, so the main window keeps its own keys.
+    command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QString tip = text;
+    if (!keys.isEmpty())
+        tip += QStringLiteral(" (%1)").arg(keys.first().toString(QKeySequence::NativeText));
+    command->setToolTip(tip);
+    addAction(command);
+    return command;
+}
+
+QAction *PdfViewer::action(const QString &name) const
+{
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void PdfViewer::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setIconSize(QSize(20, 20));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    QAction *outline = addCommand(QStringLiteral("outline"), ToolIcons::Outline, tr("Show bookmarks"), {});
+    outline->setCheckable(true);
+    outline->setEnabled(false);
+    connect(outline, &QAction::triggered, this, [this](bool checked) {
+        m_outlineWanted = checked;
+        showOutline(checked);
+    });
+    m_toolBar->addAction(outline);
+    m_toolBar->addSeparator();
+
+    m_toolBar->addAction(addCommand(QStringLiteral("firstPage"), ToolIcons::FirstPage, tr("First page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"), {}));
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_pageBox->setKeyboardTracking(false);
+    m_pageBox->setAlignment(Qt::AlignCenter);
+    m_pageBox->setToolTip(tr("Current page"));
+    m_pageBox->setMinimumWidth(m_pageBox->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    m_toolBar->addWidget(m_pageBox);
+    m_pageCountLabel = new QLabel(this);
+    m_pageCountLabel->setObjectName(QStringLiteral("pageCount"));
+    m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
+    m_toolBar->addWidget(m_pageCountLabel);
+    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("lastPage"), ToolIcons::LastPage, tr("Last page"), {}));
+    m_toolBar->addSeparator();
+
+    m_toolBar->addAction(addCommand(QStringLiteral("zoomOut"), ToolIcons::ZoomOut, tr("Zoom out"),
+                                    {QKeySequence::ZoomOut}));
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setToolTip(tr("Zoom"));
+    m_zoomBox->addItem(tr("Fit width"), FitWidthItem);
+    m_zoomBox->addItem(tr("Fit page"), FitPageItem);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300, 400, 800, 1600})
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent);
+    m_zoomBox->setMinimumContentsLength(6);
+    m_toolBar->addWidget(m_zoomBox);
+    m_toolBar->addAction(addCommand(QStringLiteral("zoomIn"), ToolIcons::ZoomIn, tr("Zoom in"),
+                                    {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
+    QAction *fitWidth = addCommand(QStringLiteral("fitWidth"), ToolIcons::FitWidth, tr("Fit width"), {});
+    QAction *fitPage = addCommand(QStringLiteral("fitPage"), ToolIcons::FitPage, tr("Fit page"), {});
+    fitWidth->setCheckable(true);
+    fitPage->setCheckable(true);
+    m_toolBar->addAction(fitWidth);
+    m_toolBar->addAction(fitPage);
+    QAction *actualSize = addCommand(QStringLiteral("actualSize"), ToolIcons::FitPage, tr("Actual size"),
+                                     {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_toolBar->addAction(addCommand(QStringLiteral("rotate"), ToolIcons::RotateClockwise, tr("Rotate clockwise"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_R)}));
+    m_toolBar->addSeparator();
+
+    m_toolBar->addAction(addCommand(QStringLiteral("find"), ToolIcons::Find, tr("Find"), {QKeySequence::Find}));
+    QAction *findNext = addCommand(QStringLiteral("findNext"), ToolIcons::FindNext, tr("Find next"), {QKeySequence(Qt::Key_F3)});
+    QAction *findPrevious = addCommand(QStringLiteral("findPrevious"), ToolIcons::FindPrevious, tr("Find previous"),
+                                       {QKeySequence(Qt::SHIFT | Qt::Key_F3)});
+    QAction *night = addCommand(QStringLiteral("nightMode"), ToolIcons::NightMode, tr("Night mode"), {});
+    night->setCheckable(true);
+    m_toolBar->addAction(night);
+    m_toolBar->addAction(addCommand(QStringLiteral("print"), ToolIcons::Print, tr("Print"), {QKeySequence::Print}));
+
+    connect(action(QStringLiteral("firstPage")), &QAction::triggered, this, [this] { m_canvas->goToPage(0); });
+    connect(action(QStringLiteral("previousPage")), &QAction::triggered, this,
+            [this] { m_canvas->goToPage(m_canvas->currentPage() - 1); });
+    connect(action(QStringLiteral("nextPage")), &QAction::triggered, this,
+            [this] { m_canvas->goToPage(m_canvas->currentPage() + 1); });
+    connect(action(QStringLiteral("lastPage")), &QAction::triggered, this,
+            [this] { m_canvas->goToPage(m_canvas->pageCount() - 1); });
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        m_canvas->goToPage(page - 1);
+        m_canvas->setFocus();
+    });
+    connect(action(QStringLiteral("zoomIn")), &QAction::triggered, m_canvas, &PdfCanvas::zoomIn);
+    connect(action(QStringLiteral("zoomOut")), &QAction::triggered, m_canvas, &PdfCanvas::zoomOut);
+    connect(fitWidth, &QAction::triggered, this, [this] { m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitWidth); });
+    connect(fitPage, &QAction::triggered, this, [this] { m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitPage); });
+    connect(actualSize, &QAction::triggered, this, [this] { m_canvas->setZoom(1.0); });
+    connect(action(QStringLiteral("rotate")), &QAction::triggered, m_canvas, &PdfCanvas::rotateClockwise);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        const int item = m_zoomBox->itemData(index).toInt();
+        if (item == FitWidthItem)
+            m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitWidth);
+        else if (item == FitPageItem)
+            m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitPage);
+        else
+            m_canvas->setZoom(item / 100.0);
+        updateZoomControls();
+        m_canvas->setFocus();
+    });
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyZoomText(m_zoomBox->currentText()); });
+
+    connect(action(QStringLiteral("find")), &QAction::triggered, m_findBar, &FindBar::activate);
+    connect(findNext, &QAction::triggered, this, &PdfViewer::findNext);
+    connect(findPrevious, &QAction::triggered, this, &PdfViewer::findPrevious);
+    connect(night, &QAction::toggled, m_canvas, &PdfCanvas::setNightMode);
+    connect(action(QStringLiteral("print")), &QAction::triggered, this, [this] { print(); });
+}
+
+// ---- loading ---------------------------------------------------------------
+
+bool PdfViewer::load(const QString &path, QString *errorMessage)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto fail = [errorMessage](const QString &message) {
+        if (errorMessage)
+            *errorMessage = message;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return fail(tr("The file \"%1\" could not be found.").arg(name));
+
+    auto document = std::make_unique<QPdfDocument>();
+    QPdfDocument::Error error = document->load(path);
+    QString password;
+    bool retry = false;
+    while (error == QPdfDocument::Error::IncorrectPassword && m_passwordProvider) {
+        const std::optional<QString> answer = m_passwordProvider(name, retry);
+        if (!answer)
+            break;
+        password = *answer;
+        document = std::make_unique<QPdfDocument>();
+        document->setPassword(password);
+        error = document->load(path);
+        retry = true;
+    }
+
+    switch (error) {
+    case QPdfDocument::Error::None:
+        break;
+    case QPdfDocument::Error::FileNotFound:
+        return fail(tr("The file \"%1\" could not be found.").arg(name));
+    case QPdfDocument::Error::InvalidFileFormat:
+        return fail(tr("\"%1\" is not a PDF document, or it is damaged.").arg(name));
+    case QPdfDocument::Error::IncorrectPassword:
+        return fail(tr("\"%1\" is protected by a password and was not opened.").arg(name));
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return fail(tr("\"%1\" is encrypted in a way that is not supported.").arg(name));
+    default:
+        return fail(tr("\"%1\" could not be opened.").arg(name));
+    }
+    // Some damaged files load without an error but are not usable.
+    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0)
+        return fail(tr("\"%1\" has no pages that can be shown; it may be damaged.").arg(name));
+
+    install(std::move(document), path);
+    m_password = password;
+    m_outline->readOutline(path, password);
+    return true;
+}
+
+void PdfViewer::setPasswordProvider(PasswordProvider provider)
+{
+    m_passwordProvider = std::move(provider);
+}
+
+void PdfViewer::install(std::unique_ptr<QPdfDocument> document, const QString &path)
+{
+    m_search->setDocument(document.get());
+    m_canvas->setCurrentHit(-1);
+    // The canvas lets go of the old document (and stops rendering it) before that is destroyed below.
+    m_canvas->setDocument(document.get());
+    m_document.swap(document);
+    m_path = path;
+    action(QStringLiteral("outline"))->setEnabled(false);
+    showOutline(false);
+    updatePageControls();
+    updateZoomControls();
+    updateFindStatus();
+    if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
+        startSearch(m_findBar->text());
+}
+
+// ---- controls --------------------------------------------------------------
+
+void PdfViewer::updatePageControls()
+{
+    const int count = m_canvas->pageCount();
+    const int page = m_canvas->currentPage();
+    {
+        const QSignalBlocker blocker(m_pageBox);
+        m_pageBox->setRange(count ? 1 : 0, count);
+        m_pageBox->setValue(count ? page + 1 : 0);
+    }
+    m_pageBox->setEnabled(count > 0);
+    m_pageCountLabel->setText(tr("of %1").arg(count));
+    action(QStringLiteral("firstPage"))->setEnabled(count > 0 && page > 0);
+    action(QStringLiteral("previousPage"))->setEnabled(count > 0 && page > 0);
+    action(QStringLiteral("nextPage"))->setEnabled(page < count - 1);
+    action(QStringLiteral("lastPage"))->setEnabled(page < count - 1);
+    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "find", "findNext",
+                             "findPrevious", "print"})
+        action(QLatin1String(name))->setEnabled(count > 0);
+    m_zoomBox->setEnabled(count > 0);
+}
+
+void PdfViewer::updateZoomControls()
+{
+    const PdfCanvas::ZoomMode mode = m_canvas->zoomMode();
+    action(QStringLiteral("fitWidth"))->setChecked(mode == PdfCanvas::ZoomMode::FitWidth);
+    action(QStringLiteral("fitPage"))->setChecked(mode == PdfCanvas::ZoomMode::FitPage);
+    action(QStringLiteral("zoomIn"))->setEnabled(m_canvas->pageCount() && m_canvas->zoom() < PdfCanvas::MaxZoom);
+    action(QStringLiteral("zoomOut"))->setEnabled(m_canvas->pageCount() && m_canvas->zoom() > PdfCanvas::MinZoom);
+    m_zoomBox->setEditText(QStringLiteral("%1%").arg(std::lround(m_canvas->zoom() * 100)));
+}
+
+void PdfViewer::applyZoomText(const QString &text)
+{
+    QString digits = text;
+    digits.remove(u'%');
+    bool ok = false;
+    const double percent = digits.trimmed().toDouble(&ok);
+    if (ok && percent > 0)
+        m_canvas->setZoom(percent / 100.0);
+    updateZoomControls();
+    m_canvas->setFocus();
+}
+
+void PdfViewer::showOutline(bool show)
+{
+    action(QStringLiteral("outline"))->setChecked(show);
+    m_outline->setVisible(show);
+}
+
+// ---- find ------------------------------------------------------------------
+
+void PdfViewer::startSearch(const QString &text)
+{
+    m_canvas->setCurrentHit(-1);
+    m_search->start(text, m_canvas->currentPage());
+    updateFindStatus();
+}
+
+void PdfViewer::findNext()
+{
+    if (!m_findBar->isVisible() || m_search->text().isEmpty()) {
+        m_findBar->activate();
+        return;
+    }
+    stepHit(1);
+}
+
+void PdfViewer::findPrevious()
+{
+    if (!m_findBar->isVisible() || m_search->text().isEmpty()) {
+        m_findBar->activate();
+        return;
+    }
+    stepHit(-1);
+}
+
+void PdfViewer::stepHit(int direction)
+{
+    const int count = int(m_search->hits().size());
+    if (count == 0)
+        return;
+    const int current = m_canvas->currentHit();
+    m_canvas->setCurrentHit(current < 0 ? 0 : (current + direction + count) % count);
+    updateFindStatus();
+}
+
+void PdfViewer::updateFindStatus()
+{
+    m_findBar->setStatus(m_canvas->currentHit(), int(m_search->hits().size()), m_search->isRunning());
+}
+
+// ---- print -----------------------------------------------------------------
+
+void PdfViewer::setPrintDialogRunner(PrintDialogRunner runner)
+{
+    m_printDialogRunner = std::move(runner);
+}
+
+bool PdfViewer::print()
+{
+    if (!m_document || m_canvas->pageCount() == 0)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(m_path).completeBaseName());
+    const int count = m_canvas->pageCount();
+    if (!m_printDialogRunner || !m_printDialogRunner(printer, count, m_canvas->currentPage()))
+        return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool printed = PdfPrinter::print(*m_document, printer,
+                                           PdfPrinter::pagesToPrint(printer, count, m_canvas->currentPage()));
+    QGuiApplication::restoreOverrideCursor();
+    return printed;
+}
+
+} // namespace skyrell

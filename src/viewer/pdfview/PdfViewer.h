@@ -1,0 +1,88 @@
+#pragma once
+
+#include "../DocumentView.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPdfDocument;
+class QPrinter;
+class QSpinBox;
+class QSplitter;
+class QToolBar;
+
+namespace skyrell {
+
+class FindBar;
+class OutlinePane;
+class PdfCanvas;
+class TextSearch;
+
+// The PDF reader for the right pane: toolbar, outline, find bar and pages.
+class PdfViewer : public QWidget, public DocumentView {
+    Q_OBJECT
+public:
+    explicit PdfViewer(QWidget *parent = nullptr);
+    ~PdfViewer() override;
+
+    // DocumentView
+    QWidget *widget() override { return this; }
+    bool load(const QString &path, QString *errorMessage) override;
+    void setPasswordProvider(PasswordProvider provider) override;
+
+    QString documentPath() const { return m_path; }
+    QPdfDocument *document() const { return m_document.get(); }
+    PdfCanvas *canvas() const { return m_canvas; }
+    FindBar *findBar() const { return m_findBar; }
+    OutlinePane *outlinePane() const { return m_outline; }
+    TextSearch *search() const { return m_search; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    // The toolbar's commands by object name ("zoomIn", "print", ...).
+    QAction *action(const QString &name) const;
+
+    // Shows the print dialog; returns false when cancelled. Replaceable so that
+    // printing can run without a real dialog.
+    using PrintDialogRunner = std::function<bool(QPrinter &printer, int pageCount, int currentPage)>;
+    void setPrintDialogRunner(PrintDialogRunner runner);
+    // Asks for the printer and prints; returns false when cancelled or failed.
+    bool print();
+
+    void findNext();
+    void findPrevious();
+
+private:
+    QAction *addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys);
+    void buildToolBar();
+    void install(std::unique_ptr<QPdfDocument> document, const QString &path);
+    void updatePageControls();
+    void updateZoomControls();
+    void updateFindStatus();
+    void startSearch(const QString &text);
+    void stepHit(int direction);
+    void applyZoomText(const QString &text);
+    void showOutline(bool show);
+
+    std::unique_ptr<QPdfDocument> m_document;
+    QString m_path;
+    QString m_password;
+    PasswordProvider m_passwordProvider;
+    PrintDialogRunner m_printDialogRunner;
+
+    QToolBar *m_toolBar = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageCountLabel = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    FindBar *m_findBar = nullptr;
+    QSplitter *m_splitter = nullptr;
+    OutlinePane *m_outline = nullptr;
+    PdfCanvas *m_canvas = nullptr;
+    TextSearch *m_search = nullptr;
+    bool m_outlineWanted = true;
+};
+
+} // namespace skyrell

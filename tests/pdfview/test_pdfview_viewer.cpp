@@ -1,0 +1,603 @@
+#include "FindBar.h"
+#include "OutlinePane.h"
+#include "PdfCanvas.h"
+#include "PdfFixtures.h"
+#include "PdfViewer.h"
+#include "TextSearch.h"
+#include "TileRenderer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace skyrell;
+
+namespace {
+
+const QString SharedDir = QStringLiteral(SKYRELL_SHARED_DIR);
+
+QList<QStringList> numberedPages(int count)
+{
+    QList<QStringList> pages;
+    for (int page = 1; page <= count; ++page)
+        pages.append({QStringLiteral("Page %1").arg(page)});
+    return pages;
+}
+
+} // namespace
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadShowsTheFirstPage();
+    void failedLoadKeepsThePreviousDocument_data();
+    void failedLoadKeepsThePreviousDocument();
+    void replacingADocumentWhileBusy();
+    void pageNavigation();
+    void pageBoxJumps();
+    void zoomStepsAndLimits();
+    void ctrlWheelZoomKeepsThePointUnderTheCursor();
+    void fitWidthAndFitPage();
+    void rotation();
+    void dragPans();
+    void nightModeInvertsThePage();
+    void findReportsEveryHit();
+    void findStartsFromTheCurrentPage();
+    void findBarDrivesTheSearch();
+    void encryptedDocumentAsksForThePassword();
+    void encryptedDocumentGivenUpFails();
+    void printsTheChosenRange();
+    void cancelledPrintPrintsNothing();
+    void largePageRendersInBoundedTiles();
+    void outlineIsReadAndJumps();
+    void loopingOutlineDoesNotHang();
+
+private:
+    QString pdf(const QString &name, const QList<QStringList> &pages, const QPageSize &size = QPageSize(QPageSize::A4));
+    void waitUntilShown(int page);
+
+    QTemporaryDir m_dir;
+    PdfViewer *m_viewer = nullptr;
+};
+
+void ViewerTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    OutlinePane::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
+}
+
+void ViewerTest::init()
+{
+    m_viewer = new PdfViewer;
+    m_viewer->resize(700, 800);
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+}
+
+void ViewerTest::cleanup()
+{
+    delete m_viewer;
+    m_viewer = nullptr;
+}
+
+QString ViewerTest::pdf(const QString &name, const QList<QStringList> &pages, const QPageSize &size)
+{
+    const QString path = m_dir.filePath(name);
+    if (!QFile::exists(path))
+        writeTestPdf(path, pages, size);
+    return path;
+}
+
+void ViewerTest::waitUntilShown(int page)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_viewer->canvas()->pageShown(page), 10000);
+}
+
+void ViewerTest::loadShowsTheFirstPage()
+{
+    QString error;
+    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_viewer->canvas()->pageCount(), 3);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 0);
+    QCOMPARE(m_viewer->findChild<QLabel *>("pageCount")->text(), QStringLiteral("of 3"));
+    waitUntilShown(0);
+    QVERIFY(!m_viewer->canvas()->pageFailed(0));
+
+    // The page is drawn with its text (dark pixels), not left blank.
+    const QImage shot = m_viewer->canvas()->viewport()->grab().toImage();
+    const QRect page = m_viewer->canvas()->layout().pageRect(0).translated(m_viewer->canvas()->pageToViewport(0, {}) -
+                                                                           m_viewer->canvas()->layout().pageRect(0).topLeft());
+    int dark = 0;
+    for (int y = page.top(); y < std::min(page.bottom(), shot.height()); y += 2)
+        for (int x = page.left(); x < std::min(page.right(), shot.width()); x += 2)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    QVERIFY(dark > 0);
+}
+
+void ViewerTest::failedLoadKeepsThePreviousDocument_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // "" = do not create the file
+    QTest::newRow("missing file") << "missing.pdf" << QByteArray();
+    QTest::newRow("not a PDF") << "letter.pdf" << QByteArray("Dear reader,\nthis is plain text.\n");
+    QTest::newRow("empty file") << "empty.pdf" << QByteArray("\0", 0);
+    QTest::newRow("header only") << "header.pdf" << QByteArray("%PDF-1.4\n%%EOF\n");
+    QTest::newRow("no pages") << "nopages.pdf"
+                              << QByteArray("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                            "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+                                            "trailer<</Root 1 0 R>>\n%%EOF\n");
+}
+
+void ViewerTest::failedLoadKeepsThePreviousDocument()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString good = pdf("two.pdf", numberedPages(2));
+    QVERIFY(m_viewer->load(good, nullptr));
+    m_viewer->canvas()->goToPage(1);
+
+    const QString bad = m_dir.filePath(name);
+    QFile::remove(bad);
+    if (name != QLatin1String("missing.pdf")) {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content.isNull() ? QByteArray() : content);
+    }
+    QString error;
+    QVERIFY(!m_viewer->load(bad, &error));
+    QVERIFY2(error.contains(name), qPrintable(error));
+    QCOMPARE(m_viewer->documentPath(), good);
+    QCOMPARE(m_viewer->canvas()->pageCount(), 2);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 1);
+    waitUntilShown(1);
+
+    // A folder is not a document either.
+    QVERIFY(!m_viewer->load(m_dir.path(), &error));
+    QCOMPARE(m_viewer->documentPath(), good);
+}
+
+void ViewerTest::replacingADocumentWhileBusy()
+{
+    QList<QStringList> pages;
+    for (int page = 0; page < 60; ++page)
+        pages.append({QStringLiteral("alpha beta gamma"), QStringLiteral("delta alpha")});
+    const QString first = pdf("long.pdf", pages);
+    const QString second = pdf("short.pdf", {{QStringLiteral("alpha once")}});
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(m_viewer->load(first, nullptr));
+        m_viewer->canvas()->setZoom(3.0);
+        m_viewer->findBar()->show();
+        m_viewer->findBar()->lineEdit()->setText(QStringLiteral("alpha"));
+        m_viewer->search()->start(QStringLiteral("alpha"));
+        QTest::qWait(5);
+        QVERIFY(m_viewer->load(second, nullptr));
+    }
+    QCOMPARE(m_viewer->canvas()->pageCount(), 1);
+    // The open find bar searches the new document.
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    waitUntilShown(0);
+}
+
+void ViewerTest::pageNavigation()
+{
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    QSignalSpy pageChanges(canvas, &PdfCanvas::currentPageChanged);
+    m_viewer->action("nextPage")->trigger();
+    QCOMPARE(canvas->currentPage(), 1);
+    m_viewer->action("lastPage")->trigger();
+    QCOMPARE(canvas->currentPage(), 4);
+    QVERIFY(!m_viewer->action("nextPage")->isEnabled());
+    m_viewer->action("previousPage")->trigger();
+    QCOMPARE(canvas->currentPage(), 3);
+    m_viewer->action("firstPage")->trigger();
+    QCOMPARE(canvas->currentPage(), 0);
+    QVERIFY(!m_viewer->action("previousPage")->isEnabled());
+    QCOMPARE(pageChanges.size(), 4);
+
+    struct Key {
+        Qt::Key key;
+        int expected;
+    };
+    canvas->setFocus();
+    for (const Key &step : {Key{Qt::Key_PageDown, 1}, Key{Qt::Key_PageDown, 2}, Key{Qt::Key_PageUp, 1},
+                            Key{Qt::Key_End, 4}, Key{Qt::Key_PageDown, 4}, Key{Qt::Key_Home, 0}, Key{Qt::Key_PageUp, 0}}) {
+        QTest::keyClick(canvas, step.key);
+        QCOMPARE(canvas->currentPage(), step.expected);
+        QCOMPARE(m_viewer->findChild<QSpinBox *>()->value(), step.expected + 1);
+    }
+
+    // Scrolling by hand moves the current page along.
+    canvas->verticalScrollBar()->setValue(canvas->layout().pageRect(2).top());
+    QCOMPARE(canvas->currentPage(), 2);
+}
+
+void ViewerTest::pageBoxJumps()
+{
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QSpinBox *box = m_viewer->findChild<QSpinBox *>();
+    QCOMPARE(box->maximum(), 5);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "4");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 3);
+    box->selectAll();
+    QTest::keyClicks(box, "9"); // beyond the last page: refused by the box
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(m_viewer->canvas()->currentPage() <= 4);
+}
+
+void ViewerTest::zoomStepsAndLimits()
+{
+    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(1.0);
+    QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::Custom);
+    m_viewer->action("zoomIn")->trigger();
+    QCOMPARE(canvas->zoom(), 1.1);
+    m_viewer->action("zoomOut")->trigger();
+    m_viewer->action("zoomOut")->trigger();
+    QCOMPARE(canvas->zoom(), 0.9);
+    QVERIFY(!m_viewer->action("fitWidth")->isChecked());
+
+    canvas->setZoom(100);
+    QCOMPARE(canvas->zoom(), PdfCanvas::MaxZoom);
+    QVERIFY(!m_viewer->action("zoomIn")->isEnabled());
+    canvas->setZoom(0);
+    QCOMPARE(canvas->zoom(), PdfCanvas::MinZoom);
+    QVERIFY(!m_viewer->action("zoomOut")->isEnabled());
+
+    // Keyboard: Ctrl+plus / Ctrl+minus while the view has the focus.
+    canvas->setZoom(1.0);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(canvas->zoom(), 1.1);
+    QTest::keyClick(canvas, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(canvas->zoom(), 1.0);
+}
+
+void ViewerTest::ctrlWheelZoomKeepsThePointUnderTheCursor()
+{
+    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(1.5);
+    canvas->verticalScrollBar()->setValue(400);
+    const QPoint cursor(200, 300);
+    const int page = canvas->layout().pageAtY(cursor.y() + canvas->verticalScrollBar()->value());
+    const QPointF before = canvas->viewportToPage(page, cursor);
+
+    QWheelEvent wheel(cursor, canvas->viewport()->mapToGlobal(cursor), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas->viewport(), &wheel);
+    QVERIFY(canvas->zoom() > 1.5);
+    const QPointF after = canvas->viewportToPage(page, cursor);
+    QVERIFY2(QLineF(before, after).length() < 1.5, qPrintable(QStringLiteral("%1,%2 -> %3,%4")
+                                                              .arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+
+    // Without Ctrl the wheel scrolls.
+    const int scroll = canvas->verticalScrollBar()->value();
+    const qreal zoom = canvas->zoom();
+    QWheelEvent plain(cursor, canvas->viewport()->mapToGlobal(cursor), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas->viewport(), &plain);
+    QCOMPARE(canvas->zoom(), zoom);
+    QVERIFY(canvas->verticalScrollBar()->value() > scroll);
+}
+
+void ViewerTest::fitWidthAndFitPage()
+{
+    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    m_viewer->action("fitWidth")->trigger();
+    QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::FitWidth);
+    const int width = canvas->viewport()->width();
+    QVERIFY(qAbs(canvas->layout().pageRect(0).width() - (width - 2 * PageLayout::Margin)) <= 2);
+    QCOMPARE(canvas->horizontalScrollBar()->maximum(), 0);
+
+    m_viewer->action("fitPage")->trigger();
+    QVERIFY(m_viewer->action("fitPage")->isChecked());
+    QVERIFY(!m_viewer->action("fitWidth")->isChecked());
+    QVERIFY(canvas->layout().pageRect(0).height() <= canvas->viewport()->height() - 2 * PageLayout::Margin + 1);
+
+    // A fit follows the size of the pane.
+    const qreal fitted = canvas->zoom();
+    m_viewer->resize(700, 500);
+    QTRY_VERIFY(canvas->zoom() < fitted);
+    QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::FitPage);
+}
+
+void ViewerTest::rotation()
+{
+    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(1.0);
+    const QSize upright = canvas->layout().pageRect(0).size();
+    m_viewer->action("rotate")->trigger();
+    QCOMPARE(canvas->quarterTurns(), 1);
+    QCOMPARE(canvas->layout().pageRect(0).size(), upright.transposed());
+    for (int turn = 0; turn < 3; ++turn)
+        m_viewer->action("rotate")->trigger();
+    QCOMPARE(canvas->quarterTurns(), 0);
+    QCOMPARE(canvas->layout().pageRect(0).size(), upright);
+
+    // A new document starts upright.
+    m_viewer->action("rotate")->trigger();
+    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    QCOMPARE(canvas->quarterTurns(), 0);
+}
+
+void ViewerTest::dragPans()
+{
+    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(3.0);
+    canvas->horizontalScrollBar()->setValue(300);
+    canvas->verticalScrollBar()->setValue(300);
+    QWidget *viewport = canvas->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(viewport, QPoint(250, 200));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 200));
+    QCOMPARE(canvas->horizontalScrollBar()->value(), 350);
+    QCOMPARE(canvas->verticalScrollBar()->value(), 400);
+}
+
+void ViewerTest::nightModeInvertsThePage()
+{
+    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    waitUntilShown(0);
+    // An empty spot of paper, well inside the page.
+    const QPoint paper = canvas->pageToViewport(0, QPointF(300, 600));
+    QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::white));
+    m_viewer->action("nightMode")->trigger();
+    QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::black));
+    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    QVERIFY(canvas->nightMode()); // a preference, not a property of one document
+}
+
+void ViewerTest::findReportsEveryHit()
+{
+    QVERIFY(m_viewer->load(pdf("runways.pdf", {{QStringLiteral("Runway 04L and runway 22R")},
+                                               {QStringLiteral("Taxiway A")},
+                                               {QStringLiteral("Closed RUNWAY"), QStringLiteral("apron")}}),
+                           nullptr));
+    TextSearch *search = m_viewer->search();
+    search->start(QStringLiteral("runway"));
+    QTRY_VERIFY(!search->isRunning());
+    QCOMPARE(search->hits().size(), 3);
+    QCOMPARE(search->hits().at(0).page, 0);
+    QCOMPARE(search->hits().at(1).page, 0);
+    QCOMPARE(search->hits().at(2).page, 2);
+    // The hit's box lies on the text line (drawn 60 pt from the top).
+    const QRectF box = search->hits().at(2).rects.value(0);
+    QVERIFY2(box.top() > 40 && box.bottom() < 70 && box.left() >= 49, qPrintable(QString::number(box.top())));
+
+    search->start(QStringLiteral("nowhere"));
+    QTRY_VERIFY(!search->isRunning());
+    QVERIFY(search->hits().isEmpty());
+    search->start(QStringLiteral("   "));
+    QVERIFY(!search->isRunning());
+}
+
+void ViewerTest::findStartsFromTheCurrentPage()
+{
+    QList<QStringList> pages = numberedPages(8);
+    pages[1].append(QStringLiteral("holding point"));
+    pages[5].append(QStringLiteral("holding point"));
+    pages[6].append(QStringLiteral("holding point"));
+    QVERIFY(m_viewer->load(pdf("holding.pdf", pages), nullptr));
+    m_viewer->canvas()->goToPage(4);
+    m_viewer->findBar()->activate();
+    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "holding");
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->search()->hits().size(), 3);
+    // The first hit at or after page 5 is current, though a hit before it was found too.
+    QCOMPARE(m_viewer->canvas()->currentHit(), 1);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 5);
+    QVERIFY(m_viewer->findBar()->findChildren<QLabel *>().first()->text().startsWith(QStringLiteral("2 of 3")));
+
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 2);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 6);
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_F3);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 0); // wraps round
+    QCOMPARE(m_viewer->canvas()->currentPage(), 1);
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 2);
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 1);
+
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Escape);
+    QVERIFY(!m_viewer->findBar()->isVisible());
+    QVERIFY(m_viewer->search()->hits().isEmpty());
+}
+
+void ViewerTest::findBarDrivesTheSearch()
+{
+    QVERIFY(m_viewer->load(pdf("runways.pdf", {}), nullptr));
+    m_viewer->canvas()->setFocus();
+    QTest::keyClick(m_viewer->canvas(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(m_viewer->findBar()->isVisible());
+    QVERIFY(m_viewer->findBar()->lineEdit()->hasFocus());
+    // Typing alone starts the search after a pause.
+    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "taxiway");
+    QTRY_COMPARE(m_viewer->search()->text(), QStringLiteral("taxiway"));
+    QTRY_COMPARE(m_viewer->search()->hits().size(), 1);
+    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "zzz");
+    QTRY_VERIFY(m_viewer->findBar()->findChildren<QLabel *>().first()->text() == QStringLiteral("No results"));
+}
+
+void ViewerTest::encryptedDocumentAsksForThePassword()
+{
+    const QString path = SharedDir + "/corpus/pdf/broken/pdfjs__issue6010_2.pdf";
+    if (!QFile::exists(path))
+        QSKIP("shared corpus not present");
+    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+
+    QList<bool> retries;
+    m_viewer->setPasswordProvider([&](const QString &fileName, bool retry) -> std::optional<QString> {
+        [&] { QCOMPARE(fileName, QStringLiteral("pdfjs__issue6010_2.pdf")); }();
+        retries.append(retry);
+        return retries.size() < 3 ? QStringLiteral("wrong") : QStringLiteral("æøå");
+    });
+    QString error;
+    QVERIFY2(m_viewer->load(path, &error), qPrintable(error));
+    QCOMPARE(retries, (QList<bool>{false, true, true}));
+    QCOMPARE(m_viewer->documentPath(), path);
+    waitUntilShown(0);
+}
+
+void ViewerTest::encryptedDocumentGivenUpFails()
+{
+    const QString path = SharedDir + "/corpus/pdf/broken/pdfjs__issue6010_2.pdf";
+    if (!QFile::exists(path))
+        QSKIP("shared corpus not present");
+    const QString previous = pdf("one.pdf", numberedPages(1));
+    QVERIFY(m_viewer->load(previous, nullptr));
+    QString error;
+    // No one to ask.
+    QVERIFY(!m_viewer->load(path, &error));
+    QVERIFY(error.contains(QStringLiteral("password")));
+
+    int asked = 0;
+    m_viewer->setPasswordProvider([&](const QString &, bool) -> std::optional<QString> {
+        ++asked;
+        return asked == 1 ? std::optional<QString>(QStringLiteral("wrong")) : std::nullopt;
+    });
+    error.clear();
+    QVERIFY(!m_viewer->load(path, &error));
+    QCOMPARE(asked, 2);
+    QVERIFY(error.contains(QStringLiteral("password")));
+    QCOMPARE(m_viewer->documentPath(), previous);
+}
+
+void ViewerTest::printsTheChosenRange()
+{
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    const QString output = m_dir.filePath("printed.pdf");
+    int offeredPages = 0;
+    m_viewer->setPrintDialogRunner([&](QPrinter &printer, int pageCount, int) {
+        offeredPages = pageCount;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 4);
+        return true;
+    });
+    QVERIFY(m_viewer->action("print")->isEnabled());
+    QVERIFY(m_viewer->print());
+    QCOMPARE(offeredPages, 5);
+    QPdfDocument printed;
+    QCOMPARE(printed.load(output), QPdfDocument::Error::None);
+    QCOMPARE(printed.pageCount(), 3);
+    // Pages are printed as pictures: the printed page carries ink, not text.
+    const QImage page = printed.render(0, QSize(200, 280));
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            inked += qAlpha(page.pixel(x, y)) > 0 && qGray(page.pixel(x, y)) < 200;
+    QVERIFY(inked > 0);
+}
+
+void ViewerTest::cancelledPrintPrintsNothing()
+{
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    const QString output = m_dir.filePath("cancelled.pdf");
+    m_viewer->setPrintDialogRunner([&](QPrinter &printer, int, int) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return false;
+    });
+    QVERIFY(!m_viewer->print());
+    QVERIFY(!QFile::exists(output));
+}
+
+void ViewerTest::largePageRendersInBoundedTiles()
+{
+    QVERIFY(m_viewer->load(pdf("a0.pdf", {{QStringLiteral("Aerodrome chart"), QStringLiteral("RWY 04/22")}},
+                               QPageSize(QPageSize::A0)),
+                           nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    const qint64 limit = 48ll * 1024 * 1024;
+    canvas->cache().setByteLimit(limit);
+    canvas->setZoom(8.0);
+    const QSize pageSize = canvas->layout().pageRect(0).size();
+    QVERIFY(qint64(pageSize.width()) * pageSize.height() * 4 > 2'000'000'000ll); // the whole page would take gigabytes
+
+    // Visit a few spots of the page; the cache never grows past its limit and holds tiles only.
+    for (const QPointF spot : {QPointF(0, 0), QPointF(0.5, 0.5), QPointF(0.9, 0.2), QPointF(0.1, 0.95)}) {
+        canvas->horizontalScrollBar()->setValue(int(spot.x() * canvas->horizontalScrollBar()->maximum()));
+        canvas->verticalScrollBar()->setValue(int(spot.y() * canvas->verticalScrollBar()->maximum()));
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas->isRendering() && canvas->pageShown(0), 20000);
+        QVERIFY(canvas->cache().bytes() <= limit);
+    }
+    int tiles = 0;
+    canvas->cache().forEachOfPage(0, [&](const TileKey &, const QImage &image, const QRectF &) {
+        ++tiles;
+        QVERIFY(image.width() <= TileRenderer::TileSize && image.height() <= TileRenderer::TileSize);
+    });
+    QVERIFY(tiles > 1);
+}
+
+void ViewerTest::outlineIsReadAndJumps()
+{
+    const QString path = SharedDir + "/corpus/pdf/aip/EF_AD_2_EFHK_EN-2017-02-02.pdf";
+    if (!QFile::exists(path))
+        QSKIP("shared corpus not present");
+    // A document without bookmarks offers no outline.
+    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    QSignalSpy ready(m_viewer->outlinePane(), &OutlinePane::outlineReady);
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.last().at(0).toBool(), false);
+    QVERIFY(!m_viewer->action("outline")->isEnabled());
+
+    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.last().at(0).toBool(), true);
+    QVERIFY(m_viewer->outlinePane()->isVisible());
+    QAbstractItemModel *model = m_viewer->outlinePane()->model();
+    QVERIFY(model->rowCount() > 10);
+    // Pick an entry on a later page and follow it.
+    QModelIndex later;
+    for (int row = 0; row < model->rowCount() && !later.isValid(); ++row) {
+        if (model->index(row, 0).data(Qt::UserRole + 1).toInt() >= 3)
+            later = model->index(row, 0);
+    }
+    QVERIFY(later.isValid());
+    emit m_viewer->outlinePane()->activated(later);
+    QCOMPARE(m_viewer->canvas()->currentPage(), later.data(Qt::UserRole + 1).toInt());
+
+    m_viewer->action("outline")->trigger();
+    QVERIFY(!m_viewer->outlinePane()->isVisible());
+}
+
+void ViewerTest::loopingOutlineDoesNotHang()
+{
+    const QString path = SharedDir + "/corpus/pdf/broken/pdfium__bookmarks_circular.pdf";
+    if (!QFile::exists(path))
+        QSKIP("shared corpus not present");
+    m_viewer->outlinePane()->setTimeout(1500);
+    QSignalSpy ready(m_viewer->outlinePane(), &OutlinePane::outlineReady);
+    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(ready.wait(10000));
+    QVERIFY(!m_viewer->outlinePane()->isReading());
+    waitUntilShown(0); // the view carries on
+}
+
+QTEST_MAIN(ViewerTest)
+#include "test_pdfview_viewer.moc"
