@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+namespace skyrell::Colors {
+
+inline const QColor PageColor{0xD9, 0xE8, 0xF0};
+inline const QColor AccentColor{0x40, 0xAD, 0xE1};
+inline const QColor SplitterColor{0xB1, 0xD0, 0xE0};
+inline const QColor SplitterLineColor{0x47, 0x8D, 0xB4};
+inline const QColor BrowseHeaderColor{0x70, 0xC1, 0xE9};
+inline const QColor SearchHeaderColor{0xAB, 0xCC, 0xDE};
+inline const QColor HideSelectionColor{0x8E, 0xAA, 0xF4};
+
+} // namespace skyrell::Colors

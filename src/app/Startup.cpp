@@ -1,0 +1,49 @@
+#include "Startup.h"
+
+#include "DialogService.h"
+#include "DocumentViewLoader.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace skyrell {
+
+const QString Startup::ViewMissingMessage = QStringLiteral(
+    "Adobe is not Installed on this system, Please install adobe acrobat which is supplied on this CDROM or from "
+    "Adobe website. Press [Ok] to Setup Adobe Acrobator Press [Cancel] to Exit.");
+
+Startup::Startup(DialogService &dialogs, StartupOptions options) : m_dialogs(dialogs), m_options(std::move(options)) {}
+
+std::unique_ptr<TfrmAIP> Startup::createMainWindow()
+{
+    // The loader stays alive with the program: the module must not be unloaded.
+    static std::unique_ptr<DocumentViewLoader> loader;
+    std::unique_ptr<TfrmAIP> window;
+    try {
+        loader = std::make_unique<DocumentViewLoader>(
+            m_options.modulePath.isEmpty() ? DocumentViewLoader::defaultModulePath() : m_options.modulePath);
+        QString error;
+        DocumentViewFactory *factory = loader->factory(&error);
+        if (!factory)
+            throw std::runtime_error(error.toStdString());
+        TfrmAIP::Environment environment;
+        environment.dialogs = &m_dialogs;
+        environment.programFolder = m_options.discFolder;
+        environment.reader = m_options.reader;
+        environment.openUrl = m_options.desktopOpen;
+        window = std::make_unique<TfrmAIP>(*factory, std::move(environment));
+        window->showFirst();
+        return window;
+    } catch (const std::exception &) {
+        // Whatever the cause, it is reported as a missing PDF reader.
+        window.reset();
+        if (m_dialogs.startupFailure(ViewMissingMessage) && m_options.desktopOpen) {
+            // The installer's bare name, from the current folder, not the disc's.
+            m_options.desktopOpen(QDir::current().absoluteFilePath(QString::fromLatin1(InstallerName)));
+        }
+        return nullptr;
+    }
+}
+
+} // namespace skyrell

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CatalogueReader.h"
+#include "TfrmAIP.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace skyrell {
+
+class DialogService;
+
+struct StartupOptions {
+    // The disc's folder, ending in '/'.
+    QString discFolder;
+    // The document view module; the one beside the program unless a test says otherwise.
+    QString modulePath;
+    CatalogueReader reader;
+    // Asks the desktop to open a file or address, without waiting or checking.
+    std::function<void(const QString &target)> desktopOpen;
+};
+
+// Builds the main window. When that fails, above all when the document view
+// cannot be loaded, the user is offered the PDF reader installer from the
+// disc instead, and no window is shown.
+class Startup {
+public:
+    static const QString ViewMissingMessage;
+    static constexpr const char *InstallerName = "acro708.exe";
+
+    Startup(DialogService &dialogs, StartupOptions options);
+
+    // The shown main window, or nullptr after the failure dialog.
+    std::unique_ptr<TfrmAIP> createMainWindow();
+
+private:
+    DialogService &m_dialogs;
+    StartupOptions m_options;
+};
+
+} // namespace skyrell

@@ -1,0 +1,610 @@
+#include "TfrmAIP.h"
+
+#include "ActionManager.h"
+#include "AutorunInfo.h"
+#include "CatalogueConnection.h"
+#include "navigation/core/CatalogueQuery.h"
+#include "CatalogueTable.h"
+#include "CatalogueTreeView.h"
+#include "Colors.h"
+#include "DialogService.h"
+#include "DiscPaths.h"
+#include "DockLayout.h"
+#include "DocumentPaths.h"
+#include "DocumentSets.h"
+#include "DocumentView.h"
+#include "ErrorReport.h"
+#include "Panel.h"
+#include "SelectorToolBar.h"
+#include "Splitter.h"
+#include "StartPictureFit.h"
+#include "controls/CaptionShape.h"
+#include "navigation/core/CatalogueTreeModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSessionManager>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace skyrell {
+
+namespace {
+
+const QString NoDataMessage =
+    QStringLiteral("No Data is supplied, Damaged CDROM or incomplete copy. Please Contact nerith website.");
+const QString MissingDocumentMessage = QStringLiteral("The file is not in this CD ROM. Please contact nerith website.");
+const QString LeaveMessage = QStringLiteral("You are leaving VIV Ezerozu. Are you sure?");
+
+QPixmap picture(const QString &name)
+{
+    return QPixmap(QStringLiteral(":/images/") + name);
+}
+
+QLabel *pictureLabel(QWidget *parent, const QString &name, const QString &file)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(picture(file));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// The window's fonts stand in for the design's bitmap fonts at the same pixel heights.
+QFont designFont(int pixelHeight, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWidget *parent)
+    : QMainWindow(parent),
+      ProgramFolder(environment.programFolder),
+      m_dialogs(*environment.dialogs),
+      m_reader(environment.reader),
+      m_openUrl(std::move(environment.openUrl))
+{
+    setObjectName(QStringLiteral("frmAIP"));
+    buildDesign(viewFactory);
+    connectHandlers();
+    FormCreate();
+}
+
+TfrmAIP::~TfrmAIP() = default;
+
+void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
+{
+    setWindowTitle(QString::fromLatin1(ProductTitle));
+    setWindowIcon(QIcon(picture(QStringLiteral("skyrell-viewer.png"))));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Colors::PageColor);
+    setPalette(palette);
+    setFont(designFont(11));
+    resize(DesignClientWidth, DesignClientHeight);
+    // The smallest outside size 610 x 450, less the frame the platform adds.
+    setMinimumSize(602, 406);
+
+    ActionManager = new skyrell::ActionManager(this);
+    addActions(ActionManager->findChildren<QAction *>());
+    ADOConnection = new CatalogueConnection(m_reader, this);
+    ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
+    ADOTable1 = new CatalogueTable(ADOConnection, this);
+    ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
+    ADOQuery1 = new CatalogueQuery(ADOConnection, this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    browseModel = new CatalogueTreeModel(this);
+    searchModel = new CatalogueTreeModel(this);
+
+    MainMenuBar = new QMenuBar(this);
+    MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
+    MainMenuBar->setFixedHeight(24);
+    MainMenuBar->setFont(designFont(16));
+    ActionManager->populateMenuBar(MainMenuBar);
+    setMenuBar(MainMenuBar);
+
+    clientArea = new QWidget(this);
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(clientArea);
+    m_clientLayout = new DockLayout(clientArea, QSize(DesignClientWidth, DesignClientHeight - 24));
+
+    // Creation order is stacking order: a later sibling lies above an earlier one.
+    pLeft = new Panel(clientArea, QStringLiteral("pLeft"), Colors::PageColor);
+    Splitter = new skyrell::Splitter(clientArea, m_clientLayout, pLeft);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setColor(Colors::SplitterColor);
+    pRight = new Panel(clientArea, QStringLiteral("pRight"));
+    m_clientLayout->addDocked(pLeft, DockLayout::Dock::Left, 466, 0);
+    m_clientLayout->addDocked(Splitter, DockLayout::Dock::Left, 5, 466);
+    m_clientLayout->addDocked(pRight, DockLayout::Dock::Client);
+
+    buildLeftPane();
+    buildRightPane(viewFactory);
+    applyFonts();
+
+    // Only visible, enabled controls take part; Tab after the last returns to the first.
+    setTabOrder(edSearch, cbWholeWord);
+    setTabOrder(cbWholeWord, TreeListSearch);
+    setTabOrder(TreeListSearch, TreeListBrowse);
+    setTabOrder(TreeListBrowse, AcroPDF1->widget());
+}
+
+void TfrmAIP::buildLeftPane()
+{
+    auto *leftLayout = new DockLayout(pLeft, QSize(466, 896));
+    pAllBottomItems = new Panel(pLeft, QStringLiteral("pAllBottomItems"));
+    pAllTopItems = new Panel(pLeft, QStringLiteral("pAllTopItems"), Colors::PageColor);
+    leftLayout->addDocked(pAllBottomItems, DockLayout::Dock::Client);
+    leftLayout->addDocked(pAllTopItems, DockLayout::Dock::Top, 142, 0);
+
+    // The lower area: tabs, trees, the search pane and the left start picture.
+    auto *bottom = new DockLayout(pAllBottomItems, QSize(466, 754));
+    using A = DockLayout::Anchor;
+    Shape1 = new TCaptionShape(pAllBottomItems);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setShape(TCaptionShape::stRoundRect);
+    Shape1->brush()->setColor(Colors::AccentColor);
+    Shape1->pen()->setColor(Colors::AccentColor);
+    bottom->addAnchored(Shape1, QRect(160, 5, 296, 3), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    const auto makeTab = [this](const QString &name, const QString &caption, const QColor &fill) {
+        auto *tab = new TCaptionShape(pAllBottomItems);
+        tab->setObjectName(name);
+        tab->setCaption(caption);
+        tab->setShape(TCaptionShape::stRoundRect);
+        tab->setAlignment(TCaptionShape::taCenter);
+        tab->setTextLayout(TCaptionShape::tlCenter);
+        tab->setWordWrap(true);
+        tab->setPenColorAsBrush(false);
+        tab->pen()->setWidth(0);
+        tab->brush()->setColor(fill);
+        tab->pen()->setColor(fill);
+        tab->setFont(designFont(11, true));
+        tab->setCursor(Qt::PointingHandCursor);
+        return tab;
+    };
+    btnBrowsePane = makeTab(QStringLiteral("btnBrowsePane"), QStringLiteral("Browse"), Colors::AccentColor);
+    btnSearchPane = makeTab(QStringLiteral("btnSearchPane"), QStringLiteral("Search"), Colors::PageColor);
+    bottom->addAnchored(btnBrowsePane, QRect(5, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
+    bottom->addAnchored(btnSearchPane, QRect(73, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
+
+    TreeListBrowse = new CatalogueTreeView(pAllBottomItems);
+    TreeListBrowse->setObjectName(QStringLiteral("TreeListBrowse"));
+    TreeListBrowse->setCatalogueModel(browseModel);
+    TreeListBrowse->setColumnProportion(212, 269);
+    TreeListBrowse->setHeaderColor(Colors::BrowseHeaderColor);
+    TreeListBrowse->setGroupColor(Colors::SearchHeaderColor);
+    TreeListBrowse->hide();
+    bottom->addAnchored(TreeListBrowse, QRect(5, 13, 450, 748), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+
+    pSearch = new Panel(pAllBottomItems, QStringLiteral("pSearch"));
+    pSearch->hide();
+    bottom->addAnchored(pSearch, QRect(5, 32, 458, 761), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+    buildSearchPane();
+
+    pStartImageLeft = new Panel(pAllBottomItems, QStringLiteral("pStartImageLeft"), Colors::PageColor);
+    bottom->addAnchored(pStartImageLeft, QRect(-5, -59, 458, 791),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+    Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
+    Image5->setGeometry(24, 96, 432, 94);
+
+    // The upper area: banner, the strip under it and the document selector.
+    auto *top = new DockLayout(pAllTopItems, QSize(466, 142));
+    Image4 = pictureLabel(pAllTopItems, QStringLiteral("Image4"), QStringLiteral("strip.jpg"));
+    Panel5 = new Panel(pAllTopItems, QStringLiteral("Panel5"));
+    top->addDocked(Image4, DockLayout::Dock::Top, 18, 90);
+    top->addDocked(Panel5, DockLayout::Dock::Top, 90, 0);
+    auto *banner = new DockLayout(Panel5, QSize(466, 90));
+    Image1 = pictureLabel(Panel5, QStringLiteral("Image1"), QStringLiteral("banner-left.bmp"));
+    Panel6 = new Panel(Panel5, QStringLiteral("Panel6"));
+    banner->addDocked(Image1, DockLayout::Dock::Left, 134, 0);
+    banner->addDocked(Panel6, DockLayout::Dock::Client);
+    auto *bannerRest = new DockLayout(Panel6, QSize(332, 90));
+    Panel3 = new Panel(Panel6, QStringLiteral("Panel3"), Colors::PageColor);
+    bannerRest->addDocked(Panel3, DockLayout::Dock::Top, 66, 0);
+    auto *bannerRight = new DockLayout(Panel3, QSize(332, 66));
+    Image2 = pictureLabel(Panel3, QStringLiteral("Image2"), QStringLiteral("banner-right.jpg"));
+    bannerRight->addDocked(Image2, DockLayout::Dock::Right, 296, 0);
+
+    ActionToolBar1 = new SelectorToolBar(pAllTopItems);
+    ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+    ActionToolBar1->setWindowTitle(QStringLiteral("Document Selector"));
+    ActionToolBar1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    for (int tag : DocumentSets::displayOrder())
+        ActionToolBar1->addEntry(ActionManager->selectorForTag(tag),
+                                 QString::fromLatin1(DocumentSets::forTag(tag)->toolbarCaption));
+    top->addDocked(ActionToolBar1, DockLayout::Dock::Top, 29, 108);
+}
+
+void TfrmAIP::buildSearchPane()
+{
+    auto *layout = new DockLayout(pSearch, QSize(458, 761));
+    using A = DockLayout::Anchor;
+    Label1 = new QLabel(QStringLiteral("&Search"), pSearch);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    layout->addAnchored(Label1, QRect(10, 20, 34, 13), A::AnchorLeft | A::AnchorTop);
+
+    btnSearch = new QToolButton(pSearch);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setAutoRaise(true);
+    btnSearch->setFocusPolicy(Qt::NoFocus);
+    QPixmap glyph = picture(QStringLiteral("search.bmp"));
+    if (!glyph.isNull())
+        glyph.setMask(glyph.createMaskFromColor(Qt::white));
+    btnSearch->setIcon(QIcon(glyph));
+    btnSearch->setIconSize(QSize(20, 20));
+    btnSearch->setToolTip(QStringLiteral("Search"));
+    layout->addAnchored(btnSearch, QRect(417, 13, 26, 26), A::AnchorTop | A::AnchorRight);
+
+    TreeListSearch = new CatalogueTreeView(pSearch);
+    TreeListSearch->setObjectName(QStringLiteral("TreeListSearch"));
+    TreeListSearch->setCatalogueModel(searchModel);
+    TreeListSearch->setColumnProportion(268, 189);
+    TreeListSearch->setHeaderColor(Colors::SearchHeaderColor);
+    TreeListSearch->setGroupColor(Colors::SearchHeaderColor);
+    TreeListSearch->setInactiveSelectionColor(Colors::HideSelectionColor);
+    layout->addAnchored(TreeListSearch, QRect(8, 64, 437, 685),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+
+    edSearch = new QLineEdit(pSearch);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; padding: 1px; }")
+                                .arg(Colors::AccentColor.name()));
+    layout->addAnchored(edSearch, QRect(48, 16, 361, 21), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+    Label1->setBuddy(edSearch);
+
+    cbWholeWord = new QCheckBox(QStringLiteral("Whole words only"), pSearch);
+    cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
+    cbWholeWord->setChecked(true);
+    layout->addAnchored(cbWholeWord, QRect(48, 40, 360, 17), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+    edSearch->installEventFilter(this);
+}
+
+void TfrmAIP::buildRightPane(DocumentViewFactory &viewFactory)
+{
+    auto *layout = new DockLayout(pRight, QSize(557, 896));
+    AcroPDF1 = viewFactory.createView(pRight);
+    if (!AcroPDF1 || !AcroPDF1->widget())
+        throw std::runtime_error("The document view could not be created");
+    AcroPDF1->widget()->setObjectName(QStringLiteral("AcroPDF1"));
+    AcroPDF1->setPasswordProvider(
+        [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
+    layout->addDocked(AcroPDF1->widget(), DockLayout::Dock::Client);
+
+    pStartImageRight = new Panel(pRight, QStringLiteral("pStartImageRight"), Colors::PageColor);
+    layout->addDocked(pStartImageRight, DockLayout::Dock::Client);
+    iStartImageRight = new QLabel(pStartImageRight);
+    iStartImageRight->setObjectName(QStringLiteral("iStartImageRight"));
+    iStartImageRight->setPixmap(picture(QStringLiteral("start-right.jpg")));
+    iStartImageRight->setScaledContents(true);
+    iStartImageRight->setGeometry(21, 42, 500, 647);
+}
+
+void TfrmAIP::applyFonts()
+{
+    const QFont bold = designFont(11, true);
+    ActionToolBar1->setFont(bold);
+    const QFont regular = designFont(11);
+    TreeListBrowse->setFont(regular);
+    TreeListSearch->setFont(regular);
+}
+
+void TfrmAIP::connectHandlers()
+{
+    using ErrorReport::guard;
+    for (QAction *action : ActionManager->selectorActions())
+        connect(action, &QAction::triggered, this, [this, action] { guard([&] { ActionDocSelectorExecute(action); }); });
+    for (QAction *action : ActionManager->documentActions())
+        connect(action, &QAction::triggered, this, [this, action] { guard([&] { actShowExtraDocExecute(action); }); });
+    connect(ActionManager->actExit, &QAction::triggered, this, &QWidget::close);
+    connect(ActionManager->actFullScreen, &QAction::triggered, this, [this] { guard([&] { actFullScreenExecute(); }); });
+    connect(ActionManager->actBrowsePane, &QAction::triggered, this, [this] { guard([&] { actBrowsePaneExecute(); }); });
+    connect(ActionManager->actSearchPane, &QAction::triggered, this, [this] { guard([&] { actSearchPaneExecute(); }); });
+    connect(btnBrowsePane, &TCaptionShape::clicked, this, [this] { guard([&] { btnBrowsePaneClick(); }); });
+    connect(btnSearchPane, &TCaptionShape::clicked, this, [this] { guard([&] { btnSearchPaneClick(); }); });
+    connect(btnSearch, &QToolButton::clicked, this, [this] { guard([&] { btnSearchClick(); }); });
+    connect(pStartImageRight, &Panel::resized, this, [this] { guard([&] { pStartImageRightResize(); }); });
+    Splitter->canResize = [this](int &size, bool &accept) { SplitterCanResize(size, accept); };
+    Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
+
+    // The browse tree shows the table; its focused node and the current row move together.
+    connect(ADOTable1, &CatalogueTable::opened, this, [this] {
+        browseModel->setRows(ADOTable1->rows());
+        if (const CatalogueRow *row = ADOTable1->currentRow())
+            TreeListBrowse->focusId(row->id);
+    });
+    connect(ADOTable1, &CatalogueTable::closed, browseModel, &CatalogueTreeModel::clear);
+    connect(ADOTable1, &CatalogueTable::currentRowChanged, this, [this](int, bool byLocate) {
+        if (byLocate)
+            TreeListBrowse->focusId(ADOTable1->currentRow()->id);
+    });
+    connect(TreeListBrowse, &CatalogueTreeView::focusedIdChanged, this, [this](qint32 id) {
+        const auto &rows = ADOTable1->rows();
+        const auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                                         [](const CatalogueRow &row, qint32 key) { return row.id < key; });
+        if (it != rows.end() && it->id == id)
+            ADOTable1->setCurrentIndex(int(it - rows.begin()));
+    });
+    connect(ADOQuery1, &CatalogueQuery::opened, this, [this] {
+        searchModel->setRows(ADOQuery1->rows());
+        if (ADOQuery1->currentId() != 0)
+            TreeListSearch->focusId(ADOQuery1->currentId());
+    });
+    connect(ADOQuery1, &CatalogueQuery::closed, searchModel, &CatalogueTreeModel::clear);
+    connect(TreeListSearch, &CatalogueTreeView::focusedIdChanged, ADOQuery1, &CatalogueQuery::setCurrentId);
+
+    connect(TreeListBrowse, &CatalogueTreeView::dblClick, this, [this] { guard([&] { TreeListBrowseDblClick(); }); });
+    connect(TreeListSearch, &CatalogueTreeView::dblClick, this, [this] { guard([&] { TreeListSearchDblClick(); }); });
+    for (CatalogueTreeView *tree : {TreeListBrowse, TreeListSearch}) {
+        connect(tree, &CatalogueTreeView::keyUp, this,
+                [this, tree](int *key, Qt::KeyboardModifiers) { guard([&] { TreeListBrowseKeyUp(tree, *key); }); });
+    }
+
+    // The desktop session ending asks the same question as every other way of closing.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        bool canClose = true;
+        FormCloseQuery(canClose);
+        if (!canClose)
+            manager.cancel();
+    });
+}
+
+void TfrmAIP::FormCreate()
+{
+    try {
+        // Qt paints every widget through an off-screen buffer already.
+        // Placement: centred on the work area, keeping the window's size.
+        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            const QSize work = screen->availableGeometry().size();
+            move((work.width() - width()) / 2, (work.height() - height()) / 2);
+        }
+        setWindowState(windowState() | Qt::WindowMaximized);
+        btnSearchPane->pen()->setColor(Colors::AccentColor);
+        setAvailability();
+        ActionToolBar1->resetColors();
+        const AutorunInfo info = AutorunInfo::load(ProgramFolder + QStringLiteral("autorun.inf"));
+        setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
+        AllowRightImageEnlarge = info.allowRightImageEnlarge();
+    } catch (...) {
+        ErrorReport::reportCurrentException();
+    }
+}
+
+void TfrmAIP::setAvailability()
+{
+    const auto selectors = ActionManager->selectorActions();
+    for (size_t i = 0; i < selectors.size(); ++i)
+        selectors[i]->setEnabled(DocumentSets::isAvailable(ProgramFolder, DocumentSets::all()[i]));
+    for (QAction *action : selectors)
+        action->setVisible(action->isEnabled());
+}
+
+void TfrmAIP::showFirst()
+{
+    // The normal bounds are centred on the screen; restoring gives the design size there.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QSize area = screen->size();
+        move(std::max(0, (area.width() - width()) / 2), std::max(0, (area.height() - height()) / 2));
+    }
+    showMaximized();
+}
+
+void TfrmAIP::FormCloseQuery(bool &CanClose)
+{
+    CanClose = m_dialogs.confirm(LeaveMessage);
+}
+
+void TfrmAIP::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    ErrorReport::guard([&] { FormCloseQuery(canClose); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
+{
+    ActionToolBar1->highlight(sender, Colors::AccentColor);
+    sender->setChecked(true);
+    const DocumentSet *set = DocumentSets::forTag(skyrell::ActionManager::tag(sender));
+    const QString folder = set ? QString::fromLatin1(set->folder) : QString();
+    ADOConnection->close();
+    OpenSetDatabase(folder);
+    TreeListBrowse->collapseAll();
+    // A focused node inside a collapsed branch gives way to its top-level ancestor.
+    QModelIndex focused = TreeListBrowse->currentIndex();
+    while (focused.isValid() && focused.parent().isValid())
+        focused = focused.parent();
+    if (focused.isValid())
+        TreeListBrowse->setCurrentIndex(focused);
+    if (!pStartImageLeft->isHidden()) {
+        TreeListBrowse->show();
+        pStartImageLeft->hide();
+        ActionManager->actSearchPane->setEnabled(true);
+        ActionManager->actBrowsePane->setEnabled(true);
+    }
+}
+
+void TfrmAIP::OpenSetDatabase(const QString &folder)
+{
+    if (ADOConnection->connected() && CurrentSet == folder)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        CurrentSet = folder;
+        ADOConnection->setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
+                                           + ProgramFolder + CurrentSet
+                                           + QStringLiteral("/data.mdb;Persist Security Info=False;"));
+        ADOConnection->open();
+        ADOTable1->open();
+        ADOQuery1->prepare();
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const std::exception &) {
+        QGuiApplication::restoreOverrideCursor();
+        m_dialogs.error(NoDataMessage);
+    }
+}
+
+void TfrmAIP::loadDocument(const QString &path)
+{
+    QString error;
+    if (!AcroPDF1->load(path, &error))
+        throw std::runtime_error(error.isEmpty() ? "The document could not be opened" : error.toStdString());
+    pStartImageRight->hide();
+}
+
+void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
+{
+    const QString path = DiscPaths::resolveFile(DocumentPaths::catalogueDocument(ProgramFolder, CurrentSet, fileName));
+    if (path.isEmpty()) {
+        m_dialogs.error(MissingDocumentMessage);
+        return;
+    }
+    loadDocument(path);
+}
+
+void TfrmAIP::actShowExtraDocExecute(QAction *sender)
+{
+    const QString name = DocumentPaths::standaloneName(skyrell::ActionManager::tag(sender));
+    const QString path = DiscPaths::resolveFile(DocumentPaths::standaloneDocument(ProgramFolder, name));
+    if (path.isEmpty()) {
+        m_dialogs.error(QStringLiteral("The ") + name + QStringLiteral(" file is not in this CD ROM."));
+        return;
+    }
+    loadDocument(path);
+}
+
+void TfrmAIP::pStartImageRightResize()
+{
+    iStartImageRight->setGeometry(fitStartPicture(pStartImageRight->size(), AllowRightImageEnlarge));
+}
+
+void TfrmAIP::SplitterCanResize(int &NewSize, bool &Accept)
+{
+    Accept = NewSize >= 440;
+}
+
+void TfrmAIP::SplitterPaint(QPainter &canvas)
+{
+    QPen pen(Colors::SplitterLineColor);
+    pen.setWidth(1);
+    pen.setStyle(Qt::CustomDashLine);
+    // The dash pattern of a one-pixel dashed pen on the design's platform.
+    pen.setDashPattern({18, 6});
+    canvas.setPen(pen);
+    canvas.drawLine(2, 0, 2, Splitter->height());
+}
+
+void TfrmAIP::actFullScreenExecute()
+{
+    pLeft->setVisible(pLeft->isHidden());
+    ActionManager->actFullScreen->setChecked(pLeft->isHidden());
+}
+
+void TfrmAIP::TreeListBrowseDblClick()
+{
+    const QModelIndex focused = TreeListBrowse->currentIndex();
+    if (!focused.isValid() || browseModel->hasChildren(focused.siblingAtColumn(0)))
+        return;
+    ShowCatalogueDocument(ADOTable1->pdfFileNameText());
+}
+
+void TfrmAIP::TreeListBrowseKeyUp(CatalogueTreeView *sender, int &key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (sender == TreeListBrowse)
+        TreeListBrowseDblClick();
+    else
+        TreeListSearchDblClick();
+    key = 0;
+}
+
+void TfrmAIP::swapTabColors()
+{
+    const QColor browse = btnBrowsePane->brush()->color();
+    btnBrowsePane->brush()->setColor(btnSearchPane->brush()->color());
+    btnSearchPane->brush()->setColor(browse);
+}
+
+void TfrmAIP::btnBrowsePaneClick()
+{
+    if (!TreeListBrowse->isHidden())
+        return;
+    TreeListBrowse->show();
+    pSearch->hide();
+    swapTabColors();
+}
+
+void TfrmAIP::btnSearchPaneClick()
+{
+    if (!pSearch->isHidden())
+        return;
+    TreeListBrowse->hide();
+    pSearch->show();
+    swapTabColors();
+}
+
+void TfrmAIP::actBrowsePaneExecute()
+{
+    btnBrowsePaneClick();
+}
+
+void TfrmAIP::actSearchPaneExecute()
+{
+    btnSearchPaneClick();
+}
+
+void TfrmAIP::btnSearchClick()
+{
+    ADOQuery1->close();
+    ADOQuery1->setSearch(cbWholeWord->isChecked() ? SearchMode::WholeWords : SearchMode::Substring, edSearch->text());
+    ADOQuery1->open();
+    if (ADOQuery1->recordCount() == 0) {
+        m_dialogs.plain(QStringLiteral("You've entered an string which was not found in the ") + CurrentSet
+                        + QStringLiteral(". Limit your search, or dont use Whole Words option."));
+    }
+}
+
+void TfrmAIP::TreeListSearchDblClick()
+{
+    btnBrowsePaneClick();
+    ADOTable1->locate(ADOQuery1->currentId());
+    TreeListBrowse->setFocus();
+}
+
+bool TfrmAIP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edSearch) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // Enter runs the search and never reaches the edit box.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                ErrorReport::guard([&] { btnSearchClick(); });
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down)
+                TreeListSearch->setFocus(Qt::TabFocusReason);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace skyrell

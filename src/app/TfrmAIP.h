@@ -1,0 +1,142 @@
+#pragma once
+
+#include "CatalogueReader.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QToolButton;
+
+namespace skyrell {
+
+class ActionManager;
+class CatalogueConnection;
+class CatalogueQuery;
+class CatalogueTable;
+class CatalogueTreeModel;
+class CatalogueTreeView;
+class DialogService;
+class DockLayout;
+class DocumentView;
+class DocumentViewFactory;
+class Panel;
+class SelectorToolBar;
+class Splitter;
+class TCaptionShape;
+
+// The main window: it owns every component, composes them as its design
+// places them and carries the handlers that tie them together.
+class TfrmAIP : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Environment {
+        DialogService *dialogs = nullptr;
+        // The disc's folder, ending in '/'; normally the program's own.
+        QString programFolder;
+        CatalogueReader reader;
+        // Opens an address with the desktop's default handler.
+        std::function<void(const QString &url)> openUrl;
+    };
+
+    static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
+    static constexpr int DesignClientWidth = 1028;
+    static constexpr int DesignClientHeight = 920;
+
+    // Throws when a component, above all the document view, cannot be created.
+    TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWidget *parent = nullptr);
+    ~TfrmAIP() override;
+
+    // The first show: the normal bounds centred on the screen, then maximized.
+    void showFirst();
+
+    // State read by several handlers.
+    QString ProgramFolder;
+    QString CurrentSet;
+    bool AllowRightImageEnlarge = false;
+
+    // Components, by their design names.
+    skyrell::ActionManager *ActionManager;
+    QMenuBar *MainMenuBar;
+    CatalogueConnection *ADOConnection;
+    CatalogueTable *ADOTable1;
+    CatalogueQuery *ADOQuery1;
+    CatalogueTreeModel *browseModel;
+    CatalogueTreeModel *searchModel;
+
+    QWidget *clientArea;
+    skyrell::Splitter *Splitter;
+    Panel *pLeft;
+    Panel *pAllBottomItems;
+    TCaptionShape *Shape1;
+    TCaptionShape *btnBrowsePane;
+    TCaptionShape *btnSearchPane;
+    CatalogueTreeView *TreeListBrowse;
+    Panel *pSearch;
+    QLabel *Label1;
+    QToolButton *btnSearch;
+    CatalogueTreeView *TreeListSearch;
+    QLineEdit *edSearch;
+    QCheckBox *cbWholeWord;
+    Panel *pStartImageLeft;
+    QLabel *Image5;
+    Panel *pAllTopItems;
+    QLabel *Image4;
+    Panel *Panel5;
+    QLabel *Image1;
+    Panel *Panel6;
+    Panel *Panel3;
+    QLabel *Image2;
+    SelectorToolBar *ActionToolBar1;
+    Panel *pRight;
+    DocumentView *AcroPDF1;
+    Panel *pStartImageRight;
+    QLabel *iStartImageRight;
+
+    // Handlers.
+    void FormCreate();
+    void FormCloseQuery(bool &CanClose);
+    void ActionDocSelectorExecute(QAction *sender);
+    void OpenSetDatabase(const QString &folder);
+    void ShowCatalogueDocument(const QString &fileName);
+    void actShowExtraDocExecute(QAction *sender);
+    void pStartImageRightResize();
+    void SplitterCanResize(int &NewSize, bool &Accept);
+    void SplitterPaint(QPainter &canvas);
+    void actFullScreenExecute();
+    void TreeListBrowseDblClick();
+    void TreeListBrowseKeyUp(CatalogueTreeView *sender, int &key);
+    void btnBrowsePaneClick();
+    void btnSearchPaneClick();
+    void actBrowsePaneExecute();
+    void actSearchPaneExecute();
+    void btnSearchClick();
+    void TreeListSearchDblClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildDesign(DocumentViewFactory &viewFactory);
+    void buildLeftPane();
+    void buildSearchPane();
+    void buildRightPane(DocumentViewFactory &viewFactory);
+    void connectHandlers();
+    void setAvailability();
+    void applyFonts();
+    void swapTabColors();
+    void loadDocument(const QString &path);
+
+    DialogService &m_dialogs;
+    CatalogueReader m_reader;
+    std::function<void(const QString &)> m_openUrl;
+    DockLayout *m_clientLayout = nullptr;
+};
+
+} // namespace skyrell

@@ -1,0 +1,54 @@
+#include "DialogService.h"
+#include "DiscPaths.h"
+#include "ErrorReport.h"
+#include "SkyrellApplication.h"
+#include "Startup.h"
+#include "TfrmAIP.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "Resources.h"
+
+#include <cstdio>
+
+using namespace skyrell;
+
+int main(int argc, char **argv)
+{
+    SkyrellApplication app(argc, argv);
+    initResources();
+
+    // One optional argument: a disc folder, for a viewer installed once and
+    // discs mounted anywhere. Without it the disc is the program's own folder.
+    QString disc = DiscPaths::programFolder();
+    const QStringList args = app.arguments();
+    if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
+        std::fprintf(stderr, "usage: skyrell-viewer [DISC-FOLDER]\n");
+        return 2;
+    }
+    if (args.size() == 2) {
+        disc = QFileInfo(args[1]).absoluteFilePath();
+        if (!disc.endsWith(QLatin1Char('/')))
+            disc += QLatin1Char('/');
+    }
+
+    MessageBoxDialogs dialogs;
+    ErrorReport::setReporter([&dialogs](const QString &message) { dialogs.errorReport(message); });
+
+    StartupOptions options;
+    options.discFolder = disc;
+    options.desktopOpen = [](const QString &target) {
+        const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
+        QDesktopServices::openUrl(url);
+    };
+    Startup startup(dialogs, options);
+    std::unique_ptr<TfrmAIP> window = startup.createMainWindow();
+    if (!window)
+        return 0;
+    dialogs.setParent(window.get());
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/IncrementalSearch.h"
+
+#include <QColor>
+#include <QTreeView>
+
+namespace skyrell {
+
+class CatalogueTreeModel;
+
+// A read-only tree over a catalogue model, as both the browse tree and the
+// search result tree show it: two columns filling the width in a fixed
+// proportion, header-click sorting, rows with children filled with a group
+// colour, and an incremental search that also looks into collapsed branches.
+class CatalogueTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CatalogueTreeView(QWidget *parent = nullptr);
+
+    void setCatalogueModel(CatalogueTreeModel *model);
+    CatalogueTreeModel *catalogueModel() const { return m_model; }
+
+    // Design widths of the two columns; they always fill the width together.
+    void setColumnProportion(int first, int second);
+    void setHeaderColor(const QColor &color);
+    void setGroupColor(const QColor &color);
+    // The focused row's colour while the tree has no focus; invalid for the platform's.
+    void setInactiveSelectionColor(const QColor &color);
+
+    // Focuses the row's node, expanding its collapsed ancestors and scrolling
+    // it into view. False when the tree has no such row.
+    bool focusId(qint32 id);
+    // The ID of the focused node, if any.
+    std::optional<qint32> focusedId() const;
+
+    const IncrementalSearch &incrementalSearch() const { return m_search; }
+
+signals:
+    // The focused node changed to the row with this ID.
+    void focusedIdChanged(qint32 id);
+    // A double-click, after a node with children has been toggled.
+    void dblClick();
+    // A key was released; the receiver may set *key to 0.
+    void keyUp(int *key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+public:
+    // Our own incremental search replaces Qt's, which only sees visible rows.
+    void keyboardSearch(const QString &) override {}
+
+private:
+    void fitColumns();
+    void revealAndFocus(const QModelIndex &index);
+    void headerClicked(int section);
+
+    CatalogueTreeModel *m_model = nullptr;
+    IncrementalSearch m_search;
+    int m_firstProportion = 1;
+    int m_secondProportion = 1;
+    QColor m_groupColor;
+};
+
+} // namespace skyrell

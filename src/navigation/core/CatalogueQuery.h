@@ -1,0 +1,56 @@
+#pragma once
+
+#include "catalogue/CatalogueRow.h"
+#include "navigation/core/SearchIndex.h"
+
+#include <QObject>
+#include <optional>
+#include <vector>
+
+namespace skyrell {
+
+class CatalogueConnection;
+
+// The search query on the open catalogue. Its two statements are fixed; the
+// search text reaches it only as bound values (searchParameters), so no text
+// can change what it does or make it fail.
+class CatalogueQuery : public QObject {
+    Q_OBJECT
+public:
+    explicit CatalogueQuery(CatalogueConnection *connection, QObject *parent = nullptr);
+
+    void close();
+    // Chooses the statement of a mode and binds the text to it; only while closed.
+    void setSearch(SearchMode mode, const QString &text);
+    // Throws CatalogueError when not connected, when `Keyword` is missing, or
+    // a declared field is missing or of an incompatible kind.
+    void open();
+    bool active() const { return m_active; }
+
+    // Prepares the search over the connection's rows ahead of the first open;
+    // a catalogue that cannot be searched is left for open() to report.
+    void prepare();
+
+    const std::vector<CatalogueRow> &rows() const { return m_rows; }
+    int recordCount() const { return int(m_rows.size()); }
+    // ID of the current row; 0 when there is none (closed or empty).
+    qint32 currentId() const;
+    void setCurrentId(qint32 id);
+
+signals:
+    void opened();
+    void closed();
+
+private:
+    const SearchIndex &index();
+
+    CatalogueConnection *m_connection;
+    std::optional<SearchIndex> m_index;
+    SearchMode m_mode = SearchMode::WholeWords;
+    QString m_text;
+    std::vector<CatalogueRow> m_rows;
+    int m_current = -1;
+    bool m_active = false;
+};
+
+} // namespace skyrell

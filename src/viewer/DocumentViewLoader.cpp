@@ -1,0 +1,27 @@
+#include "DocumentViewLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace skyrell {
+
+DocumentViewLoader::DocumentViewLoader(QString modulePath) : m_loader(modulePath) {}
+
+QString DocumentViewLoader::defaultModulePath()
+{
+    // QPluginLoader adds the platform's prefix and suffix.
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("skyrell-pdfview"));
+}
+
+DocumentViewFactory *DocumentViewLoader::factory(QString *errorMessage)
+{
+    QObject *instance = m_loader.instance();
+    auto *factory = qobject_cast<DocumentViewFactory *>(instance);
+    if (!factory && errorMessage) {
+        *errorMessage = instance ? QStringLiteral("%1 is not a document view module").arg(m_loader.fileName())
+                                 : m_loader.errorString();
+    }
+    return factory;
+}
+
+} // namespace skyrell
