@@ -187,6 +187,7 @@ void TfrmAIP::buildLeftPane()
     TreeListBrowse->setCatalogueModel(browseModel);
     TreeListBrowse->setColumnProportion(212, 269);
     TreeListBrowse->setHeaderColor(Colors::BrowseHeaderColor);
+    TreeListBrowse->setBackgroundColor(Colors::PageColor);
     TreeListBrowse->setGroupColor(Colors::SearchHeaderColor);
     TreeListBrowse->hide();
     bottom->addAnchored(TreeListBrowse, QRect(5, 13, 450, 748), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
@@ -255,6 +256,7 @@ void TfrmAIP::buildSearchPane()
     TreeListSearch->setCatalogueModel(searchModel);
     TreeListSearch->setColumnProportion(268, 189);
     TreeListSearch->setHeaderColor(Colors::SearchHeaderColor);
+    TreeListSearch->setBackgroundColor(Colors::PageColor);
     TreeListSearch->setGroupColor(Colors::SearchHeaderColor);
     TreeListSearch->setInactiveSelectionColor(Colors::HideSelectionColor);
     layout->addAnchored(TreeListSearch, QRect(8, 64, 437, 685),

@@ -57,6 +57,14 @@ void CatalogueTreeView::setHeaderColor(const QColor &color)
                                 .arg(color.name(), color.darker(120).name()));
 }
 
+void CatalogueTreeView::setBackgroundColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
 void CatalogueTreeView::setGroupColor(const QColor &color)
 {
     m_groupColor = color;

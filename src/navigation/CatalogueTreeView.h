@@ -24,6 +24,7 @@ public:
     // Design widths of the two columns; they always fill the width together.
     void setColumnProportion(int first, int second);
     void setHeaderColor(const QColor &color);
+    void setBackgroundColor(const QColor &color);
     void setGroupColor(const QColor &color);
     // The focused row's colour while the tree has no focus; invalid for the platform's.
     void setInactiveSelectionColor(const QColor &color);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DocumentView.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace testsupport {
+
+// A document view that only records what it was asked to show.
+class FakeDocumentView : public QWidget, public skyrell::DocumentView {
+public:
+    explicit FakeDocumentView(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+    QStringList loaded;
+    bool failNext = false;
+
+    QWidget *widget() override { return this; }
+    bool load(const QString &path, QString *errorMessage) override
+    {
+        if (failNext) {
+            failNext = false;
+            if (errorMessage)
+                *errorMessage = QStringLiteral("The document is damaged");
+            return false;
+        }
+        loaded << path;
+        return true;
+    }
+    void setPasswordProvider(PasswordProvider) override {}
+};
+
+class FakeDocumentViewFactory : public skyrell::DocumentViewFactory {
+public:
+    FakeDocumentView *last = nullptr;
+    bool fail = false;
+    skyrell::DocumentView *createView(QWidget *parent) override
+    {
+        if (fail)
+            return nullptr;
+        last = new FakeDocumentView(parent);
+        return last;
+    }
+};
+
+} // namespace testsupport

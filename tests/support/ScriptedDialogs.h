@@ -1,0 +1,61 @@
+#pragma once
+
+#include "DialogService.h"
+
+#include <QStringList>
+#include <deque>
+
+namespace testsupport {
+
+// Records every message box and answers from a script; never shows anything.
+class ScriptedDialogs : public skyrell::DialogService {
+public:
+    struct Shown {
+        QString kind; // error, confirm, information, plain, report, startup, password
+        QString text;
+    };
+
+    // Answers for confirm / startupFailure (true = Yes / OK); default true.
+    std::deque<bool> answers;
+    std::deque<std::optional<QString>> passwords;
+    std::vector<Shown> shown;
+
+    void error(const QString &text) override { record("error", text); }
+    bool confirm(const QString &text) override { return record("confirm", text), next(); }
+    void information(const QString &text) override { record("information", text); }
+    void plain(const QString &text) override { record("plain", text); }
+    void errorReport(const QString &message) override { record("report", reportText(message)); }
+    bool startupFailure(const QString &text) override { return record("startup", text), next(); }
+    std::optional<QString> password(const QString &fileName, bool) override
+    {
+        record("password", fileName);
+        if (passwords.empty())
+            return std::nullopt;
+        auto p = passwords.front();
+        passwords.pop_front();
+        return p;
+    }
+
+    QStringList kinds() const
+    {
+        QStringList k;
+        for (const Shown &s : shown)
+            k << s.kind;
+        return k;
+    }
+    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+    void clear() { shown.clear(); }
+
+private:
+    void record(const char *kind, const QString &text) { shown.push_back({QString::fromLatin1(kind), text}); }
+    bool next()
+    {
+        if (answers.empty())
+            return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+} // namespace testsupport
