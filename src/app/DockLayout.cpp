@@ -160,8 +160,9 @@ void DockLayout::setGeometry(const QRect &rect)
     }
     for (Entry *e : ordered(Dock::Client))
         place(e, rest);
+    // Anchored children keep their bounds while hidden, so they show in place.
     for (Entry &e : m_entries) {
-        if (e.dock == Dock::None && !e.item->isEmpty()) {
+        if (e.dock == Dock::None && e.item->widget()) {
             // setGeometry on the widget itself: a layout item would clip
             // negative positions and sizes beyond the panel to its size hints.
             e.item->widget()->setGeometry(

@@ -1,0 +1,288 @@
+#include "ActionManager.h"
+#include "CatalogueTreeView.h"
+#include "DockLayout.h"
+#include "Panel.h"
+#include "SelectorToolBar.h"
+#include "Splitter.h"
+#include "TfrmAIP.h"
+#include "controls/CaptionShape.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SharedFiles.h"
+#include "support/TestDiscBuilder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+
+using namespace skyrell;
+using namespace testsupport;
+
+namespace {
+
+struct Window {
+    TestDiscBuilder disc;
+    ScriptedDialogs dialogs;
+    FakeDocumentViewFactory views;
+    std::unique_ptr<TfrmAIP> w;
+
+    explicit Window(int clientWidth = 1028, int clientHeight = 920,
+                    const std::function<void(TestDiscBuilder &)> &prepare = {})
+    {
+        if (prepare)
+            prepare(disc);
+        TfrmAIP::Environment env;
+        env.dialogs = &dialogs;
+        env.programFolder = disc.root();
+        env.reader = CatalogueReader(readerProgram());
+        w = std::make_unique<TfrmAIP>(views, env);
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(clientWidth, clientHeight);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    // A geometry in the coordinates of the window's client area below the menu bar.
+    QRect inClient(const QWidget *widget) const
+    {
+        return QRect(widget->mapTo(w->clientArea, QPoint(0, 0)), widget->size());
+    }
+};
+
+// Sends what a drag does: press, moves with the left button held, release.
+void drag(QWidget *widget, int fromX, const QList<int> &toX, Qt::MouseButton button = Qt::LeftButton)
+{
+    const auto send = [widget](QEvent::Type type, int x, Qt::MouseButton b, Qt::MouseButtons held) {
+        const QPointF local(2, 10);
+        QMouseEvent event(type, local, QPointF(x, 100), b, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, fromX, button, button);
+    for (int x : toX)
+        send(QEvent::MouseMove, x, Qt::NoButton, button);
+    send(QEvent::MouseButtonRelease, toX.isEmpty() ? fromX : toX.back(), button, Qt::NoButton);
+}
+
+} // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anchoredGeometry_data();
+    void anchoredGeometry();
+    void designPlacesEveryControl();
+    void anchoredDistancesFollowResize();
+    void splitterKeepsBothPanesUsable();
+    void splitterRefusesNarrowWindows();
+    void splitterPaintsDashedLine();
+    void fullScreenTogglesLeftPane();
+    void tabOrderFollowsWhatShows();
+    void windowHasSmallestSize();
+};
+
+void TestLayout::anchoredGeometry_data()
+{
+    QTest::addColumn<QRect>("design");
+    QTest::addColumn<int>("anchors");
+    QTest::addColumn<QSize>("parent");
+    QTest::addColumn<QRect>("expected");
+    using A = DockLayout::Anchor;
+    const QSize design(466, 754);
+    QTest::newRow("left-top keeps place") << QRect(5, -4, 70, 18) << int(A::AnchorLeft | A::AnchorTop)
+                                          << QSize(800, 300) << QRect(5, -4, 70, 18);
+    QTest::newRow("left-right grows") << QRect(160, 5, 296, 3) << int(A::AnchorLeft | A::AnchorTop | A::AnchorRight)
+                                      << QSize(600, 754) << QRect(160, 5, 430, 3);
+    QTest::newRow("right only moves") << QRect(417, 13, 26, 26) << int(A::AnchorTop | A::AnchorRight)
+                                      << QSize(500, 754) << QRect(451, 13, 26, 26);
+    QTest::newRow("all four, beyond bottom") << QRect(5, 32, 458, 761) << int(A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom)
+                                             << QSize(466, 600) << QRect(5, 32, 458, 607);
+    QTest::newRow("negative origin") << QRect(-5, -59, 458, 791) << int(A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom)
+                                     << QSize(500, 800) << QRect(-5, -59, 492, 837);
+    QTest::newRow("shrinks to nothing") << QRect(160, 5, 296, 3) << int(A::AnchorLeft | A::AnchorTop | A::AnchorRight)
+                                        << QSize(100, 754) << QRect(160, 5, 0, 3);
+    Q_UNUSED(design);
+}
+
+void TestLayout::anchoredGeometry()
+{
+    QFETCH(QRect, design);
+    QFETCH(int, anchors);
+    QFETCH(QSize, parent);
+    QFETCH(QRect, expected);
+    QCOMPARE(DockLayout::anchoredGeometry(design, DockLayout::Anchors(anchors), QSize(466, 754), parent), expected);
+}
+
+void TestLayout::designPlacesEveryControl()
+{
+    Window win;
+    TfrmAIP &w = *win.w;
+    QCOMPARE(w.clientArea->size(), QSize(1028, 896));
+    QCOMPARE(w.MainMenuBar->height(), 24);
+    const struct {
+        QWidget *widget;
+        QRect rect;
+    } expected[] = {
+        {w.pLeft, {0, 0, 466, 896}},          {w.Splitter, {466, 0, 5, 896}},
+        {w.pRight, {471, 0, 557, 896}},        {w.pAllTopItems, {0, 0, 466, 142}},
+        {w.Panel5, {0, 0, 466, 90}},           {w.Image1, {0, 0, 134, 90}},
+        {w.Image2, {170, 0, 296, 66}},         {w.Image4, {0, 90, 466, 18}},
+        {w.ActionToolBar1, {0, 108, 466, 29}}, {w.pAllBottomItems, {0, 142, 466, 754}},
+        {w.Shape1, {160, 147, 296, 3}},        {w.btnBrowsePane, {5, 138, 70, 18}},
+        {w.btnSearchPane, {73, 138, 70, 18}},  {w.TreeListBrowse, {5, 155, 450, 748}},
+        {w.pSearch, {5, 174, 458, 761}},       {w.pStartImageLeft, {-5, 83, 458, 791}},
+        {w.pStartImageRight, {471, 0, 557, 896}},
+    };
+    for (const auto &e : expected)
+        QCOMPARE(win.inClient(e.widget), e.rect);
+    // Stacking: the start picture lies above the tabs, trees and search pane.
+    const QObjectList children = w.pAllBottomItems->children();
+    QVERIFY(children.indexOf(w.pStartImageLeft) > children.indexOf(w.pSearch));
+    QVERIFY(children.indexOf(w.pSearch) > children.indexOf(w.TreeListBrowse));
+    QVERIFY(children.indexOf(w.btnSearchPane) > children.indexOf(w.btnBrowsePane));
+    // The right start picture at its normal size, centred.
+    QCOMPARE(w.iStartImageRight->geometry(), QRect(28, 158, 500, 580));
+}
+
+void TestLayout::anchoredDistancesFollowResize()
+{
+    Window win(1300, 1000);
+    TfrmAIP &w = *win.w;
+    w.btnSearchPaneClick();
+    QApplication::processEvents();
+    QWidget *bottom = w.pAllBottomItems;
+    QCOMPARE(bottom->width() - (w.Shape1->x() + w.Shape1->width()), 10);
+    QCOMPARE(w.pSearch->width() - (w.btnSearch->x() + w.btnSearch->width()), 15);
+    QCOMPARE(w.pSearch->width() - (w.edSearch->x() + w.edSearch->width()), 49);
+    // The result tree ends 27 pixels below the lower area's visible bottom.
+    const int treeBottom = w.pSearch->y() + w.TreeListSearch->y() + w.TreeListSearch->height();
+    QCOMPARE(treeBottom - bottom->height(), 27);
+    QCOMPARE(w.TreeListBrowse->y() + w.TreeListBrowse->height() - bottom->height(), 7);
+
+    win.w->resize(800, 700);
+    QApplication::processEvents();
+    QCOMPARE(bottom->width() - (w.Shape1->x() + w.Shape1->width()), 10);
+    QCOMPARE(w.pSearch->y() + w.TreeListSearch->y() + w.TreeListSearch->height() - bottom->height(), 27);
+}
+
+void TestLayout::splitterKeepsBothPanesUsable()
+{
+    Window win(1028, 920);
+    TfrmAIP &w = *win.w;
+    // Towards the left: stops at the last accepted width, 440 or more.
+    drag(w.Splitter, 1000, {1000 - 10, 1000 - 20, 1000 - 40});
+    QCOMPARE(w.pLeft->width(), 446);
+    drag(w.Splitter, 1000, {1000 + 60, 1000 - 100});
+    QCOMPARE(w.pLeft->width(), 506);
+    drag(w.Splitter, 1000, {1000 - 66});
+    QCOMPARE(w.pLeft->width(), 440);
+    // Towards the right: the right pane keeps 150 pixels.
+    drag(w.Splitter, 1000, {1000 + 2000});
+    QCOMPARE(w.pLeft->width(), 1028 - 155);
+    QCOMPARE(w.pRight->width(), 150);
+    QCOMPARE(w.Splitter->x(), w.pLeft->width());
+    // Only the left button drags.
+    drag(w.Splitter, 1000, {900}, Qt::RightButton);
+    QCOMPARE(w.pLeft->width(), 1028 - 155);
+}
+
+void TestLayout::splitterRefusesNarrowWindows()
+{
+    Window win;
+    TfrmAIP &w = *win.w;
+    // Narrower than the smallest window allows: no drag is accepted at all.
+    w.setMinimumSize(0, 0);
+    w.resize(594, 700);
+    QApplication::processEvents();
+    QCOMPARE(w.clientArea->width(), 594);
+    const int before = w.pLeft->width();
+    for (int to : {-300, -30, 30, 300}) {
+        drag(w.Splitter, 500, {500 + to});
+        QCOMPARE(w.pLeft->width(), before);
+    }
+    int size = 439;
+    bool accept = true;
+    w.SplitterCanResize(size, accept);
+    QVERIFY(!accept);
+    size = 440;
+    w.SplitterCanResize(size, accept);
+    QVERIFY(accept);
+}
+
+void TestLayout::splitterPaintsDashedLine()
+{
+    Window win;
+    const QImage image = win.w->Splitter->grab().toImage();
+    QCOMPARE(image.pixelColor(0, 3), QColor(0xB1, 0xD0, 0xE0));
+    int line = 0, gap = 0;
+    for (int y = 0; y < image.height(); ++y)
+        (image.pixelColor(2, y) == QColor(0x47, 0x8D, 0xB4) ? line : gap)++;
+    QVERIFY(line > image.height() / 2);
+    QVERIFY(gap > 0);
+}
+
+void TestLayout::fullScreenTogglesLeftPane()
+{
+    Window win;
+    TfrmAIP &w = *win.w;
+    drag(w.Splitter, 1000, {1000 + 50});
+    QCOMPARE(w.pLeft->width(), 516);
+    QTest::keyClick(win.w.get(), Qt::Key_F11);
+    QApplication::processEvents();
+    QVERIFY(w.pLeft->isHidden());
+    QVERIFY(w.ActionManager->actFullScreen->isChecked());
+    QCOMPARE(w.Splitter->x(), 0);
+    QCOMPARE(w.pRight->x(), 5);
+    drag(w.Splitter, 100, {300}); // nothing to resize
+    QVERIFY(w.pLeft->isHidden());
+    QTest::keyClick(win.w.get(), Qt::Key_F11);
+    QApplication::processEvents();
+    QVERIFY(!w.pLeft->isHidden());
+    QVERIFY(!w.ActionManager->actFullScreen->isChecked());
+    QCOMPARE(w.pLeft->width(), 516);
+    QCOMPARE(w.Splitter->x(), 516);
+}
+
+void TestLayout::tabOrderFollowsWhatShows()
+{
+    Window win(1028, 920, [](TestDiscBuilder &disc) { QVERIFY(disc.catalogue("aip", {docRow(1, std::nullopt, "GEN")})); });
+    TfrmAIP &w = *win.w;
+    // Before a set is chosen nothing in the left pane takes the focus.
+    QWidget *view = win.views.last;
+    view->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!w.pLeft->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    w.ActionManager->actDocSelAIP->trigger();
+    w.btnSearchPaneClick();
+    w.edSearch->setFocus();
+    QList<QWidget *> order;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget *>{w.cbWholeWord, w.TreeListSearch, view, w.edSearch}));
+
+    w.btnBrowsePaneClick();
+    w.TreeListBrowse->setFocus();
+    QTest::keyClick(w.TreeListBrowse, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.TreeListBrowse);
+}
+
+void TestLayout::windowHasSmallestSize()
+{
+    Window win;
+    win.w->resize(300, 200);
+    QVERIFY(win.w->width() >= 602 && win.w->height() >= 406);
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
