@@ -100,6 +100,7 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     setMinimumSize(602, 406);
 
     ActionManager = new skyrell::ActionManager(this);
+    ActionManager->actBrowseWebsite->setIcon(QIcon(picture(QStringLiteral("globe.png"))));
     addActions(ActionManager->findChildren<QAction *>());
     ADOConnection = new CatalogueConnection(m_reader, this);
     ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
@@ -313,6 +314,12 @@ void TfrmAIP::connectHandlers()
     for (QAction *action : ActionManager->documentActions())
         connect(action, &QAction::triggered, this, [this, action] { guard([&] { actShowExtraDocExecute(action); }); });
     connect(ActionManager->actExit, &QAction::triggered, this, &QWidget::close);
+    const QString website = QStringLiteral(SKYRELL_WEBSITE);
+    ActionManager->actBrowseWebsite->setEnabled(!website.isEmpty() && m_openUrl);
+    connect(ActionManager->actBrowseWebsite, &QAction::triggered, this, [this, website] { m_openUrl(website); });
+    // Customising the bars and resetting a stored layout are not offered yet.
+    ActionManager->actToolCustomize->setEnabled(false);
+    ActionManager->actResetTool->setEnabled(false);
     connect(ActionManager->actFullScreen, &QAction::triggered, this, [this] { guard([&] { actFullScreenExecute(); }); });
     connect(ActionManager->actBrowsePane, &QAction::triggered, this, [this] { guard([&] { actBrowsePaneExecute(); }); });
     connect(ActionManager->actSearchPane, &QAction::triggered, this, [this] { guard([&] { actSearchPaneExecute(); }); });
