@@ -238,7 +238,10 @@ void TfrmAIP::buildSearchPane()
     using A = DockLayout::Anchor;
     Label1 = new QLabel(QStringLiteral("&Search"), pSearch);
     Label1->setObjectName(QStringLiteral("Label1"));
-    layout->addAnchored(Label1, QRect(10, 20, 34, 13), A::AnchorLeft | A::AnchorTop);
+    // The label takes the size of its text.
+    Label1->setFont(designFont(11));
+    layout->addAnchored(Label1, QRect(10, 20, std::max(34, Label1->sizeHint().width()), 13),
+                        A::AnchorLeft | A::AnchorTop);
 
     btnSearch = new QToolButton(pSearch);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
@@ -350,6 +353,9 @@ void TfrmAIP::connectHandlers()
     });
     connect(ADOQuery1, &CatalogueQuery::opened, this, [this] {
         searchModel->setRows(ADOQuery1->rows());
+        // Every hit should be in sight; a very large result stays collapsed.
+        if (ADOQuery1->recordCount() <= 2000)
+            TreeListSearch->expandAll();
         if (ADOQuery1->currentId() != 0)
             TreeListSearch->focusId(ADOQuery1->currentId());
     });
