@@ -41,8 +41,6 @@ namespace skyrell {
 
 namespace {
 
-const QString NoDataMessage =
-    QStringLiteral("No Data is supplied, Damaged CDROM or incomplete copy. Please Contact nerith website.");
 const QString MissingDocumentMessage = QStringLiteral("The file is not in this CD ROM. Please contact nerith website.");
 const QString LeaveMessage = QStringLiteral("You are leaving VIV Ezerozu. Are you sure?");
 
@@ -463,16 +461,14 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CurrentSet = folder;
-        ADOConnection->setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
-                                           + ProgramFolder + CurrentSet
-                                           + QStringLiteral("/data.mdb;Persist Security Info=False;"));
+        ADOConnection->setConnectionString(DocumentSets::connectionString(ProgramFolder, CurrentSet));
         ADOConnection->open();
         ADOTable1->open();
         ADOQuery1->prepare();
         QGuiApplication::restoreOverrideCursor();
     } catch (const std::exception &) {
         QGuiApplication::restoreOverrideCursor();
-        m_dialogs.error(NoDataMessage);
+        m_dialogs.error(DocumentSets::OpenFailureMessage);
     }
 }
 

@@ -37,6 +37,12 @@ QString cataloguePath(const QString &discFolder, const QString &folder)
     return discFolder + folder + QStringLiteral("/data.mdb");
 }
 
+QString connectionString(const QString &discFolder, const QString &folder)
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + discFolder + folder
+           + QStringLiteral("/data.mdb;Persist Security Info=False;");
+}
+
 bool isAvailable(const QString &discFolder, const DocumentSet &set)
 {
     return DiscPaths::fileExists(cataloguePath(discFolder, QString::fromLatin1(set.folder)));

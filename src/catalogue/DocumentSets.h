@@ -29,6 +29,13 @@ const std::array<int, 6> &displayOrder();
 // discFolder + folder + "/data.mdb": the set's catalogue.
 QString cataloguePath(const QString &discFolder, const QString &folder);
 
+// The connection string of a set's catalogue.
+QString connectionString(const QString &discFolder, const QString &folder);
+
+// What the user is told when a set's catalogue cannot be opened.
+inline const QString OpenFailureMessage =
+    QStringLiteral("No Data is supplied, Damaged CDROM or incomplete copy. Please Contact nerith website.");
+
 // Whether the set's catalogue file is present on the disc.
 bool isAvailable(const QString &discFolder, const DocumentSet &set);
 

@@ -1,0 +1,489 @@
+#include "DiscCheck.h"
+#include "DiscDescription.h"
+#include "catalogue/jet/CatalogueTables.h"
+#include "catalogue/jet/DatabaseWriter.h"
+#include "support/SharedFiles.h"
+
+#include "CatalogueConnection.h"
+#include "CatalogueSchema.h"
+#include "navigation/core/CatalogueTree.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace skyrell;
+
+namespace {
+
+const QString DemoDisc = QStringLiteral(SKYRELL_DEMO_DISC_DIR);
+
+// (id, parent id or 0) of every node of a JSON tree, in pre-order.
+using Placements = QList<std::pair<int, int>>;
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(testsupport::binDir() + QStringLiteral("/skyrell-disc"), arguments);
+    process.waitForFinished(120'000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// The rows a fixture's rows.json lists for `Document`.
+std::vector<CatalogueRow> fixtureRows(const QString &name)
+{
+    QFile file(testsupport::fixture(name) + QStringLiteral("/rows.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray tables = QJsonDocument::fromJson(file.readAll()).object().value("tables").toArray();
+    std::vector<CatalogueRow> rows;
+    const auto text = [](const QJsonValue &v) { return v.isNull() ? std::nullopt : std::optional(v.toString()); };
+    for (const QJsonValue &t : tables) {
+        if (t.toObject().value("name").toString() != QLatin1String("Document"))
+            continue;
+        for (const QJsonValue &r : t.toObject().value("rows").toArray()) {
+            const QJsonObject o = r.toObject();
+            CatalogueRow row;
+            row.id = o.value("ID").toInt();
+            if (!o.value("Parent").isNull())
+                row.parent = o.value("Parent").toInt();
+            row.title = text(o.value("Title"));
+            row.shortTitle = text(o.value("ShortTitle"));
+            row.pdfFileName = text(o.value("PdfFileName"));
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// Compares a JSON node list with a tree level, recursively: order and values.
+void compareLevel(const QJsonArray &json, const CatalogueTree &tree, int parent, bool withPdf)
+{
+    const std::vector<int> &nodes = tree.children(parent);
+    QCOMPARE(json.size(), qsizetype(nodes.size()));
+    const auto nullable = [](const std::optional<QString> &t) { return t ? QJsonValue(*t) : QJsonValue(); };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const QJsonObject o = json[qsizetype(i)].toObject();
+        const CatalogueRow &row = tree.row(nodes[i]);
+        QCOMPARE(o.value("id").toInt(), row.id);
+        QCOMPARE(o.value("title"), nullable(row.title));
+        QCOMPARE(o.value("shortTitle"), nullable(row.shortTitle));
+        QCOMPARE(o.contains("pdfFileName"), withPdf);
+        if (withPdf)
+            QCOMPARE(o.value("pdfFileName"), nullable(row.pdfFileName));
+        compareLevel(o.value("children").toArray(), tree, nodes[i], withPdf);
+    }
+}
+
+Placements placements(const QJsonArray &nodes, int parent = 0)
+{
+    Placements out;
+    for (const QJsonValue &v : nodes) {
+        const int id = v.toObject().value("id").toInt();
+        out.append({id, parent});
+        out += placements(v.toObject().value("children").toArray(), id);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDiscTool : public QObject {
+    Q_OBJECT
+private slots:
+    void usageErrors_data();
+    void usageErrors();
+    void treeFollowsTheViewerOrder();
+    void treeText();
+    void search_data();
+    void search();
+    void searchWithoutKeywordTable();
+    void demoDiscIsSound();
+    void brokenDiscNamesEveryProblem();
+    void checkFindsTreeFaults();
+    void buildWritesWhatTheDescriptionSays();
+    void buildRefusesNonEmptyFolder();
+    void descriptionErrors_data();
+    void descriptionErrors();
+};
+
+void TestDiscTool::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"list", "x"} << "unknown command \"list\"";
+    QTest::newRow("tree without set") << QStringList{"tree", "/tmp"} << "tree takes 2 arguments, 1 given";
+    QTest::newRow("search without text") << QStringList{"search", "/tmp", "aip"} << "search takes 3 arguments";
+    QTest::newRow("bad format") << QStringList{"tree", "/tmp", "aip", "--format", "xml"} << "--format must be json or text";
+    QTest::newRow("format without value") << QStringList{"tree", "/tmp", "aip", "--format"} << "--format needs";
+    QTest::newRow("option of another command") << QStringList{"check", "/tmp", "--force"} << "unknown option --force";
+    QTest::newRow("flag with value") << QStringList{"build", "a.json", "out", "--force=yes"} << "--force takes no value";
+}
+
+void TestDiscTool::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    const QList<QByteArray> lines = run.err.split('\n');
+    QVERIFY2(lines.first().startsWith("skyrell-disc: ") && lines.first().contains(message.toUtf8()), run.err);
+    QVERIFY(run.err.contains("Usage:"));
+}
+
+void TestDiscTool::treeFollowsTheViewerOrder()
+{
+    REQUIRE_SHARED();
+    const Run run = runTool({"tree", testsupport::sharedDir() + "/fixtures", "sample"});
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonArray json = QJsonDocument::fromJson(run.out, &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    // Against the tree built from what was written into the file.
+    const std::vector<CatalogueRow> rows = fixtureRows("sample");
+    QCOMPARE(rows.size(), size_t(48));
+    compareLevel(json, CatalogueTree::build(rows), CatalogueTree::NoNode, true);
+
+    // And the placements that show the viewer's rules at a glance.
+    const Placements placed = placements(json);
+    const auto parentOf = [&](int id) {
+        for (const auto &[node, parent] : placed) {
+            if (node == id)
+                return parent;
+        }
+        return -1;
+    };
+    QList<int> top;
+    for (const QJsonValue &v : json)
+        top.append(v.toObject().value("id").toInt());
+    QCOMPARE(top.size(), 6);
+    QVERIFY(top.contains(301) && top.contains(302) && top.contains(303)); // Null and 0 parents
+    QVERIFY(top.contains(391) && top.contains(392));                    // missing parent, own parent
+    QCOMPARE(parentOf(205), 460);                                       // child stored before its parent
+    QCOMPARE(parentOf(206), 460);
+    QCOMPARE(parentOf(395), 394);
+    QVERIFY(parentOf(393) == 394 || parentOf(394) == 393);              // one member of the cycle on top
+    QCOMPARE(placed.size(), 48);
+    // Equal titles in ID order; Null as null; non-ASCII as UTF-8.
+    const QByteArray text = run.out;
+    QVERIFY(text.indexOf("\"id\": 373") < text.indexOf("\"id\": 374"));
+    QVERIFY(text.contains("\"id\": 382,\n") && text.contains("\"title\": null"));
+    QVERIFY(text.contains("\"title\": \"\""));
+    QVERIFY(text.contains(QStringLiteral("\"title\": \"Örebro (ESOE)\"").toUtf8()));
+    QVERIFY(text.contains("\"pdfFileName\": \"charts\\\\AD2_ESSA_APDC.pdf\""));
+}
+
+void TestDiscTool::treeText()
+{
+    REQUIRE_SHARED();
+    const Run run = runTool({"tree", testsupport::sharedDir() + "/fixtures", "sample", "--format=text"});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 48);
+    QCOMPARE(lines.first(), QStringLiteral("AD Part 3 – Aerodromes\tAD"));
+    QVERIFY(lines.contains(QStringLiteral("      Kiruna aerodrome data\tData"))); // AD / AD 2 / ESNQ / row
+    QVERIFY(lines.contains(QStringLiteral("      \tuntitled")));                // Null title
+}
+
+void TestDiscTool::search_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Placements>("expected");
+
+    QTest::newRow("whole words: part of a word finds nothing") << QStringList{} << "recision" << Placements{};
+    QTest::newRow("substring: part of a word")
+        << QStringList{"--substring"} << "recision" << Placements{{373, 0}, {374, 0}};
+    QTest::newRow("whole words: first word of the title")
+        << QStringList{} << "Precision" << Placements{{373, 0}, {374, 0}};
+    QTest::newRow("whole words: a keyword as a whole")
+        << QStringList{} << "essa_iac" << Placements{{373, 0}, {374, 0}};
+    QTest::newRow("substring, other case: rows below their matching parent")
+        << QStringList{"--substring"} << QStringLiteral("örebro")
+        << Placements{{363, 0}, {381, 363}, {384, 363}, {385, 363}};
+}
+
+void TestDiscTool::search()
+{
+    REQUIRE_SHARED();
+    QFETCH(QStringList, options);
+    QFETCH(QString, text);
+    QFETCH(Placements, expected);
+    const Run run = runTool(QStringList{"search", testsupport::sharedDir() + "/fixtures", "sample", text} + options);
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonArray json = QJsonDocument::fromJson(run.out, &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(!run.out.contains("pdfFileName"));
+    QCOMPARE(placements(json), expected);
+    if (expected.isEmpty())
+        QCOMPARE(run.out, QByteArray("[]\n"));
+}
+
+void TestDiscTool::searchWithoutKeywordTable()
+{
+    REQUIRE_SHARED();
+    const Run tree = runTool({"tree", testsupport::sharedDir() + "/fixtures", "no-keyword-table"});
+    QCOMPARE(tree.exitCode, 0);
+    const Run run = runTool({"search", testsupport::sharedDir() + "/fixtures", "no-keyword-table", "x"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY(run.err.contains("cannot be searched"));
+}
+
+void TestDiscTool::demoDiscIsSound()
+{
+    if (!QFileInfo::exists(DemoDisc + "/aip/data.mdb"))
+        QSKIP("the demo disc has not been built");
+    const Run run = runTool({"check", DemoDisc});
+    QVERIFY2(run.exitCode == 0, run.out);
+    QVERIFY(run.out.endsWith("The disc is sound.\n"));
+    for (const char *set : {"aip", "aic", "sup", "suma", "sumb", "amdt"})
+        QVERIFY2(run.out.contains(QByteArray("ok ") + set + ": present"), set);
+
+    // Rich enough to exercise the viewer: a few hundred AIP rows, sections sorted by code.
+    const Run tree = runTool({"tree", DemoDisc, "aip", "--format", "text"});
+    QCOMPARE(tree.exitCode, 0);
+    QVERIFY(tree.out.count('\n') >= 300);
+    QVERIFY(tree.out.indexOf("ENR 1.10") < tree.out.indexOf("ENR 1.4"));
+    const Run found = runTool({"search", DemoDisc, "aip", "QSSH"});
+    QCOMPARE(found.exitCode, 0);
+    QVERIFY(found.out.contains("AD 2 QSSH Aerodrome chart"));
+}
+
+void TestDiscTool::brokenDiscNamesEveryProblem()
+{
+    if (!QFileInfo::exists(DemoDisc + "/aip/data.mdb"))
+        QSKIP("the demo disc has not been built");
+    QTemporaryDir dir;
+    const QString disc = dir.path();
+    QVERIFY(copyTree(DemoDisc, disc));
+
+    QVERIFY(QFile::remove(disc + "/aip/pdf/QSSH_ADC.pdf"));
+    QVERIFY(QFile::rename(disc + "/aip/pdf/QSKV_ADC.pdf", disc + "/aip/pdf/qskv_adc.PDF"));
+    QVERIFY(QFile::remove(disc + "/about.pdf"));
+    {
+        QFile notADatabase(disc + "/sumb/data.mdb");
+        QVERIFY(notADatabase.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        notADatabase.write("This is not a catalogue.\n");
+    }
+    {
+        // The AMDT catalogue again, with one row whose Parent names no row.
+        CatalogueConnection connection{CatalogueReader(testsupport::readerProgram())};
+        connection.setConnectionString("Data Source=" + disc + "/amdt/data.mdb");
+        connection.open();
+        auto rows = CatalogueSchema::documentRows(*connection.table("Document"), CatalogueSchema::DocumentColumns::All);
+        CatalogueRow orphan = rows.back();
+        orphan.id = 999;
+        orphan.parent = 4242;
+        rows.push_back(orphan);
+        const auto keywords = CatalogueSchema::keywordRows(*connection.table("Keyword"));
+        jet::DatabaseWriter writer;
+        for (const jet::TableData &table : jet::catalogueTables(QList<CatalogueRow>(rows.begin(), rows.end()),
+                                                                QList<KeywordRow>(keywords.begin(), keywords.end())))
+            QVERIFY(writer.addTable(table));
+        connection.close();
+        QString error;
+        QVERIFY2(writer.write(disc + "/amdt/data.mdb", true, &error), qPrintable(error));
+    }
+
+    const Run run = runTool({"check", disc});
+    QCOMPARE(run.exitCode, 1);
+    const QString report = QString::fromUtf8(run.out);
+    const QStringList expected{
+        "PROBLEM aip: row ", "PdfFileName \"QSSH_ADC.pdf\" names no file in aip/pdf",
+        "WARNING aip: ", "\"QSKV_ADC.pdf\" matches aip/pdf/qskv_adc.PDF only in another letter case",
+        "PROBLEM disc: about.pdf is missing",
+        "PROBLEM amdt: row 999", "has Parent 4242, which names no row",
+        "PROBLEM sumb: No Data is supplied, Damaged CDROM or incomplete copy. Please Contact nerith website. (",
+        "4 problem(s), 1 warning(s).",
+    };
+    for (const QString &line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + "\n--- in ---\n" + report));
+    QVERIFY(report.contains("ok aip: present"));
+}
+
+void TestDiscTool::checkFindsTreeFaults()
+{
+    REQUIRE_SHARED();
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("aip")) && QDir().mkpath(dir.filePath("aic/pdf")));
+    QVERIFY(QFile::copy(testsupport::fixture("sample") + "/data.mdb", dir.filePath("aip/data.mdb")));
+    QVERIFY(QFile::copy(testsupport::fixture("no-keyword-table") + "/data.mdb", dir.filePath("aic/data.mdb")));
+
+    const QList<CheckFinding> findings = DiscCheck(dir.path(), CatalogueReader(testsupport::readerProgram())).run();
+    QVERIFY(!DiscCheck::isSound(findings));
+    const auto problems = [&](const QString &scope) {
+        QStringList texts;
+        for (const CheckFinding &f : findings) {
+            if (f.kind == CheckFinding::Kind::Problem && f.scope == scope)
+                texts.append(f.text);
+        }
+        return texts.join('\n');
+    };
+    const QString aip = problems("aip");
+    QVERIFY(aip.contains("row 392 (\"ENR 6.1 En-route chart Sweden\") is its own Parent"));
+    QVERIFY(aip.contains("row 391 (\"Heliport chart Åre/Östersund\") has Parent 888, which names no row"));
+    QVERIFY(aip.contains("cycle 393 -> 394 -> 393") || aip.contains("cycle 394 -> 393 -> 394"));
+    QVERIFY(aip.contains("row 384 (\"Örebro de-icing (to be published)\") is a leaf without a document: PdfFileName is Null"));
+    QVERIFY(aip.contains("row 385 (\"Örebro ground handling\") is a leaf without a document: PdfFileName is empty"));
+    QVERIFY(aip.contains("the folder aip/pdf is missing"));
+    QVERIFY(!aip.contains("row 302")); // Parent 0 is the usual top level
+    QVERIFY(problems("aic").contains("the search fails"));
+    QVERIFY(problems("disc").contains("autorun.inf is missing"));
+    QVERIFY(problems("disc").contains("Help.pdf is missing"));
+}
+
+void TestDiscTool::buildWritesWhatTheDescriptionSays()
+{
+    QTemporaryDir dir;
+    const QByteArray description = R"({
+      "autorun": {"Release": {"Date": "19 FEB 2026"}},
+      "documents": {"Help.pdf": {"paragraphs": ["Help."]}},
+      "sets": {"sup": {"rows": [
+        {"id": 10, "title": "SUP 012/2026 Kallvik – Øst", "short": "", "children": [
+          {"title": null, "pdf": "charts\\a.pdf", "kind": "chart", "chart": "approach", "keywords": ["QSKV"]},
+          {"title": "B", "short": "second", "pdf": "charts/a.pdf"}
+        ]},
+        {"id": 1, "parent": 77, "title": "Orphan", "pdf": "o.pdf", "pages": 3, "orientation": "mixed"}
+      ]}}
+    })";
+    QFile file(dir.filePath("disc.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(description);
+    file.close();
+
+    const Run build = runTool({"build", dir.filePath("disc.json"), dir.filePath("out")});
+    QVERIFY2(build.exitCode == 0, build.err);
+    QVERIFY(QFileInfo(dir.filePath("out/sup/pdf/charts/a.pdf")).size() > 1000);
+    QVERIFY(QFileInfo(dir.filePath("out/sup/pdf/o.pdf")).size() > 1000);
+    QFile autorun(dir.filePath("out/autorun.inf"));
+    QVERIFY(autorun.open(QIODevice::ReadOnly));
+    QCOMPARE(autorun.readAll(), QByteArray("[Release]\r\nDate=19 FEB 2026\r\n"));
+
+    const Run tree = runTool({"tree", dir.filePath("out"), "sup"});
+    QCOMPARE(tree.exitCode, 0);
+    const QJsonArray top = QJsonDocument::fromJson(tree.out).array();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top[0].toObject().value("title").toString(), QStringLiteral("Orphan"));
+    const QJsonObject sup = top[1].toObject();
+    QCOMPARE(sup.value("title").toString(), QStringLiteral("SUP 012/2026 Kallvik – Øst"));
+    QCOMPARE(sup.value("shortTitle"), QJsonValue(QString()));
+    const QJsonArray children = sup.value("children").toArray();
+    QCOMPARE(children.size(), 2);
+    // Automatic IDs skip the explicit ones: 1 and 10 are taken.
+    QCOMPARE(children[0].toObject().value("id").toInt(), 2);
+    QCOMPARE(children[0].toObject().value("title"), QJsonValue());
+    QCOMPARE(children[0].toObject().value("shortTitle"), QJsonValue());
+    QCOMPARE(children[0].toObject().value("pdfFileName").toString(), QStringLiteral("charts\\a.pdf"));
+    QCOMPARE(children[1].toObject().value("id").toInt(), 3);
+
+    const Run found = runTool({"search", dir.filePath("out"), "sup", "qskv"});
+    QCOMPARE(found.exitCode, 0);
+    QCOMPARE(placements(QJsonDocument::fromJson(found.out).array()), (Placements{{2, 0}}));
+    // The orphan row is the only fault.
+    const Run check = runTool({"check", dir.filePath("out")});
+    QCOMPARE(check.exitCode, 1);
+    QVERIFY(check.out.contains("row 1 (\"Orphan\") has Parent 77"));
+    QCOMPARE(check.out.count("PROBLEM"), 5); // and the four stand-alone documents
+}
+
+void TestDiscTool::buildRefusesNonEmptyFolder()
+{
+    QTemporaryDir dir;
+    QFile description(dir.filePath("d.json"));
+    QVERIFY(description.open(QIODevice::WriteOnly));
+    description.write(R"({"sets": {"aip": {"rows": [{"title": "A", "pdf": "a.pdf"}]}}})");
+    description.close();
+    QVERIFY(QDir().mkpath(dir.filePath("out")));
+    QFile keep(dir.filePath("out/keep.txt"));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("mine");
+    keep.close();
+
+    const Run refused = runTool({"build", dir.filePath("d.json"), dir.filePath("out")});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err.count('\n'), 1);
+    QVERIFY(refused.err.contains("is not empty (use --force"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("out/aip")));
+
+    const Run forced = runTool({"build", dir.filePath("d.json"), dir.filePath("out"), "--force"});
+    QCOMPARE(forced.exitCode, 0);
+    QVERIFY(QFileInfo::exists(dir.filePath("out/aip/data.mdb")));
+    QVERIFY(QFileInfo::exists(dir.filePath("out/keep.txt")));
+}
+
+void TestDiscTool::descriptionErrors_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("{") << "not valid JSON";
+    QTest::newRow("no sets") << QByteArray("{}") << "\"sets\" must be an object";
+    QTest::newRow("unknown key") << QByteArray(R"({"sets": {"aip": {"rows": [{"titel": "x"}]}}})")
+                                 << "sets.aip.rows[0]: unknown key \"titel\"";
+    QTest::newRow("ID twice") << QByteArray(R"({"sets": {"aip": {"rows": [{"id": 3}, {"children": [{"id": 3}]}]}}})")
+                              << "ID 3 is used twice";
+    QTest::newRow("parent inside children")
+        << QByteArray(R"({"sets": {"aip": {"rows": [{"children": [{"parent": 4}]}]}}})") << "given by nesting";
+    QTest::newRow("file outside the folder")
+        << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "..\\..\\x.pdf"}]}}})") << "not a plain relative file name";
+    QTest::newRow("absolute file") << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "/etc/x.pdf"}]}}})")
+                                   << "not a plain relative file name";
+    QTest::newRow("set folder with a path") << QByteArray(R"({"sets": {"../aip": {"rows": []}}})")
+                                            << "a set folder is a plain name";
+    QTest::newRow("names differing in case")
+        << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "a.pdf"}, {"pdf": "A.PDF"}]}}})")
+        << "differs only in letter case";
+    QTest::newRow("described twice")
+        << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "a.pdf", "pages": 2}, {"pdf": "a.pdf", "pages": 3}]}}})")
+        << "described twice";
+    QTest::newRow("recipe without file") << QByteArray(R"({"sets": {"aip": {"rows": [{"kind": "chart"}]}}})")
+                                         << "needs \"pdf\"";
+    QTest::newRow("bad kind") << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "a.pdf", "kind": "map"}]}}})")
+                              << "\"kind\" must be text, chart or list";
+    QTest::newRow("bad date") << QByteArray(R"({"sets": {"aip": {"rows": [{"valid": "19 FEB 2026"}]}}})")
+                              << "must be a date";
+    QTest::newRow("ID beyond 32 bits") << QByteArray(R"({"sets": {"aip": {"rows": [{"id": 4294967296}]}}})")
+                                       << "32-bit integer";
+    QTest::newRow("stand-alone in a folder") << QByteArray(R"({"documents": {"x/Help.pdf": {}}, "sets": {}})")
+                                             << "beside the program";
+}
+
+void TestDiscTool::descriptionErrors()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    QString error;
+    QVERIFY(!DiscDescription::parse(json, QDir::tempPath(), &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestDiscTool)
+#include "tst_disc_tool.moc"

@@ -1,0 +1,213 @@
+#include "DiscCommands.h"
+
+#include "CatalogueError.h"
+#include "DiscBuilder.h"
+#include "DiscCheck.h"
+#include "DiscDescription.h"
+#include "DiscPaths.h"
+#include "DocumentSets.h"
+#include "SetCatalogue.h"
+#include "TreeWriter.h"
+#include "navigation/core/CatalogueQuery.h"
+#include "navigation/core/CatalogueTree.h"
+
+#include <QFileInfo>
+
+namespace skyrell::DiscCommands {
+
+namespace {
+
+// A usage error: the message, then the usage.
+struct UsageFailure {
+    QString message;
+};
+
+// A failure while running a command: one line.
+struct CommandFailure {
+    QString message;
+};
+
+void write(QIODevice &device, const QString &text)
+{
+    device.write(text.toUtf8());
+}
+
+// The command's positional arguments and options.
+struct Arguments {
+    QStringList positional;
+    bool substring = false;
+    bool force = false;
+    bool json = true;
+};
+
+Arguments parse(const QStringList &arguments, const QStringList &allowed)
+{
+    Arguments parsed;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--")) {
+            parsed.positional += arguments.mid(i + 1);
+            break;
+        }
+        if (!a.startsWith(QLatin1String("--")) || a.size() == 2) {
+            parsed.positional.append(a);
+            continue;
+        }
+        QString option = a;
+        QString value;
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            option = a.left(eq);
+            value = a.mid(eq + 1);
+        }
+        if (!allowed.contains(option))
+            throw UsageFailure{QStringLiteral("unknown option %1").arg(option)};
+        if (option == QLatin1String("--format")) {
+            if (eq < 0) {
+                if (i + 1 >= arguments.size())
+                    throw UsageFailure{QStringLiteral("--format needs json or text")};
+                value = arguments[++i];
+            }
+            if (value != QLatin1String("json") && value != QLatin1String("text"))
+                throw UsageFailure{QStringLiteral("--format must be json or text, not \"%1\"").arg(value)};
+            parsed.json = value == QLatin1String("json");
+        } else if (eq > 0) {
+            throw UsageFailure{QStringLiteral("%1 takes no value").arg(option)};
+        } else if (option == QLatin1String("--substring")) {
+            parsed.substring = true;
+        } else if (option == QLatin1String("--force")) {
+            parsed.force = true;
+        }
+    }
+    return parsed;
+}
+
+void expectCount(const Arguments &arguments, int count, const QString &command)
+{
+    if (arguments.positional.size() != count)
+        throw UsageFailure{QStringLiteral("%1 takes %2 arguments, %3 given")
+                               .arg(command)
+                               .arg(count)
+                               .arg(arguments.positional.size())};
+}
+
+// Opens a set as the viewer does; `set` is any folder of the disc that holds a data.mdb.
+void openSet(SetCatalogue &catalogue, const QString &disc, const QString &set)
+{
+    if (!QFileInfo(disc).isDir())
+        throw CommandFailure{QStringLiteral("%1 is not a folder").arg(disc)};
+    if (set.isEmpty() || set.contains(QLatin1Char('/')) || set.contains(QLatin1Char('\\')) || set == QLatin1String(".")
+        || set == QLatin1String("..") || !DiscPaths::fileExists(DocumentSets::cataloguePath(discFolderPath(disc), set)))
+        throw CommandFailure{QStringLiteral("%1 holds no set folder \"%2\" with a data.mdb").arg(disc, set)};
+    try {
+        catalogue.open();
+    } catch (const CatalogueError &e) {
+        throw CommandFailure{QStringLiteral("%1: %2 (%3)").arg(set, OpenFailureMessage, e.message())};
+    }
+}
+
+QByteArray treeOutput(const CatalogueTree &tree, bool json, bool withPdfFileName)
+{
+    if (!json)
+        return TreeWriter::text(tree);
+    return TreeWriter::json(tree, withPdfFileName);
+}
+
+int check(const Arguments &a, QIODevice &out)
+{
+    expectCount(a, 1, QStringLiteral("check"));
+    const QList<CheckFinding> findings = DiscCheck(a.positional[0]).run();
+    write(out, DiscCheck::report(findings));
+    return DiscCheck::isSound(findings) ? Sound : Failed;
+}
+
+int tree(const Arguments &a, QIODevice &out)
+{
+    expectCount(a, 2, QStringLiteral("tree"));
+    const QString disc = discFolderPath(a.positional[0]);
+    SetCatalogue catalogue(disc, a.positional[1]);
+    openSet(catalogue, disc, a.positional[1]);
+    out.write(treeOutput(CatalogueTree::build(catalogue.table().rows()), a.json, true));
+    return Sound;
+}
+
+int search(const Arguments &a, QIODevice &out)
+{
+    expectCount(a, 3, QStringLiteral("search"));
+    const QString disc = discFolderPath(a.positional[0]);
+    const QString &set = a.positional[1];
+    SetCatalogue catalogue(disc, set);
+    openSet(catalogue, disc, set);
+    CatalogueQuery query(&catalogue.connection());
+    query.setSearch(a.substring ? SearchMode::Substring : SearchMode::WholeWords, a.positional[2]);
+    try {
+        query.open();
+    } catch (const CatalogueError &e) {
+        throw CommandFailure{QStringLiteral("%1: the catalogue cannot be searched (%2)").arg(set, e.message())};
+    }
+    out.write(treeOutput(CatalogueTree::build(query.rows()), a.json, false));
+    return Sound;
+}
+
+int build(const Arguments &a, QIODevice &out)
+{
+    expectCount(a, 2, QStringLiteral("build"));
+    QString error;
+    const auto description = DiscDescription::load(a.positional[0], &error);
+    if (!description)
+        throw CommandFailure{error};
+    if (!DiscBuilder().build(*description, a.positional[1], a.force, &error))
+        throw CommandFailure{error};
+    write(out, QStringLiteral("Wrote the disc to %1\n").arg(a.positional[1]));
+    return Sound;
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral("Usage:\n"
+                          "  skyrell-disc check DISC\n"
+                          "  skyrell-disc tree DISC SET [--format json|text]\n"
+                          "  skyrell-disc search DISC SET TEXT [--substring] [--format json|text]\n"
+                          "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n");
+}
+
+bool needsGui(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("build");
+}
+
+int run(const QStringList &arguments, QIODevice &out, QIODevice &err)
+{
+    try {
+        if (arguments.isEmpty())
+            throw UsageFailure{QStringLiteral("no command given")};
+        const QString command = arguments.first();
+        const QStringList rest = arguments.mid(1);
+        if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+            write(out, usage());
+            return Sound;
+        }
+        if (command == QLatin1String("check"))
+            return check(parse(rest, {}), out);
+        if (command == QLatin1String("tree"))
+            return tree(parse(rest, {QStringLiteral("--format")}), out);
+        if (command == QLatin1String("search"))
+            return search(parse(rest, {QStringLiteral("--format"), QStringLiteral("--substring")}), out);
+        if (command == QLatin1String("build"))
+            return build(parse(rest, {QStringLiteral("--force")}), out);
+        throw UsageFailure{QStringLiteral("unknown command \"%1\"").arg(command)};
+    } catch (const UsageFailure &f) {
+        write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message) + usage());
+        return UsageError;
+    } catch (const CommandFailure &f) {
+        write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message));
+        return Failed;
+    } catch (const std::exception &e) {
+        write(err, QStringLiteral("skyrell-disc: %1\n").arg(QString::fromLocal8Bit(e.what())));
+        return Failed;
+    }
+}
+
+} // namespace skyrell::DiscCommands

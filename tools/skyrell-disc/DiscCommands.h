@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIODevice>
+#include <QStringList>
+
+namespace skyrell::DiscCommands {
+
+enum ExitCode { Sound = 0, Failed = 1, UsageError = 2 };
+
+QString usage();
+
+// Whether the arguments ask for a subcommand that draws (and so needs a
+// QGuiApplication rather than a QCoreApplication).
+bool needsGui(const QStringList &arguments);
+
+// Runs one subcommand; `arguments` exclude the program name. Results go to
+// `out`, error lines to `err`.
+int run(const QStringList &arguments, QIODevice &out, QIODevice &err);
+
+} // namespace skyrell::DiscCommands

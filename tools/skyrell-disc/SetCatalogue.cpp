@@ -1,0 +1,32 @@
+#include "SetCatalogue.h"
+
+#include <QDir>
+
+namespace skyrell {
+
+SetCatalogue::SetCatalogue(const QString &discFolder, const QString &folder, CatalogueReader reader)
+    : m_discFolder(discFolder), m_folder(folder), m_connection(std::move(reader)), m_table(&m_connection)
+{
+}
+
+QString SetCatalogue::connectionString(const QString &discFolder, const QString &folder)
+{
+    return DocumentSets::connectionString(discFolder, folder);
+}
+
+void SetCatalogue::open()
+{
+    m_connection.setConnectionString(connectionString(m_discFolder, m_folder));
+    m_connection.open();
+    m_table.open();
+}
+
+QString discFolderPath(const QString &disc)
+{
+    QString folder = QDir::fromNativeSeparators(disc);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace skyrell

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CatalogueConnection.h"
+#include "CatalogueTable.h"
+#include "DocumentSets.h"
+
+#include <QString>
+
+namespace skyrell {
+
+// One set's catalogue, opened exactly as the viewer's main window opens it:
+// the same connection string, connection and table dataset.
+class SetCatalogue {
+public:
+    SetCatalogue(const QString &discFolder, const QString &folder, CatalogueReader reader = CatalogueReader());
+
+    // Throws CatalogueError, with the technical reason, when the viewer
+    // could not open the set either.
+    void open();
+
+    CatalogueConnection &connection() { return m_connection; }
+    CatalogueTable &table() { return m_table; }
+
+    static QString connectionString(const QString &discFolder, const QString &folder);
+
+private:
+    QString m_discFolder;
+    QString m_folder;
+    CatalogueConnection m_connection;
+    CatalogueTable m_table;
+};
+
+// The viewer's message for a set that cannot be opened.
+using DocumentSets::OpenFailureMessage;
+
+// A disc folder as the viewer's program folder: ending in a separator.
+QString discFolderPath(const QString &disc);
+
+} // namespace skyrell
