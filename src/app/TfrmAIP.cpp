@@ -389,7 +389,7 @@ void TfrmAIP::FormCreate()
         btnSearchPane->pen()->setColor(Colors::AccentColor);
         setAvailability();
         ActionToolBar1->resetColors();
-        const AutorunInfo info = AutorunInfo::load(ProgramFolder + QStringLiteral("autorun.inf"));
+        const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
     } catch (...) {
@@ -466,7 +466,7 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
         ADOTable1->open();
         ADOQuery1->prepare();
         QGuiApplication::restoreOverrideCursor();
-    } catch (const std::exception &) {
+    } catch (...) {
         QGuiApplication::restoreOverrideCursor();
         m_dialogs.error(DocumentSets::OpenFailureMessage);
     }

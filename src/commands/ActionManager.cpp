@@ -15,9 +15,10 @@ ActionManager::ActionManager(QObject *parent)
       m_paneGroup(new QActionGroup(this))
 {
     setObjectName(QStringLiteral("ActionManager"));
-    // Radio groups, in which no member need be checked.
-    m_selectorGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    m_paneGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    // Radio groups: choosing a member checks it and unchecks the others; choosing
+    // the checked one again leaves it checked. No selector is checked at start.
+    m_selectorGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    m_paneGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
 
     const QString skyrell = QStringLiteral("Skyrell");
     const QString selector = QStringLiteral("Document Selector");

@@ -149,7 +149,7 @@ void TestMainWindow::startsWithTheViewModule()
 void TestMainWindow::captionCarriesTheReleaseDate()
 {
     Fixture f;
-    f.disc.file("autorun.inf", "[Release]\r\nDate=26 NOV 2026\r\n[Options]\r\nAllowRightImageEnlarge=$10\r\n");
+    f.disc.file("AUTORUN.INF", "[Release]\r\nDate=26 NOV 2026\r\n[Options]\r\nAllowRightImageEnlarge=$10\r\n");
     f.open();
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - 26 NOV 2026"));
     QVERIFY(f.window->AllowRightImageEnlarge);
@@ -347,6 +347,10 @@ void TestMainWindow::tabsSwitchPanes()
     w.ActionManager->actSearchPane->trigger(); // already showing: nothing changes
     QCOMPARE(w.btnSearchPane->brush()->color(), Colors::AccentColor);
     w.ActionManager->actBrowsePane->trigger();
+    QVERIFY(w.ActionManager->actBrowsePane->isChecked());
+    w.ActionManager->actBrowsePane->trigger(); // choosing it again keeps the mark
+    QVERIFY(w.ActionManager->actBrowsePane->isChecked());
+    QVERIFY(!w.ActionManager->actSearchPane->isChecked());
     QVERIFY(!w.TreeListBrowse->isHidden());
     QCOMPARE(w.btnBrowsePane->brush()->color(), Colors::AccentColor);
     QCOMPARE(w.btnSearchPane->pen()->color(), Colors::AccentColor);
