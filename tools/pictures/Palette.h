@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Colors.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -8,12 +10,12 @@ namespace skyrell::pictures {
 
 // The program's colours, so that the pictures blend into the window around them.
 namespace palette {
-inline const QColor Page{0xD9, 0xE8, 0xF0};
-inline const QColor Accent{0x40, 0xAD, 0xE1};
-inline const QColor Splitter{0xB1, 0xD0, 0xE0};
-inline const QColor SplitterLine{0x47, 0x8D, 0xB4};
-inline const QColor BrowseHeader{0x70, 0xC1, 0xE9};
-inline const QColor SearchHeader{0xAB, 0xCC, 0xDE};
+inline const QColor &Page = Colors::PageColor;
+inline const QColor &Accent = Colors::AccentColor;
+inline const QColor &Splitter = Colors::SplitterColor;
+inline const QColor &SplitterLine = Colors::SplitterLineColor;
+inline const QColor &BrowseHeader = Colors::BrowseHeaderColor;
+inline const QColor &SearchHeader = Colors::SearchHeaderColor;
 
 // Derived shades used only by the artwork.
 inline const QColor AccentLight{0x7C, 0xCB, 0xF0};

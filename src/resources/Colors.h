@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+// The window's colours, shared by the program and its picture generator.
 namespace skyrell::Colors {
 
 inline const QColor PageColor{0xD9, 0xE8, 0xF0};
