@@ -223,7 +223,6 @@ void TfrmAIP::buildLeftPane()
     ActionToolBar1 = new SelectorToolBar(pAllTopItems);
     ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->setWindowTitle(QStringLiteral("Document Selector"));
-    ActionToolBar1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     for (int tag : DocumentSets::displayOrder())
         ActionToolBar1->addEntry(ActionManager->selectorForTag(tag),
                                  QString::fromLatin1(DocumentSets::forTag(tag)->toolbarCaption));

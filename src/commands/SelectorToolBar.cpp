@@ -2,13 +2,66 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QStyle>
 #include <QToolButton>
+#include <qdrawutil.h>
 
 namespace skyrell {
+
+namespace {
+
+// A selector button drawn as the bar's own: its entry's colour (or the
+// bar's), a pressed-in frame and a fine two-tone pattern while checked, and
+// the caption shifted by a pixel.
+class SelectorButton : public QToolButton {
+public:
+    explicit SelectorButton(QWidget *parent) : QToolButton(parent) { setAttribute(Qt::WA_Hover); }
+
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        return QSize(text.width() + 14, std::max(text.height() + 8, 23));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor base = m_color.isValid() ? m_color : parentWidget()->palette().color(QPalette::Window);
+        const QRect r = rect();
+        const bool hovered = underMouse() && isEnabled();
+        p.fillRect(r, base);
+        if (isChecked()) {
+            if (!hovered) {
+                p.fillRect(r, base.lighter(125));
+                p.fillRect(r, QBrush(base, Qt::Dense4Pattern));
+            }
+            qDrawShadePanel(&p, r, palette(), true, 1);
+        } else if (hovered || isDown()) {
+            qDrawShadePanel(&p, r, palette(), isDown(), 1);
+        }
+        const QRect textRect = isChecked() || isDown() ? r.translated(1, 1) : r;
+        style()->drawItemText(&p, textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
+                              QPalette::ButtonText);
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
 
 SelectorToolBar::SelectorToolBar(QWidget *parent) : QFrame(parent), m_layout(new QHBoxLayout(this))
 {
     setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(false);
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
@@ -16,13 +69,11 @@ SelectorToolBar::SelectorToolBar(QWidget *parent) : QFrame(parent), m_layout(new
 
 void SelectorToolBar::addEntry(QAction *action, const QString &caption)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new SelectorButton(this);
     button->setText(caption);
-    button->setAutoRaise(true);
     button->setCheckable(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoFillBackground(true);
     connect(button, &QToolButton::clicked, action, [action, button] {
         // The button shows the action's checked state; only the action's handler changes it.
         button->setChecked(action->isChecked());
@@ -33,6 +84,21 @@ void SelectorToolBar::addEntry(QAction *action, const QString &caption)
     const Entry entry = m_entries.back();
     connect(action, &QAction::changed, button, [this, entry] { sync(entry); });
     sync(entry);
+}
+
+void SelectorToolBar::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    // Etched lines along the top and the bottom.
+    QPainter p(this);
+    const QColor dark = palette().color(QPalette::Window).darker(140);
+    const QColor light = palette().color(QPalette::Window).lighter(115);
+    p.setPen(dark);
+    p.drawLine(0, 0, width() - 1, 0);
+    p.drawLine(0, height() - 2, width() - 1, height() - 2);
+    p.setPen(light);
+    p.drawLine(0, 1, width() - 1, 1);
+    p.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 
 void SelectorToolBar::sync(const Entry &entry)
@@ -48,11 +114,7 @@ void SelectorToolBar::setEntryColor(int index, const QColor &color)
     if (entry.color == color)
         return;
     entry.color = color;
-    QPalette palette = this->palette();
-    if (color.isValid())
-        palette.setColor(QPalette::Button, color);
-    entry.button->setPalette(palette);
-    entry.button->setAutoRaise(!color.isValid());
+    static_cast<SelectorButton *>(entry.button)->setColor(color);
 }
 
 void SelectorToolBar::highlight(const QAction *chosen, const QColor &highlight)

@@ -31,6 +31,9 @@ public:
     void highlight(const QAction *chosen, const QColor &highlight);
     void resetColors();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     struct Entry {
         QAction *action;
