@@ -29,11 +29,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: skyrell-viewer [DISC-FOLDER]\n");
         return 2;
     }
-    if (args.size() == 2) {
-        disc = QFileInfo(args[1]).absoluteFilePath();
-        if (!disc.endsWith(QLatin1Char('/')))
-            disc += QLatin1Char('/');
-    }
+    if (args.size() == 2)
+        disc = DiscPaths::asFolder(QFileInfo(args[1]).absoluteFilePath());
 
     MessageBoxDialogs dialogs;
     ErrorReport::setReporter([&dialogs](const QString &message) { dialogs.errorReport(message); });

@@ -8,7 +8,12 @@ namespace skyrell::DiscPaths {
 
 QString programFolder()
 {
-    QString folder = QCoreApplication::applicationDirPath();
+    return asFolder(QCoreApplication::applicationDirPath());
+}
+
+QString asFolder(const QString &path)
+{
+    QString folder = QDir::fromNativeSeparators(path);
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

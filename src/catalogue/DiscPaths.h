@@ -11,6 +11,9 @@ namespace DiscPaths {
 // The folder of the running program, ending in '/'.
 QString programFolder();
 
+// A folder as the rest of the program composes paths from it: '/' separators, ending in '/'.
+QString asFolder(const QString &path);
+
 // A path as written, or, when nothing is there, the first entry that matches
 // it without regard to letter case, one component at a time. Returns the
 // path of an existing file (never a folder), or an empty string.

@@ -83,7 +83,7 @@ QList<QList<qint32>> parentCycles(const std::vector<CatalogueRow> &rows)
 } // namespace
 
 DiscCheck::DiscCheck(QString disc, CatalogueReader reader)
-    : m_disc(discFolderPath(disc)), m_reader(std::move(reader))
+    : m_disc(DiscPaths::asFolder(disc)), m_reader(std::move(reader))
 {
 }
 

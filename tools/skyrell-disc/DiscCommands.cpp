@@ -97,7 +97,7 @@ void openSet(SetCatalogue &catalogue, const QString &disc, const QString &set)
     if (!QFileInfo(disc).isDir())
         throw CommandFailure{QStringLiteral("%1 is not a folder").arg(disc)};
     if (set.isEmpty() || set.contains(QLatin1Char('/')) || set.contains(QLatin1Char('\\')) || set == QLatin1String(".")
-        || set == QLatin1String("..") || !DiscPaths::fileExists(DocumentSets::cataloguePath(discFolderPath(disc), set)))
+        || set == QLatin1String("..") || !DiscPaths::fileExists(DocumentSets::cataloguePath(DiscPaths::asFolder(disc), set)))
         throw CommandFailure{QStringLiteral("%1 holds no set folder \"%2\" with a data.mdb").arg(disc, set)};
     try {
         catalogue.open();
@@ -124,7 +124,7 @@ int check(const Arguments &a, QIODevice &out)
 int tree(const Arguments &a, QIODevice &out)
 {
     expectCount(a, 2, QStringLiteral("tree"));
-    const QString disc = discFolderPath(a.positional[0]);
+    const QString disc = DiscPaths::asFolder(a.positional[0]);
     SetCatalogue catalogue(disc, a.positional[1]);
     openSet(catalogue, disc, a.positional[1]);
     out.write(treeOutput(CatalogueTree::build(catalogue.table().rows()), a.json, true));
@@ -134,7 +134,7 @@ int tree(const Arguments &a, QIODevice &out)
 int search(const Arguments &a, QIODevice &out)
 {
     expectCount(a, 3, QStringLiteral("search"));
-    const QString disc = discFolderPath(a.positional[0]);
+    const QString disc = DiscPaths::asFolder(a.positional[0]);
     const QString &set = a.positional[1];
     SetCatalogue catalogue(disc, set);
     openSet(catalogue, disc, set);

@@ -1,7 +1,5 @@
 #include "SetCatalogue.h"
 
-#include <QDir>
-
 namespace skyrell {
 
 SetCatalogue::SetCatalogue(const QString &discFolder, const QString &folder, CatalogueReader reader)
@@ -19,14 +17,6 @@ void SetCatalogue::open()
     m_connection.setConnectionString(connectionString(m_discFolder, m_folder));
     m_connection.open();
     m_table.open();
-}
-
-QString discFolderPath(const QString &disc)
-{
-    QString folder = QDir::fromNativeSeparators(disc);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
 }
 
 } // namespace skyrell

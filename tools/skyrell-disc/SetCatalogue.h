@@ -2,6 +2,7 @@
 
 #include "CatalogueConnection.h"
 #include "CatalogueTable.h"
+#include "DiscPaths.h"
 #include "DocumentSets.h"
 
 #include <QString>
@@ -33,7 +34,5 @@ private:
 // The viewer's message for a set that cannot be opened.
 using DocumentSets::OpenFailureMessage;
 
-// A disc folder as the viewer's program folder: ending in a separator.
-QString discFolderPath(const QString &disc);
 
 } // namespace skyrell
