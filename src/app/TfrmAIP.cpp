@@ -341,13 +341,7 @@ void TfrmAIP::connectHandlers()
         if (byLocate)
             TreeListBrowse->focusId(ADOTable1->currentRow()->id);
     });
-    connect(TreeListBrowse, &CatalogueTreeView::focusedIdChanged, this, [this](qint32 id) {
-        const auto &rows = ADOTable1->rows();
-        const auto it = std::lower_bound(rows.begin(), rows.end(), id,
-                                         [](const CatalogueRow &row, qint32 key) { return row.id < key; });
-        if (it != rows.end() && it->id == id)
-            ADOTable1->setCurrentIndex(int(it - rows.begin()));
-    });
+    connect(TreeListBrowse, &CatalogueTreeView::focusedIdChanged, ADOTable1, &CatalogueTable::moveToId);
     connect(ADOQuery1, &CatalogueQuery::opened, this, [this] {
         searchModel->setRows(ADOQuery1->rows());
         // Every hit should be in sight; a very large result stays collapsed.

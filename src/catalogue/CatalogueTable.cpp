@@ -50,20 +50,27 @@ const CatalogueRow *CatalogueTable::currentRow() const
     return m_current >= 0 ? &m_rows[size_t(m_current)] : nullptr;
 }
 
-bool CatalogueTable::locate(qint32 id)
+int CatalogueTable::indexOfId(qint32 id) const
 {
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
                                      [](const CatalogueRow &row, qint32 key) { return row.id < key; });
-    if (it == m_rows.end() || it->id != id)
+    return it != m_rows.end() && it->id == id ? int(it - m_rows.begin()) : -1;
+}
+
+bool CatalogueTable::locate(qint32 id)
+{
+    const int index = indexOfId(id);
+    if (index < 0)
         return false;
-    m_current = int(it - m_rows.begin());
+    m_current = index;
     emit currentRowChanged(m_current, true);
     return true;
 }
 
-void CatalogueTable::setCurrentIndex(int index)
+void CatalogueTable::moveToId(qint32 id)
 {
-    if (index < 0 || index >= int(m_rows.size()) || index == m_current)
+    const int index = indexOfId(id);
+    if (index < 0 || index == m_current)
         return;
     m_current = index;
     emit currentRowChanged(m_current, false);

@@ -28,8 +28,9 @@ public:
 
     // Exact match on ID; moves the current row and returns true when found.
     bool locate(qint32 id);
-    // Moves the current row without a search (the tree focused another node).
-    void setCurrentIndex(int index);
+    // Moves the current row to the row with this ID because the view focused
+    // its node; unlike locate() the view is not asked to follow.
+    void moveToId(qint32 id);
 
     // `PdfFileName` of the current row as text; Null and no row read as "".
     QString pdfFileNameText() const;
@@ -42,6 +43,9 @@ signals:
     void currentRowChanged(int index, bool byLocate);
 
 private:
+    // Position of the row with this ID in ID order, or -1.
+    int indexOfId(qint32 id) const;
+
     CatalogueConnection *m_connection;
     std::vector<CatalogueRow> m_rows;
     int m_current = -1;

@@ -4,6 +4,8 @@
 #include "CatalogueError.h"
 #include "CatalogueSchema.h"
 
+#include <algorithm>
+
 namespace skyrell {
 
 CatalogueQuery::CatalogueQuery(CatalogueConnection *connection, QObject *parent)
@@ -78,12 +80,11 @@ qint32 CatalogueQuery::currentId() const
 
 void CatalogueQuery::setCurrentId(qint32 id)
 {
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].id == id) {
-            m_current = int(i);
-            return;
-        }
-    }
+    // The result comes in ascending ID.
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                     [](const CatalogueRow &row, qint32 key) { return row.id < key; });
+    if (it != m_rows.end() && it->id == id)
+        m_current = int(it - m_rows.begin());
 }
 
 } // namespace skyrell
