@@ -15,16 +15,16 @@ const QString Startup::ViewMissingMessage = QStringLiteral(
 
 Startup::Startup(DialogService &dialogs, StartupOptions options) : m_dialogs(dialogs), m_options(std::move(options)) {}
 
+Startup::~Startup() = default;
+
 std::unique_ptr<TfrmAIP> Startup::createMainWindow()
 {
-    // The loader stays alive with the program: the module must not be unloaded.
-    static std::unique_ptr<DocumentViewLoader> loader;
     std::unique_ptr<TfrmAIP> window;
     try {
-        loader = std::make_unique<DocumentViewLoader>(
+        m_loader = std::make_unique<DocumentViewLoader>(
             m_options.modulePath.isEmpty() ? DocumentViewLoader::defaultModulePath() : m_options.modulePath);
         QString error;
-        DocumentViewFactory *factory = loader->factory(&error);
+        DocumentViewFactory *factory = m_loader->factory(&error);
         if (!factory)
             throw std::runtime_error(error.toStdString());
         TfrmAIP::Environment environment;

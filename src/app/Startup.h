@@ -10,6 +10,7 @@
 namespace skyrell {
 
 class DialogService;
+class DocumentViewLoader;
 
 struct StartupOptions {
     // The disc's folder, ending in '/'.
@@ -30,13 +31,16 @@ public:
     static constexpr const char *InstallerName = "acro708.exe";
 
     Startup(DialogService &dialogs, StartupOptions options);
+    ~Startup();
 
-    // The shown main window, or nullptr after the failure dialog.
+    // The shown main window, or nullptr after the failure dialog. The window
+    // uses the view module this object loaded: keep the Startup alive longer.
     std::unique_ptr<TfrmAIP> createMainWindow();
 
 private:
     DialogService &m_dialogs;
     StartupOptions m_options;
+    std::unique_ptr<DocumentViewLoader> m_loader;
 };
 
 } // namespace skyrell

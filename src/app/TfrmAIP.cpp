@@ -320,13 +320,13 @@ void TfrmAIP::connectHandlers()
     // Customising the bars and resetting a stored layout are not offered yet.
     ActionManager->actToolCustomize->setEnabled(false);
     ActionManager->actResetTool->setEnabled(false);
-    connect(ActionManager->actFullScreen, &QAction::triggered, this, [this] { guard([&] { actFullScreenExecute(); }); });
-    connect(ActionManager->actBrowsePane, &QAction::triggered, this, [this] { guard([&] { actBrowsePaneExecute(); }); });
-    connect(ActionManager->actSearchPane, &QAction::triggered, this, [this] { guard([&] { actSearchPaneExecute(); }); });
-    connect(btnBrowsePane, &TCaptionShape::clicked, this, [this] { guard([&] { btnBrowsePaneClick(); }); });
-    connect(btnSearchPane, &TCaptionShape::clicked, this, [this] { guard([&] { btnSearchPaneClick(); }); });
-    connect(btnSearch, &QToolButton::clicked, this, [this] { guard([&] { btnSearchClick(); }); });
-    connect(pStartImageRight, &Panel::resized, this, [this] { guard([&] { pStartImageRightResize(); }); });
+    connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
+    connect(ActionManager->actBrowsePane, &QAction::triggered, this, guarded(&TfrmAIP::actBrowsePaneExecute));
+    connect(ActionManager->actSearchPane, &QAction::triggered, this, guarded(&TfrmAIP::actSearchPaneExecute));
+    connect(btnBrowsePane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnBrowsePaneClick));
+    connect(btnSearchPane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnSearchPaneClick));
+    connect(btnSearch, &QToolButton::clicked, this, guarded(&TfrmAIP::btnSearchClick));
+    connect(pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
     Splitter->canResize = [this](int &size, bool &accept) { SplitterCanResize(size, accept); };
     Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
 
@@ -353,8 +353,8 @@ void TfrmAIP::connectHandlers()
     connect(ADOQuery1, &CatalogueQuery::closed, searchModel, &CatalogueTreeModel::clear);
     connect(TreeListSearch, &CatalogueTreeView::focusedIdChanged, ADOQuery1, &CatalogueQuery::setCurrentId);
 
-    connect(TreeListBrowse, &CatalogueTreeView::dblClick, this, [this] { guard([&] { TreeListBrowseDblClick(); }); });
-    connect(TreeListSearch, &CatalogueTreeView::dblClick, this, [this] { guard([&] { TreeListSearchDblClick(); }); });
+    connect(TreeListBrowse, &CatalogueTreeView::dblClick, this, guarded(&TfrmAIP::TreeListBrowseDblClick));
+    connect(TreeListSearch, &CatalogueTreeView::dblClick, this, guarded(&TfrmAIP::TreeListSearchDblClick));
     for (CatalogueTreeView *tree : {TreeListBrowse, TreeListSearch}) {
         connect(tree, &CatalogueTreeView::keyUp, this,
                 [this, tree](int *key, Qt::KeyboardModifiers) { guard([&] { TreeListBrowseKeyUp(tree, *key); }); });
@@ -367,6 +367,11 @@ void TfrmAIP::connectHandlers()
         if (!canClose)
             manager.cancel();
     });
+}
+
+std::function<void()> TfrmAIP::guarded(void (TfrmAIP::*handler)())
+{
+    return [this, handler] { ErrorReport::guard([&] { (this->*handler)(); }); };
 }
 
 void TfrmAIP::FormCreate()

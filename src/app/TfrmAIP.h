@@ -128,6 +128,8 @@ private:
     void buildSearchPane();
     void buildRightPane(DocumentViewFactory &viewFactory);
     void connectHandlers();
+    // Runs a handler so that an error it raises goes to the error report.
+    std::function<void()> guarded(void (TfrmAIP::*handler)());
     void setAvailability();
     void applyFonts();
     void swapTabColors();
