@@ -35,7 +35,6 @@ enum Tag : char {
 // Exit codes of the reader program besides 0.
 enum ExitCode : int {
     ExitUsage = 2,
-    ExitCannotOpen = 3,
     ExitNoCatalog = 4,
     ExitOutput = 5,
 };

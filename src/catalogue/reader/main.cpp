@@ -20,9 +20,6 @@ namespace {
 
 using namespace skyrell::catalogue_stream;
 
-// Raised memo bind size; never below libmdb's default (smaller values crash it).
-constexpr size_t MemoBindSize = 1 << 20;
-
 class Output {
 public:
     explicit Output(FILE *file) : m_file(file) { m_buffer.reserve(1 << 16); }
@@ -139,7 +136,8 @@ std::u16string decodeText(const unsigned char *p, size_t n, bool jet3)
 }
 
 // The bytes of a memo value: inline, on one long-value page, or chained
-// over several. An unreadable chain yields no value (the row is then damaged).
+// over several. Read here, not through a bound column, which libmdb cuts to
+// its bind size. An unreadable chain yields no value (the row is then damaged).
 bool readMemo(MdbHandle *mdb, const unsigned char *header, size_t headerSize, std::vector<unsigned char> &out)
 {
     out.clear();
@@ -213,7 +211,6 @@ bool writeTable(const char *path, const std::string &name, Output &out)
 
     if (!mdb_read_catalog(mdb, MDB_TABLE))
         return false;
-    mdb_set_bind_size(mdb, MemoBindSize);
     const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
 
     MdbCatalogEntry *entry = nullptr;
