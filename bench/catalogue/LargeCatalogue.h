@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/jet/CatalogueTables.h"
-#include "catalogue/jet/DatabaseWriter.h"
 
 #include <QString>
 #include <cstdio>
@@ -29,11 +28,8 @@ inline bool writeLargeCatalogue(const QString &path, int documents = 100'000)
         for (int k = 0; k < 3; ++k)
             keywords.push_back({QStringLiteral("kw%1").arg((id * 7 + k) % 5000), id});
     }
-    skyrell::jet::DatabaseWriter writer;
-    for (const auto &table : skyrell::jet::catalogueTables(rows, keywords))
-        writer.addTable(table);
     QString error;
-    if (!writer.write(path, true, &error)) {
+    if (!skyrell::jet::writeCatalogue(path, rows, keywords, true, &error)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }

@@ -74,15 +74,10 @@ Shape catalogue(QList<CatalogueRow> documents, QList<KeywordRow> keywords = {})
 
 QString writeCatalogue(const QTemporaryDir &dir, const Shape &shape)
 {
-    jet::DatabaseWriter writer;
     const QList<jet::TableData> tables =
         shape.tables.isEmpty() ? jet::catalogueTables(shape.documents, shape.keywords) : shape.tables;
-    for (const jet::TableData &table : tables) {
-        if (!writer.addTable(table))
-            return {};
-    }
     const QString path = dir.filePath("data.mdb");
-    return writer.write(path, true) ? path : QString();
+    return jet::DatabaseWriter::writeTables(tables, path, true) ? path : QString();
 }
 
 QString describe(const CatalogueRow &r)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalogue/jet/CatalogueTables.h"
-#include "catalogue/jet/DatabaseWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +20,9 @@ public:
                    const QList<skyrell::KeywordRow> &keywords = {})
     {
         QDir().mkpath(root() + set + QStringLiteral("/pdf"));
-        skyrell::jet::DatabaseWriter writer;
-        for (const auto &table : skyrell::jet::catalogueTables(documents, keywords)) {
-            if (!writer.addTable(table))
-                return false;
-        }
         QString error;
-        const bool ok = writer.write(root() + set + QStringLiteral("/data.mdb"), true, &error);
+        const bool ok =
+            skyrell::jet::writeCatalogue(root() + set + QStringLiteral("/data.mdb"), documents, keywords, true, &error);
         if (!ok)
             qWarning() << error;
         return ok;

@@ -1,7 +1,6 @@
 #include "DiscCheck.h"
 #include "DiscDescription.h"
 #include "catalogue/jet/CatalogueTables.h"
-#include "catalogue/jet/DatabaseWriter.h"
 #include "support/SharedFiles.h"
 
 #include "CatalogueConnection.h"
@@ -305,13 +304,11 @@ void TestDiscTool::brokenDiscNamesEveryProblem()
         orphan.parent = 4242;
         rows.push_back(orphan);
         const auto keywords = CatalogueSchema::keywordRows(*connection.table("Keyword"));
-        jet::DatabaseWriter writer;
-        for (const jet::TableData &table : jet::catalogueTables(QList<CatalogueRow>(rows.begin(), rows.end()),
-                                                                QList<KeywordRow>(keywords.begin(), keywords.end())))
-            QVERIFY(writer.addTable(table));
         connection.close();
         QString error;
-        QVERIFY2(writer.write(disc + "/amdt/data.mdb", true, &error), qPrintable(error));
+        QVERIFY2(jet::writeCatalogue(disc + "/amdt/data.mdb", QList<CatalogueRow>(rows.begin(), rows.end()),
+                                     QList<KeywordRow>(keywords.begin(), keywords.end()), true, &error),
+                 qPrintable(error));
     }
 
     const Run run = runTool({"check", disc});

@@ -2,7 +2,6 @@
 
 #include "PdfGenerator.h"
 #include "catalogue/jet/CatalogueTables.h"
-#include "catalogue/jet/DatabaseWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,13 +65,8 @@ bool DiscBuilder::build(const DiscDescription &description, const QString &outDi
         const QString folder = root + set.folder + QLatin1Char('/');
         if (!QDir().mkpath(folder + QStringLiteral("pdf")))
             return setError(error, QStringLiteral("cannot create %1pdf").arg(folder));
-        jet::DatabaseWriter writer;
         QString why;
-        for (const jet::TableData &table : jet::catalogueTables(set.rows, set.keywords)) {
-            if (!writer.addTable(table, &why))
-                return setError(error, QStringLiteral("%1/data.mdb: %2").arg(set.folder, why));
-        }
-        if (!writer.write(folder + QStringLiteral("data.mdb"), true, &why))
+        if (!jet::writeCatalogue(folder + QStringLiteral("data.mdb"), set.rows, set.keywords, true, &why))
             return setError(error, QStringLiteral("%1/data.mdb: %2").arg(set.folder, why));
         for (const PdfSource &pdf : set.pdfs) {
             if (!writePdf(pdf, folder + QStringLiteral("pdf/"), error))

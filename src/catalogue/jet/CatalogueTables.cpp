@@ -1,5 +1,7 @@
 #include "CatalogueTables.h"
 
+#include "DatabaseWriter.h"
+
 namespace skyrell::jet {
 
 namespace {
@@ -53,6 +55,12 @@ QList<TableData> catalogueTables(const QList<CatalogueRow> &documents, const QLi
     for (const KeywordRow &r : keywords)
         keyword.rows.append(toRow(r));
     return {document, keyword};
+}
+
+bool writeCatalogue(const QString &path, const QList<CatalogueRow> &documents, const QList<KeywordRow> &keywords,
+                    bool overwrite, QString *error)
+{
+    return DatabaseWriter::writeTables(catalogueTables(documents, keywords), path, overwrite, error);
 }
 
 } // namespace skyrell::jet

@@ -17,4 +17,8 @@ Row toRow(const KeywordRow &row);
 // Both catalogue tables holding the given rows, in that order.
 QList<TableData> catalogueTables(const QList<CatalogueRow> &documents, const QList<KeywordRow> &keywords);
 
+// Writes a catalogue file holding the given rows.
+bool writeCatalogue(const QString &path, const QList<CatalogueRow> &documents, const QList<KeywordRow> &keywords,
+                    bool overwrite, QString *error = nullptr);
+
 } // namespace skyrell::jet

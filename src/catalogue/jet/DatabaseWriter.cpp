@@ -312,4 +312,14 @@ bool DatabaseWriter::write(const QString &path, bool overwrite, QString *error) 
     return true;
 }
 
+bool DatabaseWriter::writeTables(const QList<TableData> &tables, const QString &path, bool overwrite, QString *error)
+{
+    DatabaseWriter writer;
+    for (const TableData &table : tables) {
+        if (!writer.addTable(table, error))
+            return false;
+    }
+    return writer.write(path, overwrite, error);
+}
+
 } // namespace skyrell::jet

@@ -29,6 +29,10 @@ public:
     // same folder. An existing file is replaced only when overwrite is true.
     bool write(const QString &path, bool overwrite, QString *error = nullptr) const;
 
+    // Adds the tables and writes them in one go.
+    static bool writeTables(const QList<TableData> &tables, const QString &path, bool overwrite,
+                            QString *error = nullptr);
+
 private:
     QList<TableData> m_tables;
     QDateTime m_timestamp;
