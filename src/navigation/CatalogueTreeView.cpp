@@ -142,11 +142,11 @@ std::optional<qint32> CatalogueTreeView::focusedId() const
 void CatalogueTreeView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTreeView::currentChanged(current, previous);
-    if (m_model && current.isValid() && (!previous.isValid() || current.internalId() != previous.internalId()
-                                         || current.row() != previous.row())) {
-        if (const auto id = m_model->idForIndex(current))
-            emit focusedIdChanged(*id);
-    }
+    // Moving between the columns of one node is no change of node.
+    if (!m_model)
+        return;
+    if (const auto id = m_model->idForIndex(current); id && id != m_model->idForIndex(previous))
+        emit focusedIdChanged(*id);
 }
 
 void CatalogueTreeView::keyPressEvent(QKeyEvent *event)

@@ -55,7 +55,8 @@ QModelIndex CatalogueTreeModel::indexForNode(int node, int column) const
 
 int CatalogueTreeModel::nodeForIndex(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this)
+    // An index kept from before a reset may name a node that is gone.
+    if (!index.isValid() || index.model() != this || index.internalId() >= quintptr(m_tree.size()))
         return CatalogueTree::NoNode;
     return int(index.internalId());
 }
