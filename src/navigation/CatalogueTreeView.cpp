@@ -170,8 +170,9 @@ QString CatalogueTreeView::toolTipFor(const QModelIndex &index) const
         return {};
     const QString title = index.siblingAtColumn(0).data().toString();
     const QString shortTitle = index.siblingAtColumn(1).data().toString();
-    // Rich text, so that a title that looks like markup is shown as written.
-    QString text = QStringLiteral("<p style='white-space:pre-wrap'>") + title.toHtmlEscaped();
+    // Rich text, so that a title that looks like markup is shown as written;
+    // one line each, so the two texts are told apart.
+    QString text = QStringLiteral("<p style='white-space:pre'>") + title.toHtmlEscaped();
     if (!shortTitle.isEmpty())
         text += QStringLiteral("<br>") + shortTitle.toHtmlEscaped();
     return text + QStringLiteral("</p>");
