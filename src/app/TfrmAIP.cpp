@@ -1,6 +1,7 @@
 #include "TfrmAIP.h"
 
 #include "ActionManager.h"
+#include "ActionBarLayout.h"
 #include "AutorunInfo.h"
 #include "CatalogueConnection.h"
 #include "navigation/core/CatalogueQuery.h"
@@ -14,6 +15,7 @@
 #include "DocumentSets.h"
 #include "DocumentView.h"
 #include "ErrorReport.h"
+#include "MenuBarView.h"
 #include "Panel.h"
 #include "SelectorToolBar.h"
 #include "Splitter.h"
@@ -68,6 +70,28 @@ QFont designFont(int pixelHeight, bool bold = false)
     return font;
 }
 
+// A caption whose marked letter is drawn but takes no key: Alt with a menu
+// bar letter always opens that drop-down, so the search label's "S" gives
+// way to "&Skyrell".
+class MarkedCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+};
+
 } // namespace
 
 TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWidget *parent)
@@ -98,7 +122,9 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     setMinimumSize(602, 406);
 
     ActionManager = new skyrell::ActionManager(this);
-    ActionManager->actBrowseWebsite->setIcon(QIcon(picture(QStringLiteral("globe.png"))));
+    ActionManager->setImageList({QIcon(picture(QStringLiteral("globe.png")))});
+    // Each build of the window is a new session of the drop-downs' usage data.
+    ActionManager->layout()->setSessionCount(ActionManager->layout()->sessionCount() + 1);
     addActions(ActionManager->findChildren<QAction *>());
     ADOConnection = new CatalogueConnection(m_reader, this);
     ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
@@ -112,8 +138,8 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     MainMenuBar = new QMenuBar(this);
     MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
     MainMenuBar->setFixedHeight(24);
-    MainMenuBar->setFont(designFont(16));
-    ActionManager->populateMenuBar(MainMenuBar);
+    MainMenuBarView = new MenuBarView(ActionManager, QString::fromLatin1(skyrell::ActionManager::MenuBarName), MainMenuBar);
+    MainMenuBarView->setMenuFont(designFont(16));
     setMenuBar(MainMenuBar);
 
     clientArea = new QWidget(this);
@@ -223,9 +249,7 @@ void TfrmAIP::buildLeftPane()
     ActionToolBar1 = new SelectorToolBar(pAllTopItems);
     ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->setWindowTitle(QStringLiteral("Document Selector"));
-    for (int tag : DocumentSets::displayOrder())
-        ActionToolBar1->addEntry(ActionManager->selectorForTag(tag),
-                                 QString::fromLatin1(DocumentSets::forTag(tag)->toolbarCaption));
+    ActionToolBar1->setBar(ActionManager, QString::fromLatin1(skyrell::ActionManager::ToolBarName));
     top->addDocked(ActionToolBar1, DockLayout::Dock::Top, 29, 108);
 }
 
@@ -233,7 +257,7 @@ void TfrmAIP::buildSearchPane()
 {
     auto *layout = new DockLayout(pSearch, QSize(458, 761));
     using A = DockLayout::Anchor;
-    Label1 = new QLabel(QStringLiteral("&Search"), pSearch);
+    Label1 = new MarkedCaption(QStringLiteral("&Search"), pSearch);
     Label1->setObjectName(QStringLiteral("Label1"));
     // The label takes the size of its text.
     Label1->setFont(designFont(11));
@@ -268,7 +292,6 @@ void TfrmAIP::buildSearchPane()
     edSearch->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; padding: 1px; }")
                                 .arg(Colors::AccentColor.name()));
     layout->addAnchored(edSearch, QRect(48, 16, 361, 21), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
-    Label1->setBuddy(edSearch);
 
     cbWholeWord = new QCheckBox(QStringLiteral("Whole words only"), pSearch);
     cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
@@ -386,7 +409,7 @@ void TfrmAIP::FormCreate()
         setWindowState(windowState() | Qt::WindowMaximized);
         btnSearchPane->pen()->setColor(Colors::AccentColor);
         setAvailability();
-        ActionToolBar1->resetColors();
+        ActionManager->layout()->highlight(ActionToolBar1->bar(), QString(), clDefault);
         const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
@@ -431,7 +454,7 @@ void TfrmAIP::closeEvent(QCloseEvent *event)
 
 void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
 {
-    ActionToolBar1->highlight(sender, Colors::AccentColor);
+    ActionManager->layout()->highlight(ActionToolBar1->bar(), sender->objectName(), Colors::AccentColor);
     sender->setChecked(true);
     const DocumentSet *set = DocumentSets::forTag(skyrell::ActionManager::tag(sender));
     const QString folder = set ? QString::fromLatin1(set->folder) : QString();

@@ -25,6 +25,7 @@ class DialogService;
 class DockLayout;
 class DocumentView;
 class DocumentViewFactory;
+class MenuBarView;
 class Panel;
 class SelectorToolBar;
 class Splitter;
@@ -63,6 +64,8 @@ public:
     // Components, by their design names.
     skyrell::ActionManager *ActionManager;
     QMenuBar *MainMenuBar;
+    // Presents the layout's menu bar on MainMenuBar.
+    MenuBarView *MainMenuBarView;
     CatalogueConnection *ADOConnection;
     CatalogueTable *ADOTable1;
     CatalogueQuery *ADOQuery1;

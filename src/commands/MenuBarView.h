@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QAction;
+class QMenuBar;
+
+namespace skyrell {
+
+class ActionManager;
+class ActionMenu;
+struct ActionBar;
+struct ActionBarItem;
+
+// Presents a bar of the action manager's layout on a QMenuBar: a drop-down
+// per entry with sub-entries, a plain entry for an action. Rebuilt whenever
+// the bar's entries change.
+class MenuBarView : public QObject {
+    Q_OBJECT
+public:
+    MenuBarView(ActionManager *manager, const QString &barName, QMenuBar *menuBar);
+
+    // The font of the bar and of every drop-down (popups do not inherit it).
+    void setMenuFont(const QFont &font);
+    ActionBar *bar() const;
+    QMenuBar *menuBar() const { return m_menuBar; }
+    // The drop-down of a top-level entry, by its caption ("&Tools").
+    ActionMenu *menu(const QString &caption) const;
+    // The bar's own row of a top-level entry.
+    QAction *rowOf(const ActionBarItem *entry) const;
+    ActionBarItem *entryOf(const QAction *row) const;
+
+    void rebuild();
+
+private:
+    void refresh();
+
+    ActionManager *m_manager;
+    QString m_barName;
+    QMenuBar *m_menuBar;
+    QFont m_font;
+    struct Row {
+        ActionBarItem *item;
+        QAction *action;
+        QPointer<ActionMenu> menu;
+    };
+    std::vector<Row> m_rows;
+};
+
+} // namespace skyrell
