@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QApplication>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QStyleOptionMenuItem>
 
 namespace skyrell {
@@ -26,6 +28,30 @@ bool isAvailable(const ActionManager &manager, const ActionBarItem &entry)
     return action && action->isVisible();
 }
 
+// Separators a few pixels high, so that one at the top of a drop-down
+// stands apart from its edge.
+class DropDownStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator)
+            return QSize(size.width(), 9);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
+QStyle *dropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 ActionMenu::ActionMenu(ActionManager *manager, ActionBarItem *item, ActionMenu *parentMenu, QWidget *parent)
@@ -33,6 +59,7 @@ ActionMenu::ActionMenu(ActionManager *manager, ActionBarItem *item, ActionMenu *
 {
     // A separator next to a shown entry shows, even at the top.
     setSeparatorsCollapsible(false);
+    setStyle(dropDownStyle());
     setTitle(manager->captionOf(*item));
     build();
     connect(this, &QMenu::aboutToShow, this, [this] {
@@ -260,6 +287,14 @@ void ActionMenu::paintEvent(QPaintEvent *event)
                 p.drawPolyline(QPolygonF{{c.x() - 4, c.y() + dy}, {c.x(), c.y() + dy + 3}, {c.x() + 4, c.y() + dy}});
             }
             p.setRenderHint(QPainter::Antialiasing, false);
+            continue;
+        }
+        if (action->isSeparator()) {
+            const int y = r.center().y();
+            p.setPen(menuColor().darker(140));
+            p.drawLine(r.left() + 2, y, r.right() - 2, y);
+            p.setPen(Qt::white);
+            p.drawLine(r.left() + 2, y + 1, r.right() - 2, y + 1);
             continue;
         }
         QStyleOptionMenuItem option;
