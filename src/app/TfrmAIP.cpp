@@ -15,6 +15,7 @@
 #include "DocumentSets.h"
 #include "DocumentView.h"
 #include "ErrorReport.h"
+#include "LayoutFile.h"
 #include "MenuBarView.h"
 #include "Panel.h"
 #include "SelectorToolBar.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -99,7 +102,8 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
       ProgramFolder(environment.programFolder),
       m_dialogs(*environment.dialogs),
       m_reader(environment.reader),
-      m_openUrl(std::move(environment.openUrl))
+      m_openUrl(std::move(environment.openUrl)),
+      m_configFolder(environment.configFolder)
 {
     setObjectName(QStringLiteral("frmAIP"));
     buildDesign(viewFactory);
@@ -340,9 +344,9 @@ void TfrmAIP::connectHandlers()
     const QString website = QStringLiteral(SKYRELL_WEBSITE);
     ActionManager->actBrowseWebsite->setEnabled(!website.isEmpty() && m_openUrl);
     connect(ActionManager->actBrowseWebsite, &QAction::triggered, this, [this, website] { m_openUrl(website); });
-    // Customising the bars and resetting a stored layout are not offered yet.
+    // Customising the bars is not offered yet.
     ActionManager->actToolCustomize->setEnabled(false);
-    ActionManager->actResetTool->setEnabled(false);
+    connect(ActionManager->actResetTool, &QAction::triggered, this, guarded(&TfrmAIP::actResetToolExecute));
     connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
     connect(ActionManager->actBrowsePane, &QAction::triggered, this, guarded(&TfrmAIP::actBrowsePaneExecute));
     connect(ActionManager->actSearchPane, &QAction::triggered, this, guarded(&TfrmAIP::actSearchPaneExecute));
@@ -389,6 +393,8 @@ void TfrmAIP::connectHandlers()
         FormCloseQuery(canClose);
         if (!canClose)
             manager.cancel();
+        else
+            storeLayout();
     });
 }
 
@@ -401,6 +407,9 @@ void TfrmAIP::FormCreate()
 {
     try {
         // Qt paints every widget through an off-screen buffer already.
+        ActionManager->setFileName(LayoutFile::pathIn(m_configFolder));
+        if (!IgnoreStoredLayout())
+            loadStoredLayout();
         // Placement: centred on the work area, keeping the window's size.
         if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
             const QSize work = screen->availableGeometry().size();
@@ -416,6 +425,36 @@ void TfrmAIP::FormCreate()
     } catch (...) {
         ErrorReport::reportCurrentException();
     }
+}
+
+void TfrmAIP::loadStoredLayout()
+{
+    const QString path = ActionManager->fileName();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    // A file that cannot be read leaves the design's layout in place.
+    QString error;
+    if (ActionManager->loadLayout(path, &error))
+        return;
+    if (m_dialogs.errorYesNo(QStringLiteral("Error loading previously saved settings file: ") + path
+                             + QStringLiteral("\nWould you like to delete it?")))
+        QFile::remove(path);
+}
+
+void TfrmAIP::storeLayout()
+{
+    if (ActionManager->writeLayout() == skyrell::ActionManager::WriteResult::Failed)
+        m_dialogs.plain(QStringLiteral("Unable to save settings"));
+}
+
+void TfrmAIP::actResetToolExecute()
+{
+    ActionManager->setFileName(QString());
+    const QString path = LayoutFile::pathIn(m_configFolder);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::remove(path);
+    m_dialogs.information(
+        QStringLiteral("Toolbar/Menubar information reset. Please restart the program to see the changes."));
 }
 
 void TfrmAIP::setAvailability()
@@ -446,10 +485,12 @@ void TfrmAIP::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
     ErrorReport::guard([&] { FormCloseQuery(canClose); });
-    if (canClose)
+    if (canClose) {
         event->accept();
-    else
+        ErrorReport::guard([&] { storeLayout(); });
+    } else {
         event->ignore();
+    }
 }
 
 void TfrmAIP::ActionDocSelectorExecute(QAction *sender)

@@ -43,6 +43,9 @@ public:
         CatalogueReader reader;
         // Opens an address with the desktop's default handler.
         std::function<void(const QString &url)> openUrl;
+        // The per-user folder of the layout file; empty for none (nothing is
+        // then read or written).
+        QString configFolder;
     };
 
     static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
@@ -120,6 +123,11 @@ public:
     void actSearchPaneExecute();
     void btnSearchClick();
     void TreeListSearchDblClick();
+    void actResetToolExecute();
+    // Whether start-up leaves a stored layout alone.
+    bool IgnoreStoredLayout() const { return false; }
+    // The layout write of shutdown, after a confirmed close.
+    void storeLayout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -137,11 +145,13 @@ private:
     void applyFonts();
     void swapTabColors();
     void loadDocument(const QString &path);
+    void loadStoredLayout();
 
     DialogService &m_dialogs;
     CatalogueReader m_reader;
     std::function<void(const QString &)> m_openUrl;
     DockLayout *m_clientLayout = nullptr;
+    QString m_configFolder;
 };
 
 } // namespace skyrell

@@ -3,8 +3,10 @@
 #include "Action.h"
 #include "ActionBarLayout.h"
 #include "DocumentSets.h"
+#include "LayoutFile.h"
 
 #include <QActionGroup>
+#include <QFile>
 
 namespace skyrell {
 
@@ -211,6 +213,33 @@ void ActionManager::choose(ActionBarItem *item, Choice how)
         a->setChecked(a->groupIndex() > 0);
     m_layout->recordUse(item);
     a->execute();
+}
+
+bool ActionManager::loadLayout(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const auto isAction = [this](const QString &name) { return action(name) != nullptr; };
+    if (!LayoutFile::deserialize(file.readAll(), *m_layout, isAction, error))
+        return false;
+    // Stored usage data would never age if a run kept the stored count.
+    m_layout->setSessionCount(m_layout->sessionCount() + 1);
+    return true;
+}
+
+ActionManager::WriteResult ActionManager::writeLayout(QString *error,
+                                                      const std::function<bool(QIODevice &, const QByteArray &)> &writeBody)
+{
+    setCustomizing(false);
+    if (m_fileName.isEmpty() || m_written)
+        return WriteResult::Skipped;
+    m_written = true;
+    const QByteArray data = LayoutFile::serialize(*m_layout, m_fileName, QString::fromLatin1(ImageListName));
+    return LayoutFile::save(m_fileName, data, error, writeBody) ? WriteResult::Written : WriteResult::Failed;
 }
 
 } // namespace skyrell

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QActionGroup;
+class QIODevice;
 
 namespace skyrell {
 
@@ -87,6 +89,20 @@ public:
     enum class Choice { MouseInDropDown, KeyboardInDropDown, ToolBarButton };
     void choose(ActionBarItem *item, Choice how);
 
+    // The layout file: written once at shutdown while the name is not empty.
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &name) { m_fileName = name; }
+    bool isWritten() const { return m_written; }
+    // Reads a stored layout over the current one; the run is the session
+    // after the stored one. False with a reason (nothing changed) when the
+    // file cannot be read or is not a layout file.
+    bool loadLayout(const QString &path, QString *error);
+    enum class WriteResult { Skipped, Written, Failed };
+    // Ends customise mode, then writes the layout to fileName() unless it is
+    // empty or the layout was written before; the written flag is set either way.
+    WriteResult writeLayout(QString *error = nullptr,
+                            const std::function<bool(QIODevice &, const QByteArray &)> &writeBody = {});
+
 signals:
     void customizingChanged(bool on);
 
@@ -99,6 +115,8 @@ private:
     QList<QIcon> m_images;
     ActionBarLayout *m_layout;
     bool m_customizing = false;
+    QString m_fileName;
+    bool m_written = false;
 };
 
 } // namespace skyrell

@@ -125,6 +125,10 @@ void SelectorToolBar::setBar(ActionManager *manager, const QString &barName)
                 sync(entry);
         }
     });
+    connect(layout, &ActionBarLayout::barChanged, this, [this](ActionBar *changed) {
+        if (changed == bar())
+            setVisible(changed->visible);
+    });
     connect(manager, &ActionManager::customizingChanged, this, &SelectorToolBar::syncAll);
     for (Action *action : manager->actions())
         connect(action, &QAction::changed, this, &SelectorToolBar::syncAll);
@@ -147,6 +151,7 @@ void SelectorToolBar::rebuild()
     ActionBar *b = bar();
     if (!b)
         return;
+    setVisible(b->visible);
     for (const auto &child : b->root->items) {
         ActionBarItem *item = child.get();
         QToolButton *button;
