@@ -7,6 +7,7 @@
 #include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTable.h"
 #include "CatalogueTreeView.h"
+#include "CustomizeDialog.h"
 #include "Colors.h"
 #include "DialogService.h"
 #include "DiscPaths.h"
@@ -344,8 +345,9 @@ void TfrmAIP::connectHandlers()
     const QString website = QStringLiteral(SKYRELL_WEBSITE);
     ActionManager->actBrowseWebsite->setEnabled(!website.isEmpty() && m_openUrl);
     connect(ActionManager->actBrowseWebsite, &QAction::triggered, this, [this, website] { m_openUrl(website); });
-    // Customising the bars is not offered yet.
-    ActionManager->actToolCustomize->setEnabled(false);
+    CustomizeDlg = new CustomizeDialog(
+        ActionManager, [this](const QString &text) { return m_dialogs.confirmOkCancel(text); }, this);
+    connect(ActionManager->actToolCustomize, &QAction::triggered, CustomizeDlg, &CustomizeDialog::open);
     connect(ActionManager->actResetTool, &QAction::triggered, this, guarded(&TfrmAIP::actResetToolExecute));
     connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
     connect(ActionManager->actBrowsePane, &QAction::triggered, this, guarded(&TfrmAIP::actBrowsePaneExecute));
@@ -443,6 +445,8 @@ void TfrmAIP::loadStoredLayout()
 
 void TfrmAIP::storeLayout()
 {
+    // The layout of the moment, out of customise mode.
+    CustomizeDlg->close();
     if (ActionManager->writeLayout() == skyrell::ActionManager::WriteResult::Failed)
         m_dialogs.plain(QStringLiteral("Unable to save settings"));
 }

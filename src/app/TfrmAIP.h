@@ -21,6 +21,7 @@ class CatalogueQuery;
 class CatalogueTable;
 class CatalogueTreeModel;
 class CatalogueTreeView;
+class CustomizeDialog;
 class DialogService;
 class DockLayout;
 class DocumentView;
@@ -69,6 +70,7 @@ public:
     QMenuBar *MainMenuBar;
     // Presents the layout's menu bar on MainMenuBar.
     MenuBarView *MainMenuBarView;
+    CustomizeDialog *CustomizeDlg = nullptr;
     CatalogueConnection *ADOConnection;
     CatalogueTable *ADOTable1;
     CatalogueQuery *ADOQuery1;

@@ -202,10 +202,11 @@ void ActionManager::setCustomizing(bool on)
 
 void ActionManager::choose(ActionBarItem *item, Choice how)
 {
-    if (m_customizing || !item)
+    if (!item)
         return;
     Action *a = action(item->action);
-    if (!a || !a->isEnabled())
+    // While customising nothing runs, but "&Customize" brings the dialog forward.
+    if (!a || !a->isEnabled() || (m_customizing && a != actToolCustomize))
         return;
     // A left-button choice in a drop-down sets the mark before the action
     // runs: radio group members become checked, everything else unchecked.

@@ -4,8 +4,14 @@
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
 #include "ActionMenu.h"
+#include "BarDrag.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 
 namespace skyrell {
 
@@ -26,6 +32,8 @@ MenuBarView::MenuBarView(ActionManager *manager, const QString &barName, QMenuBa
     connect(manager, &ActionManager::customizingChanged, this, &MenuBarView::refresh);
     for (Action *action : manager->actions())
         connect(action, &QAction::changed, this, &MenuBarView::refresh);
+    menuBar->setAcceptDrops(true);
+    menuBar->installEventFilter(this);
     rebuild();
 }
 
@@ -120,6 +128,80 @@ ActionBarItem *MenuBarView::entryOf(const QAction *action) const
             return row.item;
     }
     return nullptr;
+}
+
+std::pair<ActionBarItem *, int> MenuBarView::dropTarget(const QPoint &pos) const
+{
+    ActionBar *b = bar();
+    if (!b)
+        return {nullptr, 0};
+    int row = b->root->count();
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].action->isVisible())
+            continue;
+        const QRect r = m_menuBar->actionGeometry(m_rows[i].action);
+        if (pos.x() >= r.right() + 1 || r.isEmpty())
+            continue;
+        const int quarter = r.width() / 4;
+        if (m_rows[i].menu && pos.x() >= r.left() + quarter && pos.x() <= r.right() - quarter)
+            return {m_rows[i].item, m_rows[i].item->count()};
+        row = m_rows[i].item->row() + (pos.x() > r.center().x() ? 1 : 0);
+        break;
+    }
+    return {b->root.get(), row};
+}
+
+bool MenuBarView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_menuBar || !m_manager->isCustomizing())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (BarDrag::canDrop(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const auto [parent, row] = dropTarget(drop->position().toPoint());
+        if (BarDrag::drop(*m_manager, drop->mimeData(), parent, row))
+            drop->acceptProposedAction();
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        // A press may start a drag; a click without one opens the drop-down.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressed = entryOf(m_menuBar->actionAt(mouse->position().toPoint()));
+        m_pressAt = mouse->globalPosition().toPoint();
+        return m_pressed != nullptr;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        ActionBarItem *dragged = std::exchange(m_pressed, nullptr);
+        auto *drag = new QDrag(m_menuBar);
+        drag->setMimeData(BarDrag::forEntry(dragged));
+        const Qt::DropAction result = drag->exec(Qt::MoveAction);
+        BarDrag::finish(*m_manager, drag->mimeData(), result != Qt::IgnoreAction);
+        drag->deleteLater();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        ActionBarItem *clicked = std::exchange(m_pressed, nullptr);
+        if (QAction *row = rowOf(clicked); row && row->menu())
+            m_menuBar->setActiveAction(row);
+        return clicked != nullptr;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
 }
 
 } // namespace skyrell

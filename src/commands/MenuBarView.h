@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -35,8 +37,15 @@ public:
 
     void rebuild();
 
+protected:
+    // Customise mode on the bar: drops, and entries dragged away.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
+    // Where a drop at a point of the bar goes: into a drop-down's end when
+    // over the middle of its entry, else between entries.
+    std::pair<ActionBarItem *, int> dropTarget(const QPoint &pos) const;
 
     ActionManager *m_manager;
     QString m_barName;
@@ -48,6 +57,8 @@ private:
         QPointer<ActionMenu> menu;
     };
     std::vector<Row> m_rows;
+    QPoint m_pressAt;
+    ActionBarItem *m_pressed = nullptr;
 };
 
 } // namespace skyrell

@@ -4,8 +4,14 @@
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
 #include "ActionMenu.h"
+#include "BarDrag.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -108,6 +114,7 @@ SelectorToolBar::SelectorToolBar(QWidget *parent) : QFrame(parent), m_layout(new
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+    setAcceptDrops(true);
 }
 
 void SelectorToolBar::setBar(ActionManager *manager, const QString &barName)
@@ -171,6 +178,7 @@ void SelectorToolBar::rebuild()
             }
             button = selector;
         }
+        button->installEventFilter(this);
         m_layout->insertWidget(m_layout->count() - 1, button);
         m_entries.push_back(Entry{item, button});
     }
@@ -226,6 +234,63 @@ int SelectorToolBar::insertionRow(const QPoint &pos) const
             return int(i);
     }
     return int(m_entries.size());
+}
+
+bool SelectorToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_manager || !m_manager->isCustomizing())
+        return QFrame::eventFilter(watched, event);
+    // While customising, a button is something to drag, not to press.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressed = nullptr;
+        for (const Entry &entry : m_entries) {
+            if (entry.button == watched && mouse->button() == Qt::LeftButton)
+                m_pressed = entry.item;
+        }
+        m_pressAt = mouse->globalPosition().toPoint();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressed = nullptr;
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && m_pressed) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        ActionBarItem *dragged = std::exchange(m_pressed, nullptr);
+        auto *drag = new QDrag(this);
+        drag->setMimeData(BarDrag::forEntry(dragged));
+        const Qt::DropAction result = drag->exec(Qt::MoveAction);
+        BarDrag::finish(*m_manager, drag->mimeData(), result != Qt::IgnoreAction);
+        drag->deleteLater();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void SelectorToolBar::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void SelectorToolBar::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SelectorToolBar::dropEvent(QDropEvent *event)
+{
+    ActionBar *b = bar();
+    if (!b || !m_manager->isCustomizing())
+        return;
+    if (BarDrag::drop(*m_manager, event->mimeData(), b->root.get(), insertionRow(event->position().toPoint())))
+        event->acceptProposedAction();
 }
 
 void SelectorToolBar::paintEvent(QPaintEvent *event)

@@ -40,6 +40,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Customise mode: entries dropped here, buttons dragged away.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct Entry {
@@ -53,6 +58,8 @@ private:
     QString m_barName;
     QHBoxLayout *m_layout;
     std::vector<Entry> m_entries;
+    QPoint m_pressAt;
+    ActionBarItem *m_pressed = nullptr;
 };
 
 } // namespace skyrell
