@@ -140,8 +140,9 @@ void CustomizeDialog::fillBars()
         const ActionBar *bar = layout->bar(i);
         auto *item = new QListWidgetItem(bar->caption, m_bars);
         item->setData(Qt::UserRole, bar->name);
+        // A bar that cannot hide shows its mark, which the user cannot change.
         item->setFlags(bar->canHide ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
-                                    : Qt::ItemIsSelectable);
+                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(bar->visible ? Qt::Checked : Qt::Unchecked);
     }
 }
