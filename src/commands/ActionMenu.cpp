@@ -94,8 +94,24 @@ void ActionMenu::build()
     refresh();
 }
 
+void ActionMenu::detach()
+{
+    for (const Row &row : m_rows) {
+        if (row.submenu)
+            row.submenu->detach();
+    }
+    for (Action *action : m_manager->actions())
+        disconnect(action, nullptr, this, nullptr);
+    disconnect(this, &QMenu::aboutToShow, this, nullptr);
+    m_rows.clear();
+    m_item = nullptr;
+    hide();
+}
+
 void ActionMenu::refresh()
 {
+    if (!m_item)
+        return;
     const bool customizing = m_manager->isCustomizing();
     bool anyVisible = false;
     for (Row &row : m_rows) {
@@ -151,6 +167,8 @@ void ActionMenu::expand()
 
 void ActionMenu::choose(ActionBarItem *item)
 {
+    if (!m_item)
+        return;
     const auto how = m_leftButtonChoice ? ActionManager::Choice::MouseInDropDown
                                         : ActionManager::Choice::KeyboardInDropDown;
     m_manager->choose(item, how);

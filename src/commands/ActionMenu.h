@@ -34,6 +34,9 @@ public:
 
     // Brings the rows in step with the entries' actions and the mode.
     void refresh();
+    // Lets go of the entries before they are replaced; the menu then only
+    // waits to be deleted.
+    void detach();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -55,7 +55,7 @@ void MenuBarView::rebuild()
     for (Row &row : m_rows) {
         m_menuBar->removeAction(row.action);
         if (row.menu) {
-            row.menu->hide();
+            row.menu->detach();
             row.menu->deleteLater();
         } else {
             row.action->deleteLater();

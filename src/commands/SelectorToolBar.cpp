@@ -150,6 +150,10 @@ ActionBar *SelectorToolBar::bar() const
 void SelectorToolBar::rebuild()
 {
     for (const Entry &entry : m_entries) {
+        if (auto *menu = qobject_cast<ActionMenu *>(entry.button->menu()))
+            menu->detach();
+        // The button may be the one whose press started this (a drag): delete it later.
+        disconnect(entry.button, nullptr, this, nullptr);
         m_layout->removeWidget(entry.button);
         entry.button->hide();
         entry.button->deleteLater();
