@@ -199,10 +199,13 @@ void ActionBarLayout::assign(const ActionBarLayout &other)
         copy->visible = b->visible;
         copy->canHide = b->canHide;
         copy->adaptive = b->adaptive;
+        copy->animation = b->animation;
         copy->root = cloneItem(*b->root);
         m_bars.push_back(std::move(copy));
     }
     m_sessionCount = other.m_sessionCount;
+    m_showHints = other.m_showHints;
+    m_hintShortcuts = other.m_hintShortcuts;
     emit layoutReset();
 }
 
@@ -245,6 +248,23 @@ void ActionBarLayout::setAdaptive(ActionBar *bar, bool adaptive)
         return;
     bar->adaptive = adaptive;
     emit barChanged(bar);
+}
+
+void ActionBarLayout::setAnimation(ActionBar *bar, const QString &animation)
+{
+    if (bar->animation == animation)
+        return;
+    bar->animation = animation;
+    emit barChanged(bar);
+}
+
+void ActionBarLayout::setShowHints(bool show, bool withShortcuts)
+{
+    if (m_showHints == show && m_hintShortcuts == withShortcuts)
+        return;
+    m_showHints = show;
+    m_hintShortcuts = withShortcuts;
+    emit optionsChanged();
 }
 
 void ActionBarLayout::recordUse(ActionBarItem *item)

@@ -53,6 +53,8 @@ struct ActionBar {
     bool canHide = true;
     // Drop-downs of this bar show only recently used entries.
     bool adaptive = true;
+    // How its drop-downs open: "none", "unfold" or "fade".
+    QString animation = QStringLiteral("none");
     std::unique_ptr<ActionBarItem> root = std::make_unique<ActionBarItem>();
 };
 
@@ -100,6 +102,11 @@ public:
     int sessionCount() const { return m_sessionCount; }
     void setSessionCount(int count) { m_sessionCount = count; }
 
+    // Tips on toolbar buttons, with or without the shortcut key.
+    bool showHints() const { return m_showHints; }
+    bool hintShortcuts() const { return m_hintShortcuts; }
+    void setShowHints(bool show, bool withShortcuts);
+
     // Structure. Rows are clamped to the parent's range. Moving an entry into
     // itself or below itself, or a root, is refused.
     ActionBarItem *insert(ActionBarItem *parent, int row, std::unique_ptr<ActionBarItem> item);
@@ -115,6 +122,7 @@ public:
     void setCaption(ActionBarItem *item, const QString &caption);
     void setBarVisible(ActionBar *bar, bool visible);
     void setAdaptive(ActionBar *bar, bool adaptive);
+    void setAnimation(ActionBar *bar, const QString &animation);
 
     // Using an entry: its usage count rises and it records this session, and
     // so do the entries above it.
@@ -139,10 +147,13 @@ signals:
     void barChanged(ActionBar *bar);
     // Everything may have changed.
     void layoutReset();
+    void optionsChanged();
 
 private:
     std::vector<std::unique_ptr<ActionBar>> m_bars;
     int m_sessionCount = DesignSessionCount;
+    bool m_showHints = true;
+    bool m_hintShortcuts = false;
 };
 
 // A deep copy of an entry and its sub-entries, without a parent.

@@ -147,6 +147,7 @@ void ActionManager::makeDesignLayout(ActionBarLayout &layout) const
 {
     ActionBar *menuBar = layout.addBar(QString::fromLatin1(MenuBarName), QString::fromLatin1(MenuBarName));
     menuBar->canHide = false;
+    menuBar->animation = QStringLiteral("unfold");
     menuBar->root->changesAllowed = ActionBarItem::Modify | ActionBarItem::Move;
 
     const auto submenu = [&](ActionBarItem *parent, const QString &caption) {

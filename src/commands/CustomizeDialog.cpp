@@ -6,6 +6,8 @@
 #include "BarDrag.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QDialogButtonBox>
 #include <QDrag>
 #include <QFile>
@@ -115,7 +117,32 @@ CustomizeDialog::CustomizeDialog(ActionManager *manager, std::function<bool(cons
     menusLayout->addWidget(m_adaptive);
     menusLayout->addWidget(resetUsage, 0, Qt::AlignLeft);
     optionsLayout->addWidget(menus);
+    auto *other = new QGroupBox(QStringLiteral("Other"));
+    auto *otherLayout = new QFormLayout(other);
+    m_tips = new QCheckBox(QStringLiteral("Show screen tips on toolbars"));
+    m_tips->setObjectName(QStringLiteral("tips"));
+    m_tipShortcuts = new QCheckBox(QStringLiteral("Show shortcut keys in screen tips"));
+    m_tipShortcuts->setObjectName(QStringLiteral("tipShortcuts"));
+    m_animation = new QComboBox;
+    m_animation->setObjectName(QStringLiteral("animation"));
+    m_animation->addItem(QStringLiteral("(None)"), QStringLiteral("none"));
+    m_animation->addItem(QStringLiteral("Unfold"), QStringLiteral("unfold"));
+    m_animation->addItem(QStringLiteral("Fade"), QStringLiteral("fade"));
+    otherLayout->addRow(m_tips);
+    otherLayout->addRow(m_tipShortcuts);
+    otherLayout->addRow(QStringLiteral("Menu animations:"), m_animation);
+    optionsLayout->addWidget(other);
     optionsLayout->addStretch(1);
+    const auto applyTips = [this] {
+        m_tipShortcuts->setEnabled(m_tips->isChecked());
+        m_manager->layout()->setShowHints(m_tips->isChecked(), m_tipShortcuts->isChecked());
+    };
+    connect(m_tips, &QCheckBox::toggled, this, applyTips);
+    connect(m_tipShortcuts, &QCheckBox::toggled, this, applyTips);
+    connect(m_animation, &QComboBox::currentIndexChanged, this, [this] {
+        if (ActionBar *bar = m_manager->layout()->bar(QString::fromLatin1(ActionManager::MenuBarName)))
+            m_manager->layout()->setAnimation(bar, m_animation->currentData().toString());
+    });
     tabs->addTab(optionsPage, QStringLiteral("&Options"));
     connect(m_adaptive, &QCheckBox::toggled, this, [this](bool on) {
         // The menu bar and all its drop-downs.
@@ -187,10 +214,21 @@ void CustomizeDialog::resetUsageData()
 void CustomizeDialog::showEvent(QShowEvent *event)
 {
     fillBars();
-    const ActionBar *menuBar = m_manager->layout()->bar(QString::fromLatin1(ActionManager::MenuBarName));
-    m_adaptive->setChecked(!menuBar || menuBar->adaptive);
+    readOptions();
     m_manager->setCustomizing(true);
     QDialog::showEvent(event);
+}
+
+void CustomizeDialog::readOptions()
+{
+    const ActionBarLayout *layout = m_manager->layout();
+    const ActionBar *menuBar = layout->bar(QString::fromLatin1(ActionManager::MenuBarName));
+    const QSignalBlocker b1(m_adaptive), b2(m_tips), b3(m_tipShortcuts), b4(m_animation);
+    m_adaptive->setChecked(!menuBar || menuBar->adaptive);
+    m_tips->setChecked(layout->showHints());
+    m_tipShortcuts->setChecked(layout->hintShortcuts());
+    m_tipShortcuts->setEnabled(layout->showHints());
+    m_animation->setCurrentIndex(std::max(0, m_animation->findData(menuBar ? menuBar->animation : QString())));
 }
 
 void CustomizeDialog::hideEvent(QHideEvent *event)

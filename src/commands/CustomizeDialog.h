@@ -4,6 +4,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 
@@ -28,6 +29,9 @@ public:
     QListWidget *categoryList() const { return m_categories; }
     QListWidget *actionList() const { return m_actions; }
     QCheckBox *adaptiveBox() const { return m_adaptive; }
+    QCheckBox *tipsBox() const { return m_tips; }
+    QCheckBox *tipShortcutsBox() const { return m_tipShortcuts; }
+    QComboBox *animationBox() const { return m_animation; }
     // Deletes the layout file after asking; this run's usage data stay.
     void resetUsageData();
 
@@ -38,6 +42,7 @@ protected:
 private:
     void fillBars();
     void showCategory(int row);
+    void readOptions();
 
     ActionManager *m_manager;
     std::function<bool(const QString &)> m_askOkCancel;
@@ -46,6 +51,9 @@ private:
     QListWidget *m_actions;
     QLabel *m_description;
     QCheckBox *m_adaptive;
+    QCheckBox *m_tips;
+    QCheckBox *m_tipShortcuts;
+    QComboBox *m_animation;
     bool m_placed = false;
 };
 

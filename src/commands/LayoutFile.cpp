@@ -94,6 +94,8 @@ QByteArray serialize(const ActionBarLayout &layout, const QString &fileName, con
     root[u"fileName"] = fileName;
     root[u"imageList"] = imageListName;
     root[u"sessionCount"] = layout.sessionCount();
+    root[u"showHints"] = layout.showHints();
+    root[u"hintShortcuts"] = layout.hintShortcuts();
     QJsonArray bars;
     for (int i = 0; i < layout.barCount(); ++i) {
         const ActionBar *bar = layout.bar(i);
@@ -101,6 +103,7 @@ QByteArray serialize(const ActionBarLayout &layout, const QString &fileName, con
         b[u"name"] = bar->name;
         b[u"visible"] = bar->visible;
         b[u"adaptive"] = bar->adaptive;
+        b[u"animation"] = bar->animation;
         bars.append(b);
     }
     root[u"bars"] = bars;
@@ -128,6 +131,8 @@ bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::fun
     ActionBarLayout loaded;
     loaded.assign(layout);
     loaded.setSessionCount(root.value(u"sessionCount").toInt());
+    loaded.setShowHints(root.value(u"showHints").toBool(layout.showHints()),
+                        root.value(u"hintShortcuts").toBool(layout.hintShortcuts()));
     for (const QJsonValue &v : root.value(u"bars").toArray()) {
         const QJsonObject b = v.toObject();
         ActionBar *bar = loaded.bar(b.value(u"name").toString());
@@ -141,6 +146,7 @@ bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::fun
         bar->root = std::move(stored);
         bar->visible = b.value(u"visible").toBool(true) || !bar->canHide;
         bar->adaptive = b.value(u"adaptive").toBool(true);
+        bar->animation = b.value(u"animation").toString(bar->animation);
     }
     layout.assign(loaded);
     return true;

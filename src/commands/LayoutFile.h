@@ -16,8 +16,9 @@ class ActionBarLayout;
 //
 //   { "format": "SkyrellConf", "version": 1, "fileName": "...",
 //     "imageList": "ImageList1", "sessionCount": 57,
+//     "showHints": true, "hintShortcuts": false,
 //     "bars": [ { "name": "MainMenuBar", "visible": true, "adaptive": true,
-//                 "items": [ ENTRY, ... ] }, ... ] }
+//                 "animation": "unfold", "items": [ ENTRY, ... ] }, ... ] }
 //   ENTRY: { "action": "actExit", "caption": "E&xit", "color": "default" | "#rrggbb",
 //            "changes": ["modify", "move", "delete"], "visible": true,
 //            "shortCut": "Alt+F4", "imageIndex": -1, "usageCount": 0,

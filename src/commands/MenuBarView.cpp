@@ -30,6 +30,10 @@ MenuBarView::MenuBarView(ActionManager *manager, const QString &barName, QMenuBa
     connect(layout, &ActionBarLayout::itemMoved, this, &MenuBarView::rebuild);
     connect(layout, &ActionBarLayout::itemChanged, this, rebuildIfMine);
     connect(manager, &ActionManager::customizingChanged, this, &MenuBarView::refresh);
+    connect(layout, &ActionBarLayout::barChanged, this, [this](ActionBar *changed) {
+        if (changed == bar())
+            applyAnimation();
+    });
     for (Action *action : manager->actions())
         connect(action, &QAction::changed, this, &MenuBarView::refresh);
     menuBar->setAcceptDrops(true);
@@ -65,6 +69,7 @@ void MenuBarView::rebuild()
     ActionBar *b = bar();
     if (!b)
         return;
+    applyAnimation();
     for (const auto &child : b->root->items) {
         ActionBarItem *entry = child.get();
         Row row{entry, nullptr, nullptr};
@@ -85,6 +90,19 @@ void MenuBarView::rebuild()
         m_rows.push_back(row);
     }
     refresh();
+}
+
+void MenuBarView::applyAnimation()
+{
+    const ActionBar *b = bar();
+    const QString animation = b ? b->animation : QString();
+    // Qt unrolls a menu from its top edge: the nearest to the platform's unfold.
+    const bool unfold = animation == QLatin1String("unfold");
+    const bool fade = animation == QLatin1String("fade");
+    if (unfold || fade)
+        QApplication::setEffectEnabled(Qt::UI_General, true);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, unfold);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, fade);
 }
 
 void MenuBarView::refresh()

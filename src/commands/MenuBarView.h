@@ -43,6 +43,8 @@ protected:
 
 private:
     void refresh();
+    // Drop-downs open as the bar's animation says (an application-wide setting in Qt).
+    void applyAnimation();
     // Where a drop at a point of the bar goes: into a drop-down's end when
     // over the middle of its entry, else between entries.
     std::pair<ActionBarItem *, int> dropTarget(const QPoint &pos) const;

@@ -136,6 +136,7 @@ void SelectorToolBar::setBar(ActionManager *manager, const QString &barName)
         if (changed == bar())
             setVisible(changed->visible);
     });
+    connect(layout, &ActionBarLayout::optionsChanged, this, &SelectorToolBar::syncAll);
     connect(manager, &ActionManager::customizingChanged, this, &SelectorToolBar::syncAll);
     for (Action *action : manager->actions())
         connect(action, &QAction::changed, this, &SelectorToolBar::syncAll);
@@ -208,6 +209,13 @@ void SelectorToolBar::sync(const Entry &entry)
     if (!selector)
         return;
     selector->setCaption(m_manager->captionOf(item));
+    QString tip;
+    if (action && m_manager->layout()->showHints()) {
+        tip = action->shortHint();
+        if (!tip.isEmpty() && m_manager->layout()->hintShortcuts() && !action->shortcut().isEmpty())
+            tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+    }
+    selector->setToolTip(tip);
     selector->setEnabled(customizing || !action || action->isEnabled());
     selector->setMarked(action && action->isChecked());
     // Only selector entries of this bar are ever coloured.

@@ -15,6 +15,7 @@
 #include "support/TestDiscBuilder.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -98,6 +99,7 @@ private slots:
     void dialogListsBarsAndActions();
     void closingWithTheDialogOpenWritesTheLayout();
     void dragAndDrop();
+    void optionsReachTheBarsAndTheFile();
     void addedSelectorsTakePartInTheHighlight();
     void usageDataReset_data();
     void usageDataReset();
@@ -264,6 +266,46 @@ void TestCustomize::dragAndDrop()
     QDropEvent late(QPointF(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
     QApplication::sendEvent(w.window->ActionToolBar1, &late);
     QCOMPARE(w.captions(toolRoot).count("E&xit"), 1);
+}
+
+void TestCustomize::optionsReachTheBarsAndTheFile()
+{
+    Window w;
+    w.dialog()->open();
+    QVERIFY(w.drop(BarDrag::forAction("actExit"), w.toolBar()->root.get(), 0));
+    QToolButton *exit = w.window->ActionToolBar1->button(0);
+    QCOMPARE(exit->toolTip(), QStringLiteral("Exit"));
+    w.dialog()->tipShortcutsBox()->setChecked(true);
+    QCOMPARE(exit->toolTip(), QStringLiteral("Exit (Alt+F4)"));
+    w.dialog()->tipsBox()->setChecked(false);
+    QVERIFY(exit->toolTip().isEmpty());
+    QVERIFY(!w.dialog()->tipShortcutsBox()->isEnabled());
+
+    // The design's drop-downs unfold; Qt's nearest is its menu roll effect.
+    QCOMPARE(w.menuBar()->animation, QStringLiteral("unfold"));
+    QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    w.dialog()->animationBox()->setCurrentIndex(0);
+    QCOMPARE(w.menuBar()->animation, QStringLiteral("none"));
+    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    w.dialog()->animationBox()->setCurrentIndex(2);
+    QCOMPARE(w.menuBar()->animation, QStringLiteral("fade"));
+    QVERIFY(QApplication::isEffectEnabled(Qt::UI_FadeMenu));
+
+    w.dialogs.answers = {true};
+    QVERIFY(w.window->close());
+    Window next;
+    QFile::remove(next.file());
+    QVERIFY(QFile::copy(w.file(), next.file()));
+    next.window.reset();
+    TfrmAIP::Environment env;
+    env.dialogs = &next.dialogs;
+    env.programFolder = next.disc.root();
+    env.configFolder = next.config.path();
+    next.window = std::make_unique<TfrmAIP>(next.views, env);
+    QVERIFY(!next.layout().showHints());
+    QVERIFY(next.layout().hintShortcuts());
+    QCOMPARE(next.menuBar()->animation, QStringLiteral("fade"));
+    next.layout().setAnimation(next.menuBar(), "unfold");
 }
 
 void TestCustomize::addedSelectorsTakePartInTheHighlight()
