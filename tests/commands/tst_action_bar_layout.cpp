@@ -41,21 +41,21 @@ struct Bars {
 
 // Rows are written as one letter each: 'r' recent entry, 'o' old entry,
 // 'h' entry whose action is hidden, '-' separator.
-std::vector<DropDownRow> rows(const QString &spec)
+std::vector<DropDownRow> rows(const QString &letters)
 {
     std::vector<DropDownRow> r;
-    for (QChar c : spec)
+    for (QChar c : letters)
         r.push_back({c == u'-', c != u'h', c == u'r'});
     return r;
 }
 
 // The shown rows in the same letters, then '+' for the expand button; rare rows upper case.
-QString shown(const QString &spec, const DropDownView &view)
+QString shown(const QString &letters, const DropDownView &view)
 {
     QString out;
-    for (qsizetype i = 0; i < spec.size(); ++i) {
+    for (qsizetype i = 0; i < letters.size(); ++i) {
         if (view.shown[size_t(i)])
-            out += view.rare[size_t(i)] ? spec[i].toUpper() : spec[i];
+            out += view.rare[size_t(i)] ? letters[i].toUpper() : letters[i];
     }
     if (view.expandButton)
         out += u'+';
