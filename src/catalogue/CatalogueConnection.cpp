@@ -1,6 +1,7 @@
 #include "CatalogueConnection.h"
 
 #include "CatalogueError.h"
+#include "CatalogueSchema.h"
 #include "DiscPaths.h"
 
 namespace skyrell {
@@ -42,6 +43,12 @@ void CatalogueConnection::open()
     ReadResult result = m_reader.read(file, {DocumentTable, KeywordTable});
     if (!result.ok)
         throw CatalogueError(QStringLiteral("Unrecognized database format '%1'").arg(file));
+    // Keyword is read only by the search, but a damaged one would lose hits
+    // without a word; the catalogue is refused whole instead.
+    for (const RawTable &table : result.tables) {
+        if (table.present)
+            CatalogueSchema::requireWhole(table);
+    }
     m_data = std::move(result);
 }
 

@@ -4,6 +4,8 @@
 #include "CatalogueSchema.h"
 #include "CatalogueTable.h"
 #include "JetDate.h"
+#include "catalogue/jet/CatalogueTables.h"
+#include "catalogue/jet/DatabaseWriter.h"
 #include "support/SharedFiles.h"
 
 #include <QDirIterator>
@@ -68,6 +70,59 @@ QJsonObject documentTable(const QString &fixture)
     return {};
 }
 
+// Small catalogues made by our own writer, some damaged afterwards the way a
+// bad copy damages them. Document holds 37 rows and Keyword 23, numbers no
+// system table holds, so their table definitions can be found by count.
+constexpr quint32 DocumentRows = 37;
+constexpr quint32 KeywordRows = 23;
+
+jet::TableData documentRowsWithIds(const QList<std::optional<qint32>> &ids)
+{
+    // Neither auto-numbered nor indexed, so any ID can be stored, Null included.
+    jet::TableSpec spec = jet::documentTableSpec();
+    spec.columns[0].autoNumber = false;
+    spec.indexes.clear();
+    jet::TableData table{spec, {}};
+    for (const std::optional<qint32> &id : ids)
+        table.rows.append({id, std::nullopt, QStringLiteral("row"), QString(), std::nullopt, std::nullopt, 0,
+                           QStringLiteral("a.pdf"), std::nullopt});
+    return table;
+}
+
+QList<jet::TableData> soundTables()
+{
+    QList<CatalogueRow> documents;
+    for (qint32 id = 1; id <= qint32(DocumentRows); ++id) {
+        CatalogueRow row;
+        row.id = id;
+        row.parent = id > 1 ? std::optional<qint32>(1) : std::nullopt;
+        row.title = QStringLiteral("Title %1").arg(id);
+        documents.append(row);
+    }
+    QList<KeywordRow> keywords;
+    for (qint32 i = 0; i < qint32(KeywordRows); ++i)
+        keywords.append({QStringLiteral("word%1").arg(i), 1 + i % qint32(DocumentRows)});
+    return jet::catalogueTables(documents, keywords);
+}
+
+// Sets the row count of the one table definition page that declares `from` rows.
+bool patchRowCount(QByteArray &image, quint32 from, quint32 to)
+{
+    constexpr qsizetype PageSize = 4096, CountOffset = 16;
+    int patched = 0;
+    for (qsizetype page = 0; page + PageSize <= image.size(); page += PageSize) {
+        uchar *p = reinterpret_cast<uchar *>(image.data() + page);
+        const quint32 count = quint32(p[CountOffset]) | quint32(p[CountOffset + 1]) << 8
+                              | quint32(p[CountOffset + 2]) << 16 | quint32(p[CountOffset + 3]) << 24;
+        if (p[0] != 0x02 || count != from)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            p[CountOffset + i] = uchar(to >> (8 * i));
+        ++patched;
+    }
+    return patched == 1;
+}
+
 QString dateText(const std::optional<JetDate> &d)
 {
     return d ? jetDateToDateTime(*d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -84,6 +139,8 @@ private slots:
     void sortsRowsByIdAndTellsNullFromEmpty();
     void failsToOpenWhatIsNoWholeCatalogue_data();
     void failsToOpenWhatIsNoWholeCatalogue();
+    void refusesDamagedTables_data();
+    void refusesDamagedTables();
     void opensWithoutKeywordTable();
     void survivesFilesThatBreakLibmdb_data();
     void survivesFilesThatBreakLibmdb();
@@ -180,6 +237,63 @@ void TestCatalogueAccess::failsToOpenWhatIsNoWholeCatalogue()
     QVERIFY(!cat.open().isEmpty());
     QVERIFY(!cat.table.active());
     QVERIFY(cat.table.rows().empty());
+}
+
+void TestCatalogueAccess::refusesDamagedTables_data()
+{
+    QTest::addColumn<QList<jet::TableData>>("tables");
+    QTest::addColumn<quint32>("countFrom");
+    QTest::addColumn<quint32>("countTo");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("sound") << soundTables() << 0u << 0u << true;
+    QTest::newRow("Document declares fewer rows") << soundTables() << DocumentRows << 20u << false;
+    QTest::newRow("Document declares no rows") << soundTables() << DocumentRows << 0u << false;
+    QTest::newRow("Document declares more rows") << soundTables() << DocumentRows << 60u << false;
+    QTest::newRow("Keyword declares fewer rows") << soundTables() << KeywordRows << 10u << false;
+    QTest::newRow("Keyword declares more rows") << soundTables() << KeywordRows << 24u << false;
+
+    QList<jet::TableData> nullId = soundTables();
+    nullId[0] = documentRowsWithIds({1, std::nullopt, 3});
+    QTest::newRow("Null ID") << nullId << 0u << 0u << false;
+    QList<jet::TableData> repeated = soundTables();
+    repeated[0] = documentRowsWithIds({1, 2, 3, 2});
+    QTest::newRow("repeated ID") << repeated << 0u << 0u << false;
+    QList<jet::TableData> distinct = soundTables();
+    distinct[0] = documentRowsWithIds({3, 1, 2});
+    QTest::newRow("unindexed, distinct IDs") << distinct << 0u << 0u << true;
+}
+
+// A damaged count, a Null or a repeated ID refuses the whole catalogue: a
+// damaged file never shows as a sound one with rows missing or made up.
+void TestCatalogueAccess::refusesDamagedTables()
+{
+    QFETCH(QList<jet::TableData>, tables);
+    QFETCH(quint32, countFrom);
+    QFETCH(quint32, countTo);
+    QFETCH(bool, opens);
+
+    jet::DatabaseWriter writer;
+    for (const jet::TableData &table : tables)
+        QVERIFY(writer.addTable(table));
+    QString error;
+    std::optional<QByteArray> image = writer.build(&error);
+    QVERIFY2(image, qPrintable(error));
+    if (countFrom != countTo)
+        QVERIFY(patchRowCount(*image, countFrom, countTo));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("data.mdb")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*image);
+    file.close();
+
+    OpenCatalogue cat(file.fileName());
+    const QString failure = cat.open();
+    QVERIFY2(failure.isEmpty() == opens, qPrintable(failure));
+    if (!opens) {
+        QVERIFY(!cat.table.active());
+        QVERIFY(cat.table.rows().empty());
+    }
 }
 
 void TestCatalogueAccess::opensWithoutKeywordTable()
