@@ -1,6 +1,7 @@
 #include "AutorunInfo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace skyrell {
@@ -35,6 +36,9 @@ QString stripValue(QString value)
 
 AutorunInfo AutorunInfo::load(const QString &path)
 {
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

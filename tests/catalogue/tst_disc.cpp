@@ -1,11 +1,15 @@
 #include "AutorunInfo.h"
 #include "DiscPaths.h"
+#include "DocumentPaths.h"
 #include "DocumentSets.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace skyrell;
 
@@ -15,6 +19,18 @@ void touch(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+void fifo(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+void symlink(const QString &target, const QString &link)
+{
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    QVERIFY(QFile::link(target, link));
 }
 } // namespace
 
@@ -30,6 +46,9 @@ private slots:
     void findsFilesRegardlessOfLetterCase_data();
     void findsFilesRegardlessOfLetterCase();
     void offersExactlyTheSetsPresent();
+    void specialFilesAreAbsent();
+    void documentsStayInsideTheirFolder_data();
+    void documentsStayInsideTheirFolder();
 };
 
 void TestDisc::readsReleaseInformation_data()
@@ -131,6 +150,78 @@ void TestDisc::offersExactlyTheSetsPresent()
     QCOMPARE(available, (QStringList{"aip", "amdt"}));
     QCOMPARE(DocumentSets::forTag(4)->folder, "suma");
     QCOMPARE(DocumentSets::forTag(7), nullptr);
+}
+
+// A FIFO, whatever its name, is no file: opening one would wait for a writer
+// and freeze the window. Symlinks to regular files count as the file.
+void TestDisc::specialFilesAreAbsent()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    fifo(root + "aip/data.mdb");
+    fifo(root + "AIC/DATA.MDB");
+    touch(root + "real.mdb");
+    symlink(root + "real.mdb", root + "sup/data.mdb");
+    fifo(root + "autorun.inf");
+    fifo(root + "Help.pdf");
+    fifo(root + "sup/pdf/a.pdf");
+
+    QElapsedTimer timer;
+    timer.start();
+    QStringList available;
+    for (const DocumentSet &set : DocumentSets::all()) {
+        if (DocumentSets::isAvailable(root, set))
+            available << QString::fromLatin1(set.folder);
+    }
+    QCOMPARE(available, QStringList{"sup"});
+    QCOMPARE(DiscPaths::resolveFile(root + "autorun.inf"), QString());
+    QCOMPARE(AutorunInfo::load(root + "autorun.inf").releaseDate(), QString());
+    QCOMPARE(DocumentPaths::resolveStandaloneDocument(root, "Help"), QString());
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "sup", "a.pdf"), QString());
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "sup", "A.PDF"), QString());
+    QVERIFY(timer.elapsed() < 1000);
+}
+
+void TestDisc::documentsStayInsideTheirFolder_data()
+{
+    QTest::addColumn<QString>("pdfFileName");
+    QTest::addColumn<QString>("loaded"); // relative to the disc, or empty when refused
+    QTest::newRow("plain") << "GEN_1.pdf" << "aip/pdf/GEN_1.pdf";
+    QTest::newRow("backslashes") << "charts\\AD2.pdf" << "aip/pdf/charts/AD2.pdf";
+    QTest::newRow("other letter case") << "CHARTS\\ad2.PDF" << "aip/pdf/charts/AD2.pdf";
+    QTest::newRow("up and back in") << "charts\\..\\GEN_1.pdf" << "aip/pdf/GEN_1.pdf";
+    QTest::newRow("into another set") << "..\\..\\aic\\pdf\\AIC_1.pdf" << "";
+    QTest::newRow("off the disc") << "../../../../../../../../../../etc/passwd" << "";
+    QTest::newRow("off the disc, backslashes") << "..\\..\\..\\..\\..\\..\\..\\etc\\passwd" << "";
+    QTest::newRow("absolute name stays inside") << "/etc/passwd" << "";
+    QTest::newRow("the pdf folder itself") << "" << "";
+    QTest::newRow("symlink within the disc") << "shared.pdf" << "common/shared.pdf";
+    QTest::newRow("symlink off the disc") << "outside.pdf" << "";
+    QTest::newRow("folder symlink off the disc") << "away\\secret.pdf" << "";
+}
+
+// A catalogue names files inside its set's pdf folder; a name that leads
+// elsewhere is treated as a file not on the disc. Symlinks that stay on the
+// disc are followed.
+void TestDisc::documentsStayInsideTheirFolder()
+{
+    QFETCH(QString, pdfFileName);
+    QFETCH(QString, loaded);
+    QTemporaryDir outside;
+    touch(outside.filePath("outside.pdf"));
+    touch(outside.filePath("secret.pdf"));
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    touch(root + "aip/pdf/GEN_1.pdf");
+    touch(root + "aip/pdf/charts/AD2.pdf");
+    touch(root + "aic/pdf/AIC_1.pdf");
+    touch(root + "common/shared.pdf");
+    symlink(root + "common/shared.pdf", root + "aip/pdf/shared.pdf");
+    symlink(outside.filePath("outside.pdf"), root + "aip/pdf/outside.pdf");
+    symlink(outside.path(), root + "aip/pdf/away");
+
+    const QString expected = loaded.isEmpty() ? QString() : QFileInfo(root + loaded).canonicalFilePath();
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", pdfFileName), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDisc)
