@@ -9,6 +9,7 @@
 #include "support/SharedFiles.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,6 +149,8 @@ private slots:
     void locateMovesCurrentRowOnlyWhenFound();
     void closingConnectionClosesTable();
     void rejectsMalformedStreams();
+    void stopsAReaderThatMakesNoProgress_data();
+    void stopsAReaderThatMakesNoProgress();
     void dataSourceIsTakenFromConnectionString();
 };
 
@@ -320,9 +323,9 @@ void TestCatalogueAccess::survivesFilesThatBreakLibmdb()
     REQUIRE_SHARED();
     QFETCH(QString, file);
     CatalogueReader::Limits limits;
-    limits.memoryBytes = qint64(512) << 20;
+    if (limits.memoryBytes > 0) // none in sanitized builds
+        limits.memoryBytes = qint64(512) << 20;
     limits.cpuSeconds = 5;
-    limits.wallMilliseconds = 10'000;
     OpenCatalogue cat(file, limits);
     QVERIFY(!cat.open().isEmpty());
     QVERIFY(!cat.connection.connected());
@@ -389,6 +392,54 @@ void TestCatalogueAccess::rejectsMalformedStreams()
     QByteArray hugeCount = good;
     hugeCount[8 + 1 + 2 + 8 + 1] = char(0xFF); // the column count of the first table
     QVERIFY(!parseCatalogueStream(hugeCount).ok);
+}
+
+void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("idleMilliseconds");
+    QTest::addColumn<int>("cpuSeconds");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("withinMilliseconds");
+
+    QTest::newRow("silent") << QByteArray("exec /bin/sleep 600") << 500 << 60 << false << 3000;
+    QTest::newRow("silent after a start") << QByteArray("printf 'SKYCAT1\\n'; exec /bin/sleep 600") << 500 << 60
+                                          << false << 3000;
+    QTest::newRow("spins without output") << QByteArray("while :; do :; done") << 60'000 << 1 << false << 8000;
+    // Longer in all than the idle limit, but never silent for that long.
+    QTest::newRow("slow but steady")
+        << QByteArray("printf 'SKYCAT1\\n'; for i in 1 2 3 4 5 6; do /bin/sleep 0.2; printf 'T\\001\\000XM'; done; "
+                      "printf Z")
+        << 700 << 60 << true << 10'000;
+}
+
+// The reader is stopped when it stalls or spins, however long a reader that
+// keeps writing takes.
+void TestCatalogueAccess::stopsAReaderThatMakesNoProgress()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, idleMilliseconds);
+    QFETCH(int, cpuSeconds);
+    QFETCH(bool, ok);
+    QFETCH(int, withinMilliseconds);
+
+    QTemporaryDir dir;
+    QFile program(dir.filePath(QStringLiteral("reader")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n" + script + "\n");
+    program.close();
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    CatalogueReader::Limits limits;
+    limits.idleMilliseconds = idleMilliseconds;
+    limits.cpuSeconds = cpuSeconds;
+    QElapsedTimer timer;
+    timer.start();
+    const ReadResult result = CatalogueReader(program.fileName(), limits).read(QStringLiteral("x.mdb"), {"X"});
+    QVERIFY2(result.ok == ok, qPrintable(result.error));
+    QVERIFY(timer.elapsed() < withinMilliseconds);
+    if (ok)
+        QCOMPARE(result.tables.size(), size_t(6));
 }
 
 void TestCatalogueAccess::dataSourceIsTakenFromConnectionString()

@@ -200,6 +200,7 @@ bool writeTable(const char *path, const std::string &name, Output &out)
 {
     out.u8(TableTag);
     out.str(name);
+    out.flush();
 
     MdbHandle *mdb = mdb_open(path, MDB_NOFLAGS);
     if (!mdb)
@@ -324,6 +325,9 @@ int main(int argc, char **argv)
 
     Output out(stdout);
     out.bytes(Magic, sizeof Magic);
+    // The viewer stops a reader that writes nothing for a while; starting
+    // counts as progress, whatever libmdb then needs to open the file.
+    out.flush();
     for (int i = 2; i < argc; ++i) {
         if (!writeTable(path, argv[i], out)) {
             out.flush();
