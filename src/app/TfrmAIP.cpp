@@ -459,7 +459,7 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CurrentSet = folder;
-        ADOConnection->setConnectionString(DocumentSets::connectionString(ProgramFolder, CurrentSet));
+        ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
         ADOConnection->open();
         ADOTable1->open();
         ADOQuery1->prepare();

@@ -152,6 +152,7 @@ private slots:
     void stopsAReaderThatMakesNoProgress_data();
     void stopsAReaderThatMakesNoProgress();
     void dataSourceIsTakenFromConnectionString();
+    void opensAPathThatHoldsSemicolons();
 };
 
 void TestCatalogueAccess::readsEveryRowAsWritten_data()
@@ -448,6 +449,27 @@ void TestCatalogueAccess::dataSourceIsTakenFromConnectionString()
              QStringLiteral("/disc/aip/data.mdb"));
     CatalogueConnection connection(CatalogueReader(testsupport::readerProgram()));
     QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
+}
+
+// A folder name may hold what a connection string uses as syntax; the path is
+// kept as a path and the connection string only shows it.
+void TestCatalogueAccess::opensAPathThatHoldsSemicolons()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("AIP; Data Source=/nowhere;x=1"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/data.mdb");
+    QString error;
+    QVERIFY2(jet::DatabaseWriter::writeTables(soundTables(), file, true, &error), qPrintable(error));
+
+    CatalogueConnection connection(CatalogueReader(testsupport::readerProgram()));
+    CatalogueTable table(&connection);
+    connection.setDataSource(file);
+    QCOMPARE(connection.dataSource(), file);
+    QVERIFY(connection.connectionString().contains(file));
+    connection.open();
+    table.open();
+    QCOMPARE(table.rows().size(), size_t(DocumentRows));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueAccess)

@@ -138,6 +138,7 @@ private slots:
     void brokenDiscNamesEveryProblem();
     void checkFindsTreeFaults();
     void checkTellsSpecialAndUnreadableFiles();
+    void opensADiscWhosePathHoldsSemicolons();
     void buildWritesWhatTheDescriptionSays();
     void buildRefusesNonEmptyFolder();
     void descriptionErrors_data();
@@ -420,6 +421,16 @@ void TestDiscTool::checkTellsSpecialAndUnreadableFiles()
     for (const QString &line : expected)
         QVERIFY2(report.contains(line), qPrintable(line + "\n--- in ---\n" + report));
     QVERIFY(report.contains("ok aip: present: 3 rows"));
+}
+
+void TestDiscTool::opensADiscWhosePathHoldsSemicolons()
+{
+    QTemporaryDir dir;
+    const QString disc = dir.filePath("CD;Data Source=x;/");
+    QVERIFY(QDir().mkpath(disc + "aip/pdf"));
+    QVERIFY(jet::writeCatalogue(disc + "aip/data.mdb", {testsupport::docRow(1, std::nullopt, "GEN")}, {}, true));
+    const QList<CheckFinding> findings = DiscCheck(disc, CatalogueReader(testsupport::readerProgram())).run();
+    QVERIFY(findings.contains(CheckFinding{CheckFinding::Kind::Note, "aip", "present: 1 rows, 0 keywords"}));
 }
 
 void TestDiscTool::buildWritesWhatTheDescriptionSays()
