@@ -56,8 +56,11 @@ void TestDisc::readsReleaseInformation_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("date");
     QTest::newRow("plain") << QByteArray("[Release]\nDate=15 December 2026\n") << "15 December 2026";
-    QTest::newRow("CRLF, blanks, other case") << QByteArray("[ release ]\r\n  DATE =  01 JAN 2027  \r\n")
+    QTest::newRow("CRLF, blanks, other case") << QByteArray("  [release]  \r\n  DATE =  01 JAN 2027  \r\n")
                                               << "01 JAN 2027";
+    QTest::newRow("section name keeps its blanks") << QByteArray("[ Release ]\nDate=x\n") << "";
+    QTest::newRow("heading without bracket is a line")
+        << QByteArray("[Release]\n[Options\nDate=x\n[Options]\nDate=y\n") << "x";
     QTest::newRow("quotes stripped") << QByteArray("[Release]\nDate=\"AIRAC 2612\"\n") << "AIRAC 2612";
     QTest::newRow("single quotes") << QByteArray("[Release]\nDate='x'\n") << "x";
     QTest::newRow("unpaired quote kept") << QByteArray("[Release]\nDate=\"x\n") << "\"x";
@@ -68,6 +71,17 @@ void TestDisc::readsReleaseInformation_data()
     QTest::newRow("no key") << QByteArray("[Release]\nVersion=3\n") << "";
     QTest::newRow("UTF-8") << QByteArray("[Release]\nDate=1 d\xC3\xA9" "cembre\n") << QString::fromUtf8("1 décembre");
     QTest::newRow("Latin-1") << QByteArray("[Release]\nDate=1 d\xE9" "cembre\n") << QString::fromUtf8("1 décembre");
+    QTest::newRow("code page 1252") << QByteArray("[Release]\nDate=16 MAY 2024 \x96 \x80\x93x\x94\n")
+                                    << QString::fromUtf8("16 MAY 2024 – €“x”");
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF[Release]\nDate=\xE2\x80\x93\n") << QString::fromUtf8("–");
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray::fromRawData(reinterpret_cast<const char *>(u"\uFEFF[Release]\r\nDate=\u2013 AIRAC\r\n"), 52)
+        << QString::fromUtf8("– AIRAC");
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArray("\xFE\xFF\0[\0R\0e\0l\0e\0a\0s\0e\0]\0\n\0D\0a\0t\0e\0=\x20\x13", 34)
+        << QString::fromUtf8("–");
+    QTest::newRow("end-of-file Ctrl-Z") << QByteArray("[Release]\nDate=16 MAY 2024\x1A") << "16 MAY 2024";
+    QTest::newRow("Ctrl-Z on a line of its own") << QByteArray("[Release]\r\nDate=a\r\n\x1A") << "a";
     QTest::newRow("capped at 2047") << (QByteArray("[Release]\nDate=") + QByteArray(3000, 'x'))
                                     << QString(2047, QLatin1Char('x'));
 }
