@@ -16,7 +16,8 @@ bool compatible(Kind kind, int jetType)
 {
     switch (kind) {
     case Kind::Integer:
-        return jetType == JetLongInteger;
+        // An integer field takes every integer width: Byte, Integer, Long Integer.
+        return jetType == JetByte || jetType == JetInteger || jetType == JetLongInteger;
     case Kind::Text:
         return jetType == JetText || jetType == JetMemo;
     case Kind::Date:

@@ -9,6 +9,7 @@
 #include "support/SharedFiles.h"
 
 #include <QDirIterator>
+#include <array>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -90,6 +91,25 @@ jet::TableData documentRowsWithIds(const QList<std::optional<qint32>> &ids)
     return table;
 }
 
+// Document with ID, Parent and ImageIndex of the given kinds, unindexed.
+jet::TableData documentWithKinds(jet::ColumnType id, jet::ColumnType parent, jet::ColumnType image,
+                                 const QList<std::array<qint64, 3>> &values)
+{
+    jet::TableSpec spec = jet::documentTableSpec();
+    spec.indexes.clear();
+    const std::pair<int, jet::ColumnType> kinds[] = {{0, id}, {1, parent}, {6, image}};
+    for (const auto &[column, type] : kinds) {
+        spec.columns[column].type = type;
+        spec.columns[column].autoNumber = false;
+        spec.columns[column].length = type == jet::ColumnType::Text ? 10 : 0;
+    }
+    jet::TableData table{spec, {}};
+    for (const auto &[rowId, rowParent, rowImage] : values)
+        table.rows.append({rowId, rowParent, QStringLiteral("row"), QString(), std::nullopt, std::nullopt, rowImage,
+                           QStringLiteral("a.pdf"), std::nullopt});
+    return table;
+}
+
 QList<jet::TableData> soundTables()
 {
     QList<CatalogueRow> documents;
@@ -142,6 +162,8 @@ private slots:
     void failsToOpenWhatIsNoWholeCatalogue();
     void refusesDamagedTables_data();
     void refusesDamagedTables();
+    void integerFieldsTakeEveryIntegerWidth_data();
+    void integerFieldsTakeEveryIntegerWidth();
     void opensWithoutKeywordTable();
     void survivesFilesThatBreakLibmdb_data();
     void survivesFilesThatBreakLibmdb();
@@ -297,6 +319,51 @@ void TestCatalogueAccess::refusesDamagedTables()
     if (!opens) {
         QVERIFY(!cat.table.active());
         QVERIFY(cat.table.rows().empty());
+    }
+}
+
+void TestCatalogueAccess::integerFieldsTakeEveryIntegerWidth_data()
+{
+    using jet::ColumnType;
+    QTest::addColumn<jet::TableData>("document");
+    QTest::addColumn<bool>("opens");
+
+    const QList<std::array<qint64, 3>> rows{{1, 0, 0}, {200, 1, 255}, {7, 200, 3}};
+    QTest::newRow("Byte") << documentWithKinds(ColumnType::Byte, ColumnType::Byte, ColumnType::Byte, rows) << true;
+    QTest::newRow("Integer") << documentWithKinds(ColumnType::Integer, ColumnType::Integer, ColumnType::Integer,
+                                                  {{1, 0, -300}, {200, 1, 32767}, {7, 200, 3}})
+                             << true;
+    QTest::newRow("mixed") << documentWithKinds(ColumnType::Integer, ColumnType::Long, ColumnType::Byte, rows) << true;
+    QTest::newRow("text ID") << documentWithKinds(ColumnType::Text, ColumnType::Long, ColumnType::Long, {}) << false;
+    QTest::newRow("floating Parent") << documentWithKinds(ColumnType::Long, ColumnType::Double, ColumnType::Long, {})
+                                     << false;
+    QTest::newRow("yes/no ImageIndex") << documentWithKinds(ColumnType::Long, ColumnType::Long, ColumnType::Boolean, {})
+                                       << false;
+}
+
+// ID, Parent and ImageIndex are integer fields, which read any integer
+// width with its sign as stored; other kinds stay refused.
+void TestCatalogueAccess::integerFieldsTakeEveryIntegerWidth()
+{
+    QFETCH(jet::TableData, document);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.mdb"));
+    QString error;
+    QVERIFY2(jet::DatabaseWriter::writeTables({document, jet::catalogueTables({}, {}).at(1)}, file, true, &error),
+             qPrintable(error));
+
+    OpenCatalogue cat(file);
+    const QString failure = cat.open();
+    QVERIFY2(failure.isEmpty() == opens, qPrintable(failure));
+    if (!opens)
+        return;
+    QCOMPARE(cat.table.rows().size(), size_t(document.rows.size()));
+    for (const jet::Row &expected : document.rows) {
+        const qint64 id = std::get<qint64>(expected[0].data());
+        QVERIFY(cat.table.locate(qint32(id)));
+        QCOMPARE(qint64(cat.table.currentRow()->parent.value()), std::get<qint64>(expected[1].data()));
+        QCOMPARE(qint64(cat.table.currentRow()->imageIndex.value()), std::get<qint64>(expected[6].data()));
     }
 }
 
