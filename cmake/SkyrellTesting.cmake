@@ -17,7 +17,7 @@ function(skyrell_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
-    TIMEOUT 600)
+    TIMEOUT ${SKYRELL_TEST_TIMEOUT})
 endfunction()
 
 # Adds a folder when it has a CMakeLists.txt. SKYRELL_EXCLUDE (a list of
