@@ -89,7 +89,9 @@ bool inside(const QString &path, const QString &folder)
 
 QString resolveFileInside(const QString &path, const QString &folder, const QString &boundary)
 {
-    if (folder.isEmpty() || !inside(QDir::cleanPath(path), QDir::cleanPath(folder)))
+    // Compared as absolute paths: "./x" lies inside "./" though "x" does not start with ".".
+    const auto absolute = [](const QString &p) { return QDir::cleanPath(QDir::current().absoluteFilePath(p)); };
+    if (folder.isEmpty() || !inside(absolute(path), absolute(folder)))
         return {};
     const QString found = resolveFile(path);
     if (found.isEmpty())

@@ -49,6 +49,8 @@ private slots:
     void specialFilesAreAbsent();
     void documentsStayInsideTheirFolder_data();
     void documentsStayInsideTheirFolder();
+    void resolvesFromARelativeDiscFolder_data();
+    void resolvesFromARelativeDiscFolder();
 };
 
 void TestDisc::readsReleaseInformation_data()
@@ -236,6 +238,30 @@ void TestDisc::documentsStayInsideTheirFolder()
 
     const QString expected = loaded.isEmpty() ? QString() : QFileInfo(root + loaded).canonicalFilePath();
     QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", pdfFileName), expected);
+}
+
+void TestDisc::resolvesFromARelativeDiscFolder_data()
+{
+    QTest::addColumn<QString>("disc");
+    QTest::newRow("dot") << "./";
+    QTest::newRow("by name from above") << "../disc/";
+}
+
+// A disc folder given relative to the current folder holds its documents too.
+void TestDisc::resolvesFromARelativeDiscFolder()
+{
+    QFETCH(QString, disc);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/disc/");
+    touch(root + "Help.pdf");
+    touch(root + "aip/pdf/a.pdf");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root));
+    const QString help = DocumentPaths::resolveStandaloneDocument(disc, "Help");
+    const QString document = DocumentPaths::resolveCatalogueDocument(disc, "aip", "a.pdf");
+    QDir::setCurrent(before);
+    QCOMPARE(help, QFileInfo(root + "Help.pdf").canonicalFilePath());
+    QCOMPARE(document, QFileInfo(root + "aip/pdf/a.pdf").canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestDisc)
