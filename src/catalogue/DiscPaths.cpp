@@ -106,9 +106,9 @@ QString resolveFileInside(const QString &path, const QString &folder, const QStr
 
 QString readError(const QString &path)
 {
-    QFile file(path);
     if (!QFileInfo(path).isFile())
         return QStringLiteral("not a file");
+    QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         return {};
     return file.errorString();
