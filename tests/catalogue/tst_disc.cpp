@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skyrell;
 
@@ -51,6 +52,7 @@ private slots:
     void documentsStayInsideTheirFolder();
     void resolvesFromARelativeDiscFolder_data();
     void resolvesFromARelativeDiscFolder();
+    void tellsUnreadableFromMissing();
 };
 
 void TestDisc::readsReleaseInformation_data()
@@ -262,6 +264,24 @@ void TestDisc::resolvesFromARelativeDiscFolder()
     QDir::setCurrent(before);
     QCOMPARE(help, QFileInfo(root + "Help.pdf").canonicalFilePath());
     QCOMPARE(document, QFileInfo(root + "aip/pdf/a.pdf").canonicalFilePath());
+}
+
+// A document that is there but cannot be read is present (not "not in this
+// CD ROM") and gets a message of its own, which the viewer reports.
+void TestDisc::tellsUnreadableFromMissing()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    touch(root + "aip/pdf/a.pdf");
+    const QString path = DocumentPaths::resolveCatalogueDocument(root, "aip", "a.pdf");
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(DocumentPaths::readFailureMessage(path), QString());
+    if (::geteuid() == 0)
+        QSKIP("permission bits do not stop root (skyrell-disc's test runs the check as nobody)");
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "a.pdf"), path);
+    const QString message = DocumentPaths::readFailureMessage(path);
+    QVERIFY2(message.startsWith("The file \"a.pdf\" is on the disc but cannot be read: "), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestDisc)
