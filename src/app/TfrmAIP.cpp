@@ -527,7 +527,7 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CurrentSet = folder;
-        ADOConnection->setConnectionString(DocumentSets::connectionString(ProgramFolder, CurrentSet));
+        ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
         ADOConnection->open();
         ADOTable1->open();
         ADOQuery1->prepare();
@@ -540,6 +540,9 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
 
 void TfrmAIP::loadDocument(const QString &path)
 {
+    // The view's own message for a file it cannot open says it is not found.
+    if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty())
+        throw std::runtime_error(unreadable.toStdString());
     QString error;
     if (!AcroPDF1->load(path, &error))
         throw std::runtime_error(error.isEmpty() ? "The document could not be opened" : error.toStdString());
@@ -548,7 +551,7 @@ void TfrmAIP::loadDocument(const QString &path)
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 {
-    const QString path = DiscPaths::resolveFile(DocumentPaths::catalogueDocument(ProgramFolder, CurrentSet, fileName));
+    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName);
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         return;
@@ -559,7 +562,7 @@ void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 void TfrmAIP::actShowExtraDocExecute(QAction *sender)
 {
     const QString name = DocumentPaths::standaloneName(skyrell::ActionManager::tag(sender));
-    const QString path = DiscPaths::resolveFile(DocumentPaths::standaloneDocument(ProgramFolder, name));
+    const QString path = DocumentPaths::resolveStandaloneDocument(ProgramFolder, name);
     if (path.isEmpty()) {
         m_dialogs.error(QStringLiteral("The ") + name + QStringLiteral(" file is not in this CD ROM."));
         return;
