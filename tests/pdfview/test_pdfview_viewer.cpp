@@ -46,6 +46,8 @@ private slots:
     void failedLoadKeepsThePreviousDocument();
     void replacingADocumentWhileBusy();
     void pageNavigation();
+    void pageDownReadsEveryLine_data();
+    void pageDownReadsEveryLine();
     void pageBoxJumps();
     void zoomStepsAndLimits();
     void ctrlWheelZoomKeepsThePointUnderTheCursor();
@@ -210,12 +212,15 @@ void ViewerTest::pageNavigation()
 
     struct Key {
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         int expected;
     };
     canvas->setFocus();
-    for (const Key &step : {Key{Qt::Key_PageDown, 1}, Key{Qt::Key_PageDown, 2}, Key{Qt::Key_PageUp, 1},
-                            Key{Qt::Key_End, 4}, Key{Qt::Key_PageDown, 4}, Key{Qt::Key_Home, 0}, Key{Qt::Key_PageUp, 0}}) {
-        QTest::keyClick(canvas, step.key);
+    for (const Key &step : {Key{Qt::Key_PageDown, Qt::ControlModifier, 1}, Key{Qt::Key_PageDown, Qt::ControlModifier, 2},
+                            Key{Qt::Key_PageUp, Qt::ControlModifier, 1}, Key{Qt::Key_End, {}, 4},
+                            Key{Qt::Key_PageDown, Qt::ControlModifier, 4}, Key{Qt::Key_Home, {}, 0},
+                            Key{Qt::Key_PageUp, Qt::ControlModifier, 0}}) {
+        QTest::keyClick(canvas, step.key, step.modifiers);
         QCOMPARE(canvas->currentPage(), step.expected);
         QCOMPARE(m_viewer->findChild<QSpinBox *>()->value(), step.expected + 1);
     }
@@ -223,6 +228,48 @@ void ViewerTest::pageNavigation()
     // Scrolling by hand moves the current page along.
     canvas->verticalScrollBar()->setValue(canvas->layout().pageRect(2).top());
     QCOMPARE(canvas->currentPage(), 2);
+}
+
+void ViewerTest::pageDownReadsEveryLine_data()
+{
+    QTest::addColumn<Qt::Key>("forward");
+    QTest::addColumn<Qt::Key>("back");
+    QTest::addColumn<Qt::KeyboardModifiers>("backModifiers");
+    QTest::newRow("Page Down / Page Up") << Qt::Key_PageDown << Qt::Key_PageUp << Qt::KeyboardModifiers();
+    QTest::newRow("Space / Shift+Space") << Qt::Key_Space << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void ViewerTest::pageDownReadsEveryLine()
+{
+    QFETCH(Qt::Key, forward);
+    QFETCH(Qt::Key, back);
+    QFETCH(Qt::KeyboardModifiers, backModifiers);
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    m_viewer->action("fitWidth")->trigger();
+    QScrollBar *bar = canvas->verticalScrollBar();
+    const int view = canvas->viewport()->height();
+    QVERIFY(canvas->layout().pageRect(0).height() > view); // a page is taller than the view at fit width
+    canvas->setFocus();
+
+    // Each step moves less than a screen, so the strip read last stays in sight, and nearly a screen.
+    const auto step = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, int end) {
+        const int before = bar->value();
+        QTest::keyClick(canvas, key, modifiers);
+        const int moved = std::abs(bar->value() - before);
+        return bar->value() == end || (moved < view && moved >= view - PdfCanvas::ScreenOverlap);
+    };
+    int steps = 0;
+    while (bar->value() < bar->maximum() && steps < 100) {
+        QVERIFY2(step(forward, {}, bar->maximum()), qPrintable(QString::number(bar->value())));
+        ++steps;
+    }
+    // The lower part of page 1 was on screen: no step jumped from one page's top to the next.
+    QVERIFY(steps > 5);
+    QCOMPARE(canvas->currentPage(), 4);
+    for (int stepBack = 0; stepBack < steps; ++stepBack)
+        QVERIFY2(step(back, backModifiers, 0), qPrintable(QString::number(bar->value())));
+    QCOMPARE(bar->value(), 0);
 }
 
 void ViewerTest::pageBoxJumps()

@@ -322,6 +322,14 @@ void PdfCanvas::scrollContentTo(QPoint contentPos)
     verticalScrollBar()->setValue(contentPos.y());
 }
 
+void PdfCanvas::scrollByScreen(int direction)
+{
+    // A few lines of the last screen stay in sight, so a reader paging down never loses the line being read.
+    QScrollBar *vertical = verticalScrollBar();
+    const int step = std::max(vertical->pageStep() / 2, vertical->pageStep() - ScreenOverlap);
+    vertical->setValue(vertical->value() + direction * step);
+}
+
 void PdfCanvas::goToPage(int page)
 {
     if (pageCount() == 0)
@@ -544,15 +552,13 @@ void PdfCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 void PdfCanvas::keyPressEvent(QKeyEvent *event)
 {
-    QScrollBar *vertical = verticalScrollBar();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_PageDown: goToPage(m_currentPage + 1); break;
-    case Qt::Key_PageUp: goToPage(m_currentPage - 1); break;
+    case Qt::Key_PageDown: ctrl ? goToPage(m_currentPage + 1) : scrollByScreen(1); break;
+    case Qt::Key_PageUp: ctrl ? goToPage(m_currentPage - 1) : scrollByScreen(-1); break;
     case Qt::Key_Home: goToPage(0); break;
     case Qt::Key_End: goToPage(pageCount() - 1); break;
-    case Qt::Key_Space:
-        vertical->setValue(vertical->value() + (event->modifiers() & Qt::ShiftModifier ? -1 : 1) * vertical->pageStep() * 9 / 10);
-        break;
+    case Qt::Key_Space: scrollByScreen(event->modifiers() & Qt::ShiftModifier ? -1 : 1); break;
     default:
         // Arrow keys scroll by a line.
         QAbstractScrollArea::keyPressEvent(event);

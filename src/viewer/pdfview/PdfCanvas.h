@@ -28,6 +28,8 @@ public:
 
     static constexpr qreal MinZoom = 0.1;
     static constexpr qreal MaxZoom = 16.0;
+    // Page Down and Space scroll by the view's height less this much.
+    static constexpr int ScreenOverlap = 40;
 
     explicit PdfCanvas(QWidget *parent = nullptr);
     ~PdfCanvas() override;
@@ -40,6 +42,8 @@ public:
 
     int currentPage() const { return m_currentPage; }
     void goToPage(int page);
+    // Scrolls one screen down (1) or up (-1), keeping a strip of the last screen in sight.
+    void scrollByScreen(int direction);
     // Scrolls so that a point of a page (in points, top-left origin) is at the top left.
     void goToLocation(int page, QPointF location);
 

@@ -144,7 +144,8 @@ void PdfViewer::buildToolBar()
     m_toolBar->addSeparator();
 
     m_toolBar->addAction(addCommand(QStringLiteral("firstPage"), ToolIcons::FirstPage, tr("First page"), {}));
-    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pageBox->setKeyboardTracking(false);
@@ -156,7 +157,8 @@ void PdfViewer::buildToolBar()
     m_pageCountLabel->setObjectName(QStringLiteral("pageCount"));
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     m_toolBar->addWidget(m_pageCountLabel);
-    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}));
     m_toolBar->addAction(addCommand(QStringLiteral("lastPage"), ToolIcons::LastPage, tr("Last page"), {}));
     m_toolBar->addSeparator();
 
