@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 using namespace skyrell;
@@ -58,6 +59,8 @@ private slots:
     void findReportsEveryHit();
     void findStartsFromTheCurrentPage();
     void findBarDrivesTheSearch();
+    void findBarWorksAfterReopening_data();
+    void findBarWorksAfterReopening();
     void encryptedDocumentAsksForThePassword();
     void encryptedDocumentGivenUpFails();
     void printsTheChosenRange();
@@ -487,6 +490,65 @@ void ViewerTest::findBarDrivesTheSearch()
     QTRY_COMPARE(m_viewer->search()->hits().size(), 1);
     QTest::keyClicks(m_viewer->findBar()->lineEdit(), "zzz");
     QTRY_VERIFY(m_viewer->findBar()->findChildren<QLabel *>().first()->text() == QStringLiteral("No results"));
+}
+
+void ViewerTest::findBarWorksAfterReopening_data()
+{
+    QTest::addColumn<bool>("closeWithButton");
+    QTest::addColumn<bool>("reopenWithF3");
+    QTest::newRow("Esc, Ctrl+F") << false << false;
+    QTest::newRow("close button, Ctrl+F") << true << false;
+    QTest::newRow("Esc, F3") << false << true;
+}
+
+void ViewerTest::findBarWorksAfterReopening()
+{
+    QFETCH(bool, closeWithButton);
+    QFETCH(bool, reopenWithF3);
+    QList<QStringList> pages = numberedPages(4);
+    for (QStringList &page : pages)
+        page << QStringLiteral("runway") << QStringLiteral("runway");
+    QVERIFY(m_viewer->load(pdf("four-runways.pdf", pages), nullptr));
+    FindBar *bar = m_viewer->findBar();
+    QLineEdit *edit = bar->lineEdit();
+    QLabel *status = bar->findChildren<QLabel *>().first();
+    m_viewer->canvas()->setFocus();
+    QTest::keyClick(m_viewer->canvas(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(edit, "runway");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->search()->hits().size(), 8);
+
+    if (closeWithButton) {
+        QToolButton *close = bar->findChildren<QToolButton *>().last();
+        QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+    QVERIFY(!bar->isVisible());
+    QVERIFY(m_viewer->search()->hits().isEmpty());
+    QVERIFY(m_viewer->canvas()->hasFocus());
+
+    QTest::keyClick(m_viewer->canvas(), reopenWithF3 ? Qt::Key_F3 : Qt::Key_F, reopenWithF3 ? Qt::NoModifier : Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("runway"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("runway"));
+    // The shown text is searched again at once, without editing it.
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->search()->hits().size(), 8);
+    QVERIFY2(status->text().startsWith(QStringLiteral("1 of 8")), qPrintable(status->text()));
+    QCOMPARE(m_viewer->canvas()->currentHit(), 0);
+    // Enter and F3 step through the hits again.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 1);
+    QTest::keyClick(edit, Qt::Key_F3);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 2);
+    QVERIFY(status->text().startsWith(QStringLiteral("3 of 8")));
+
+    // Ctrl+F on the open bar only selects the text; the search and the current hit stay.
+    QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->canvas()->currentHit(), 2);
 }
 
 void ViewerTest::encryptedDocumentAsksForThePassword()
