@@ -53,6 +53,8 @@ private slots:
     void zoomStepsAndLimits();
     void ctrlWheelZoomKeepsThePointUnderTheCursor();
     void fitWidthAndFitPage();
+    void fitPageShowsOnePageFromItsTop_data();
+    void fitPageShowsOnePageFromItsTop();
     void rotation();
     void dragPans();
     void nightModeInvertsThePage();
@@ -368,6 +370,51 @@ void ViewerTest::fitWidthAndFitPage()
     m_viewer->resize(700, 500);
     QTRY_VERIFY(canvas->zoom() < fitted);
     QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::FitPage);
+}
+
+void ViewerTest::fitPageShowsOnePageFromItsTop_data()
+{
+    QTest::addColumn<QSize>("viewerSize");
+    QTest::addColumn<QPageSize>("pageSize");
+    QTest::newRow("A4 in a wide pane (height fits)") << QSize(900, 600) << QPageSize(QPageSize::A4);
+    QTest::newRow("A4 in a narrow pane (width fits)") << QSize(420, 900) << QPageSize(QPageSize::A4);
+    QTest::newRow("landscape pages") << QSize(700, 800) << QPageSize(QSizeF(842, 595), QPageSize::Point, QStringLiteral("landscape"));
+}
+
+void ViewerTest::fitPageShowsOnePageFromItsTop()
+{
+    QFETCH(QSize, viewerSize);
+    QFETCH(QPageSize, pageSize);
+    m_viewer->resize(viewerSize);
+    QVERIFY(m_viewer->load(pdf(QStringLiteral("four-%1.pdf").arg(pageSize.key()), numberedPages(4), pageSize), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    m_viewer->action("fitPage")->trigger();
+    const int top = PageLayout::Margin;
+    const auto checkShownWhole = [&](int page) {
+        // The page's top edge is at the margin and its bottom within the view; nothing of the page before shows.
+        QCOMPARE(canvas->currentPage(), page);
+        QCOMPARE(canvas->pageToViewport(page, QPointF(0, 0)).y(), top);
+        QVERIFY(canvas->layout().pageRect(page).height() <= canvas->viewport()->height() - 2 * top);
+        if (page > 0)
+            QVERIFY(canvas->layout().pageRect(page - 1).bottom() < canvas->verticalScrollBar()->value());
+    };
+    checkShownWhole(0);
+    for (int page = 1; page < 4; ++page) {
+        m_viewer->action("nextPage")->trigger();
+        checkShownWhole(page);
+    }
+    m_viewer->action("firstPage")->trigger();
+    checkShownWhole(0);
+    m_viewer->action("lastPage")->trigger();
+    checkShownWhole(3);
+    QSpinBox *box = m_viewer->findChild<QSpinBox *>();
+    box->setValue(3);
+    checkShownWhole(2);
+
+    // Other zooms keep the scroll range to the pages themselves.
+    canvas->setZoom(canvas->zoom());
+    QCOMPARE(canvas->verticalScrollBar()->maximum(),
+             std::max(0, canvas->layout().contentSize().height() - canvas->viewport()->height()));
 }
 
 void ViewerTest::rotation()

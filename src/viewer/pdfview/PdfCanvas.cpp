@@ -303,7 +303,11 @@ void PdfCanvas::updateScrollBars()
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    int bottom = content.height() - view.height();
+    // A page fitted whole is shown from its top edge, the last ones too, however short they are.
+    if (m_zoomMode == ZoomMode::FitPage && pageCount() > 0)
+        bottom = std::max(bottom, m_layout.pageRect(pageCount() - 1).top() - PageLayout::Margin);
+    verticalScrollBar()->setRange(0, std::max(0, bottom));
     verticalScrollBar()->setPageStep(view.height());
 }
 
@@ -387,6 +391,7 @@ void PdfCanvas::setZoom(qreal zoom, std::optional<QPoint> anchor)
     zoom = std::clamp(zoom, MinZoom, MaxZoom);
     if (m_zoomMode != ZoomMode::Custom) {
         m_zoomMode = ZoomMode::Custom;
+        updateScrollBars();
         emit zoomModeChanged(m_zoomMode);
     }
     if (qFuzzyCompare(zoom, m_layout.zoom()))
@@ -399,8 +404,10 @@ void PdfCanvas::setZoomMode(ZoomMode mode)
 {
     const bool changed = mode != m_zoomMode;
     m_zoomMode = mode;
-    if (changed)
+    if (changed) {
+        updateScrollBars();
         emit zoomModeChanged(mode);
+    }
     if (mode != ZoomMode::Custom) {
         const int page = m_currentPage;
         applyFitZoom();
