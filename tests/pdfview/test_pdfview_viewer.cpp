@@ -16,6 +16,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
+
+#include <malloc.h>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -46,6 +49,7 @@ private slots:
     void failedLoadKeepsThePreviousDocument_data();
     void failedLoadKeepsThePreviousDocument();
     void replacingADocumentWhileBusy();
+    void longReadingSessionDoesNotGrow();
     void pageNavigation();
     void pageDownReadsEveryLine_data();
     void pageDownReadsEveryLine();
@@ -196,6 +200,31 @@ void ViewerTest::replacingADocumentWhileBusy()
     // The open find bar searches the new document.
     QTRY_VERIFY(!m_viewer->search()->isRunning());
     waitUntilShown(0);
+}
+
+void ViewerTest::longReadingSessionDoesNotGrow()
+{
+    const QString first = pdf("three.pdf", numberedPages(3));
+    const QString second = pdf("one.pdf", numberedPages(1));
+    const auto readFor = [&](int loads) {
+        for (int i = 0; i < loads; ++i) {
+            QVERIFY(m_viewer->load(i % 2 ? second : first, nullptr));
+            waitUntilShown(0);
+        }
+        // Let go of whatever the last loads left for the event loop to free.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    readFor(30); // caches and fonts settle
+    const size_t heapBefore = mallinfo2().uordblks;
+    const qsizetype threadsBefore = QDir(QStringLiteral("/proc/self/task")).count();
+    const int loads = 200;
+    readFor(loads);
+    // The PDF engine itself keeps about 200 bytes per load of these files; a
+    // render thread left behind per document cost over 800.
+    const qint64 grown = qint64(mallinfo2().uordblks) - qint64(heapBefore);
+    QVERIFY2(grown < loads * 512, qPrintable(QStringLiteral("%1 bytes per load").arg(grown / loads)));
+    QVERIFY(QDir(QStringLiteral("/proc/self/task")).count() <= threadsBefore);
 }
 
 void ViewerTest::pageNavigation()

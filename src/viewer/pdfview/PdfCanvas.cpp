@@ -29,8 +29,9 @@ const QColor CurrentHitColor(0xff, 0x96, 0x32);
 
 } // namespace
 
-PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent)
+PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(new TileRenderer(this))
 {
+    connect(m_renderer, &TileRenderer::tileRendered, this, &PdfCanvas::onTileRendered);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     // Always on, so fitting the width cannot make the bar come and go.
@@ -40,23 +41,24 @@ PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-PdfCanvas::~PdfCanvas() = default;
-
-void PdfCanvas::setDocument(QPdfDocument *document)
+PdfCanvas::~PdfCanvas()
 {
-    // The old renderer goes first: its worker may still be reading the old document.
-    m_renderer.reset();
+    // The render thread stops before the document and the cache go.
+    delete m_renderer;
+}
+
+void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document)
+{
+    m_renderer->setDocument(document);
     m_cache.clear();
     m_failedPages.clear();
     m_currentHit = -1;
-    m_document = document;
+    m_document = std::move(document);
 
     QList<QSizeF> sizes;
-    if (document) {
-        for (int page = 0; page < document->pageCount(); ++page)
-            sizes.append(document->pagePointSize(page));
-        m_renderer = std::make_unique<TileRenderer>(document);
-        connect(m_renderer.get(), &TileRenderer::tileRendered, this, &PdfCanvas::onTileRendered);
+    if (m_document) {
+        for (int page = 0; page < m_document->pageCount(); ++page)
+            sizes.append(m_document->pagePointSize(page));
     }
     m_layout.setPageSizes(sizes);
     m_layout.setQuarterTurns(0);
@@ -65,7 +67,7 @@ void PdfCanvas::setDocument(QPdfDocument *document)
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    viewport()->setCursor(document ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    viewport()->setCursor(m_document ? Qt::OpenHandCursor : Qt::ArrowCursor);
     m_currentPage = -1;
     updateCurrentPage();
     emit rotationChanged(0);
@@ -86,7 +88,7 @@ bool PdfCanvas::pageShown(int page) const
 
 bool PdfCanvas::isRendering() const
 {
-    return m_renderer && !m_renderer->isIdle();
+    return m_document && !m_renderer->isIdle();
 }
 
 // ---- geometry -------------------------------------------------------------
@@ -259,7 +261,7 @@ void PdfCanvas::paintHits(QPainter &painter, int page)
 
 void PdfCanvas::requestTiles(const QRect &visible)
 {
-    if (!m_renderer)
+    if (!m_document)
         return;
     // What is on screen first, then half a screen above and a screen below, so plain scrolling finds pages ready.
     const QRect ahead = visible.adjusted(0, -visible.height() / 2, 0, visible.height());

@@ -34,10 +34,10 @@ public:
     explicit PdfCanvas(QWidget *parent = nullptr);
     ~PdfCanvas() override;
 
-    // Shows a document (not owned; nullptr shows nothing). Rotation and scroll
-    // position start over; the zoom mode carries on.
-    void setDocument(QPdfDocument *document);
-    QPdfDocument *document() const { return m_document; }
+    // Shows a document (nullptr shows nothing). Rotation and scroll position
+    // start over; the zoom mode carries on.
+    void setDocument(std::shared_ptr<QPdfDocument> document);
+    QPdfDocument *document() const { return m_document.get(); }
     int pageCount() const { return m_layout.pageCount(); }
 
     int currentPage() const { return m_currentPage; }
@@ -113,8 +113,8 @@ private:
     void applyFitZoom();
     void scrollContentTo(QPoint contentPos);
 
-    QPointer<QPdfDocument> m_document;
-    std::unique_ptr<TileRenderer> m_renderer;
+    std::shared_ptr<QPdfDocument> m_document;
+    TileRenderer *m_renderer;
     TileCache m_cache;
     PageLayout m_layout;
     QSet<int> m_failedPages;

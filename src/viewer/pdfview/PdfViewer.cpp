@@ -101,11 +101,7 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     updateZoomControls();
 }
 
-PdfViewer::~PdfViewer()
-{
-    // The renderer must let go of the document before it is destroyed.
-    m_canvas->setDocument(nullptr);
-}
+PdfViewer::~PdfViewer() = default;
 
 QAction *PdfViewer::addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys)
 {
@@ -292,13 +288,12 @@ void PdfViewer::setPasswordProvider(PasswordProvider provider)
     m_passwordProvider = std::move(provider);
 }
 
-void PdfViewer::install(std::unique_ptr<QPdfDocument> document, const QString &path)
+void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QString &path)
 {
     m_search->setDocument(document.get());
     m_canvas->setCurrentHit(-1);
-    // The canvas lets go of the old document (and stops rendering it) before that is destroyed below.
-    m_canvas->setDocument(document.get());
-    m_document.swap(document);
+    m_canvas->setDocument(document);
+    m_document = std::move(document);
     m_path = path;
     action(QStringLiteral("outline"))->setEnabled(false);
     showOutline(false);

@@ -58,7 +58,7 @@ public:
 private:
     QAction *addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys);
     void buildToolBar();
-    void install(std::unique_ptr<QPdfDocument> document, const QString &path);
+    void install(std::shared_ptr<QPdfDocument> document, const QString &path);
     void updatePageControls();
     void updateZoomControls();
     void updateFindStatus();
@@ -67,7 +67,8 @@ private:
     void applyZoomText(const QString &text);
     void showOutline(bool show);
 
-    std::unique_ptr<QPdfDocument> m_document;
+    // Shared with the render thread while it renders a page of it.
+    std::shared_ptr<QPdfDocument> m_document;
     QString m_path;
     QString m_password;
     PasswordProvider m_passwordProvider;
