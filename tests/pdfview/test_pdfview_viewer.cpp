@@ -16,9 +16,12 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDir>
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -49,6 +52,9 @@ private slots:
     void failedLoadKeepsThePreviousDocument_data();
     void failedLoadKeepsThePreviousDocument();
     void replacingADocumentWhileBusy();
+    void slowFileKeepsTheWindowResponsive();
+    void newerLoadTakesOver();
+    void pipeIsNotADocument();
     void longReadingSessionDoesNotGrow();
     void pageNavigation();
     void pageDownReadsEveryLine_data();
@@ -200,6 +206,120 @@ void ViewerTest::replacingADocumentWhileBusy()
     // The open find bar searches the new document.
     QTRY_VERIFY(!m_viewer->search()->isRunning());
     waitUntilShown(0);
+}
+
+namespace {
+
+// A file that starts like a PDF and then holds nothing usable: the engine
+// reads all of it before it gives up. Sparse, so it costs no disk.
+QString writeJunkPdf(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n") < 0 || !file.resize(size))
+        return {};
+    return path;
+}
+
+} // namespace
+
+void ViewerTest::slowFileKeepsTheWindowResponsive()
+{
+    const QString good = pdf("five.pdf", numberedPages(5));
+    const QString junk = writeJunkPdf(m_dir.filePath("junk.pdf"), 80ll * 1024 * 1024);
+    QVERIFY(!junk.isEmpty());
+    QVERIFY(m_viewer->load(good, nullptr));
+    waitUntilShown(0);
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(1.0);
+    auto *note = m_viewer->findChild<QLabel *>("loading");
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    // Ticks of a fast timer measure how long the event loop stands still; meanwhile the user scrolls.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    bool noteSeen = false;
+    QTimer ticker;
+    ticker.setInterval(5);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+        noteSeen |= note->isVisible() && note->text() == QStringLiteral("Loading\u2026");
+        if (++ticks == 10)
+            QTest::keyClick(canvas, Qt::Key_PageDown);
+    });
+    clock.start();
+    ticker.start();
+    QString error;
+    const bool loaded = m_viewer->load(junk, &error);
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+
+    QVERIFY(!loaded);
+    QCOMPARE(error, QStringLiteral("\"junk.pdf\" is not a PDF document, or it is damaged."));
+    QVERIFY2(ticks > 10 && took / ticks < 50, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QVERIFY2(longestGap < 250, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    QVERIFY(noteSeen);
+    QVERIFY(!note->isVisible());
+    QVERIFY(!m_viewer->isLoading());
+    // The document shown before is still there and was scrolled while the other one was read.
+    QCOMPARE(m_viewer->documentPath(), good);
+    QVERIFY(canvas->verticalScrollBar()->value() > 0);
+}
+
+void ViewerTest::newerLoadTakesOver()
+{
+    const QString first = pdf("one.pdf", numberedPages(1));
+    const QString second = pdf("three.pdf", numberedPages(3));
+    const QString junk = writeJunkPdf(m_dir.filePath("big-junk.pdf"), 400ll * 1024 * 1024);
+    QVERIFY(m_viewer->load(first, nullptr));
+
+    // While the junk is read, the user opens another document.
+    bool newerLoaded = false;
+    QString newerError;
+    QTimer::singleShot(50, this, [&] { newerLoaded = m_viewer->load(second, &newerError); });
+    QElapsedTimer clock;
+    clock.start();
+    QString error = QStringLiteral("untouched");
+    const bool olderResult = m_viewer->load(junk, &error);
+
+    QVERIFY(newerLoaded);
+    QVERIFY(newerError.isEmpty());
+    // The overtaken request reports nothing: no failure for a file the user left.
+    QVERIFY(olderResult);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_viewer->documentPath(), second);
+    QCOMPARE(m_viewer->canvas()->pageCount(), 3);
+    waitUntilShown(0);
+    // The junk stopped being read at once rather than after the seconds a full read takes.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 2000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
+
+    // A request overtaken in turn by a failing one: the failure is reported by the newer call.
+    QTimer::singleShot(20, this, [&] { newerLoaded = m_viewer->load(m_dir.filePath("none.pdf"), &newerError); });
+    QVERIFY(m_viewer->load(junk, &error));
+    QVERIFY(!newerLoaded);
+    QVERIFY(newerError.contains(QStringLiteral("none.pdf")));
+    QCOMPARE(m_viewer->documentPath(), second);
+    QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
+}
+
+void ViewerTest::pipeIsNotADocument()
+{
+    const QString good = pdf("one.pdf", numberedPages(1));
+    QVERIFY(m_viewer->load(good, nullptr));
+    const QString pipe = m_dir.filePath("pipe.pdf");
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!m_viewer->load(pipe, &error));
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(error, QStringLiteral("The file \"pipe.pdf\" could not be found."));
+    QCOMPARE(m_viewer->documentPath(), good);
 }
 
 void ViewerTest::longReadingSessionDoesNotGrow()

@@ -47,7 +47,7 @@ PdfCanvas::~PdfCanvas()
     delete m_renderer;
 }
 
-void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document)
+void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF> pageSizes)
 {
     m_renderer->setDocument(document);
     m_cache.clear();
@@ -55,12 +55,14 @@ void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document)
     m_currentHit = -1;
     m_document = std::move(document);
 
-    QList<QSizeF> sizes;
-    if (m_document) {
+    if (!m_document)
+        pageSizes.clear();
+    else if (pageSizes.size() != m_document->pageCount()) {
+        pageSizes.clear();
         for (int page = 0; page < m_document->pageCount(); ++page)
-            sizes.append(m_document->pagePointSize(page));
+            pageSizes.append(m_document->pagePointSize(page));
     }
-    m_layout.setPageSizes(sizes);
+    m_layout.setPageSizes(std::move(pageSizes));
     m_layout.setQuarterTurns(0);
     if (m_zoomMode != ZoomMode::Custom)
         applyFitZoom();

@@ -35,8 +35,9 @@ public:
     ~PdfCanvas() override;
 
     // Shows a document (nullptr shows nothing). Rotation and scroll position
-    // start over; the zoom mode carries on.
-    void setDocument(std::shared_ptr<QPdfDocument> document);
+    // start over; the zoom mode carries on. `pageSizes` (in points), when
+    // given, spares reading them here.
+    void setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF> pageSizes = {});
     QPdfDocument *document() const { return m_document.get(); }
     int pageCount() const { return m_layout.pageCount(); }
 
