@@ -872,7 +872,10 @@ void ViewerTest::outlineIsReadAndJumps()
     QVERIFY(!m_viewer->action("outline")->isEnabled());
 
     QVERIFY(m_viewer->load(path, nullptr));
+    // The helper waits for the first page, so as not to slow it down.
+    QVERIFY(!m_viewer->outlinePane()->isReading());
     QVERIFY(ready.wait(10000));
+    QVERIFY(m_viewer->canvas()->pageShown(0));
     QCOMPARE(ready.last().at(0).toBool(), true);
     QVERIFY(m_viewer->outlinePane()->isVisible());
     QAbstractItemModel *model = m_viewer->outlinePane()->model();

@@ -103,6 +103,13 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     connect(m_search, &TextSearch::finished, this, &PdfViewer::updateFindStatus);
     connect(m_search, &TextSearch::cleared, this, &PdfViewer::updateFindStatus);
 
+    m_outlineFallback.setSingleShot(true);
+    m_outlineFallback.setInterval(1000);
+    connect(&m_outlineFallback, &QTimer::timeout, this, &PdfViewer::startOutline);
+    connect(m_canvas, &PdfCanvas::tileRendered, this, [this] {
+        if (m_outlinePending && m_canvas->pageShown(m_canvas->currentPage()))
+            startOutline();
+    });
     connect(m_outline, &OutlinePane::locationActivated, m_canvas, &PdfCanvas::goToLocation);
     connect(m_outline, &OutlinePane::outlineReady, this, [this](bool hasEntries) {
         action(QStringLiteral("outline"))->setEnabled(hasEntries);
@@ -308,7 +315,11 @@ bool PdfViewer::load(const QString &path, QString *errorMessage)
 
     install(std::move(result->document), result->pageSizes, path);
     m_password = password;
-    m_outline->readOutline(path, password);
+    // The outline helper competes with the first page for the processor: it
+    // starts once that page is on screen, or after a while if the view is not painted.
+    m_outline->clearOutline();
+    m_outlinePending = true;
+    m_outlineFallback.start();
     return true;
 }
 
@@ -373,6 +384,15 @@ void PdfViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeLoadingNote();
+}
+
+void PdfViewer::startOutline()
+{
+    m_outlineFallback.stop();
+    if (!m_outlinePending)
+        return;
+    m_outlinePending = false;
+    m_outline->readOutline(m_path, m_password);
 }
 
 void PdfViewer::setPasswordProvider(PasswordProvider provider)

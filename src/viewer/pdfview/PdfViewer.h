@@ -3,6 +3,7 @@
 #include "../DocumentView.h"
 #include "DocumentLoader.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -69,6 +70,7 @@ protected:
 
 private:
     void placeLoadingNote();
+    void startOutline();
     // The result of reading a document, or nullopt when a newer load took over.
     std::optional<DocumentLoader::Result> readDocument(quint64 ticket, const QString &path, const QString &password);
     QAction *addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys);
@@ -90,6 +92,8 @@ private:
     PrintDialogRunner m_printDialogRunner;
     DocumentLoader *m_loader = nullptr;
     quint64 m_lastLoad = 0;
+    bool m_outlinePending = false;
+    QTimer m_outlineFallback;
     QLabel *m_loadingNote = nullptr;
 
     QToolBar *m_toolBar = nullptr;
