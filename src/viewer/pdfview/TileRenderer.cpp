@@ -52,8 +52,10 @@ void TileRenderer::setWanted(const QList<TileKey> &wanted)
     {
         const std::lock_guard lock(m_mutex);
         m_waiting.clear();
+        // A tile being rendered for an earlier document does not count.
+        const bool busyHere = m_busy && m_busyGeneration == m_generation;
         for (const TileKey &key : wanted) {
-            if (key != m_busy)
+            if (!busyHere || key != *m_busy)
                 m_waiting.append(key);
         }
     }
@@ -97,6 +99,7 @@ void TileRenderer::work()
             return;
         const TileKey key = m_waiting.takeFirst();
         m_busy = key;
+        m_busyGeneration = m_generation;
         std::shared_ptr<QPdfDocument> document = m_document;
         const quint64 generation = m_generation;
         lock.unlock();

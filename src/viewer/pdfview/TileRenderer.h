@@ -58,6 +58,7 @@ private:
     quint64 m_generation = 0;
     QList<TileKey> m_waiting;
     std::optional<TileKey> m_busy;
+    quint64 m_busyGeneration = 0;
     bool m_stopping = false;
     std::thread m_thread; // last: starts once everything above is set up
 };
