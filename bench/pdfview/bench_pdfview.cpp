@@ -7,7 +7,7 @@
 //     beside `pdftoppm -r 96 -f 1 -l 1` and `mutool draw -r 96 ... 1` on the
 //     same file (each a fresh process, so theirs includes starting up).
 // Needs poppler-utils and mupdf-tools for the yardsticks (see README.md here).
-// Run: QT_QPA_PLATFORM=offscreen bench_pdfview [corpus-folder] [rounds]
+// Run: QT_QPA_PLATFORM=offscreen bench_pdfview [corpus-folder] [rounds] [stalls|first]
 
 #include "OutlinePane.h"
 #include "PdfCanvas.h"
@@ -214,6 +214,7 @@ int main(int argc, char *argv[])
     const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QStringLiteral(SKYRELL_SHARED_DIR "/corpus/pdf");
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QStringList documents;
     for (const QString &folder : {QStringLiteral("aip"), QStringLiteral("real")}) {
         const QDir dir(QDir(corpus).filePath(folder));
@@ -241,7 +242,7 @@ int main(int argc, char *argv[])
     std::printf("User-interface thread stalls (ms): scroll = 150 wheel steps / Page Down at 60 Hz, zoom = 24 Ctrl+wheel steps\n");
     std::printf("%-44s %6s %10s %10s %10s %10s\n", "document", "pages", "scroll p90", "scroll max", "zoom p90", "zoom max");
     double worstScroll = 0, worstZoom = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, bySize.size()); ++i) {
+    for (qsizetype i = 0; i < std::min<qsizetype>(only == QLatin1String("first") ? 0 : 3, bySize.size()); ++i) {
         const auto [scroll, zoom] = measureStalls(probe, bySize.at(i).second);
         worstScroll = std::max(worstScroll, scroll.longest);
         worstZoom = std::max(worstZoom, zoom.longest);
@@ -255,7 +256,7 @@ int main(int argc, char *argv[])
     QList<double> toMutool;
     double worstToPoppler = 0;
     QString worstDocument;
-    for (const QString &path : documents) {
+    for (const QString &path : only == QLatin1String("stalls") ? QStringList() : documents) {
         timeFirstPage(path); // file cache and fonts warm, for us and the others alike
         QList<double> view, poppler, mupdf;
         for (int round = 0; round < rounds; ++round) {

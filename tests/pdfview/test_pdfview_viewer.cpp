@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
@@ -68,6 +69,8 @@ private slots:
     void rotation();
     void dragPans();
     void nightModeInvertsThePage();
+    void partialRepaintsMatchAFullPaint_data();
+    void partialRepaintsMatchAFullPaint();
     void findReportsEveryHit();
     void findStartsFromTheCurrentPage();
     void findBarDrivesTheSearch();
@@ -613,6 +616,67 @@ void ViewerTest::nightModeInvertsThePage()
     QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::black));
     QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
     QVERIFY(canvas->nightMode()); // a preference, not a property of one document
+}
+
+void ViewerTest::partialRepaintsMatchAFullPaint_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<qreal>("zoom"); // 0: fit width
+    QTest::newRow("fit width") << false << 0 << 0.0;
+    QTest::newRow("zoomed in, tiled") << false << 0 << 4.0;
+    QTest::newRow("night") << true << 0 << 0.0;
+    QTest::newRow("rotated") << false << 1 << 0.0;
+    QTest::newRow("narrow pages, centred") << false << 0 << 0.5;
+}
+
+void ViewerTest::partialRepaintsMatchAFullPaint()
+{
+    QFETCH(bool, night);
+    QFETCH(int, turns);
+    QFETCH(qreal, zoom);
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    if (zoom > 0)
+        canvas->setZoom(zoom);
+    for (int turn = 0; turn < turns; ++turn)
+        canvas->rotateClockwise();
+    if (night)
+        m_viewer->action("nightMode")->trigger();
+    m_viewer->findBar()->activate();
+    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "Page");
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QWidget *viewport = canvas->viewport();
+    const auto settle = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas->isRendering() && canvas->pageShown(canvas->currentPage()), 10000);
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    };
+    settle();
+
+    // What the window shows after scroll steps (moved pixels plus the strips
+    // painted) and tiles arriving piecemeal equals the view painted afresh.
+    const QPoint corner = viewport->mapTo(m_viewer->window(), QPoint());
+    for (const QPoint wheel : {QPoint(0, -120), QPoint(0, -120), QPoint(0, 360), QPoint(-120, -240), QPoint(0, -120)}) {
+        QWheelEvent event(viewport->rect().center(), viewport->mapToGlobal(viewport->rect().center()), QPoint(), wheel,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+    }
+    settle();
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(m_viewer->window()->winId(), corner.x(), corner.y(), viewport->width(),
+                                          viewport->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 void ViewerTest::findReportsEveryHit()

@@ -158,82 +158,95 @@ QList<TileKey> PdfCanvas::tilesIntersecting(int page, const QRect &contentRect) 
 void PdfCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), m_nightMode ? NightBackground : DayBackground);
-    if (pageCount() == 0)
+    const QColor background = m_nightMode ? NightBackground : DayBackground;
+    if (pageCount() == 0) {
+        painter.fillRect(event->rect(), background);
         return;
-
-    const QRect visible = visibleContentRect();
-    for (int page = m_layout.pageAtY(visible.top()); page >= 0 && page < pageCount(); ++page) {
-        if (m_layout.pageRect(page).top() > visible.bottom())
-            break;
-        paintPage(painter, page, visible);
     }
-    requestTiles(visible);
+
+    // Only what was exposed: a scroll step repaints the strip it uncovered.
+    const QPoint offset = contentOffset();
+    const QRect exposed = event->rect().translated(-offset);
+    QList<int> pages;
+    QRegion around = event->region();
+    for (int page = m_layout.pageAtY(exposed.top()); page >= 0 && page < pageCount(); ++page) {
+        if (m_layout.pageRect(page).top() > exposed.bottom())
+            break;
+        if (m_layout.pageRect(page).intersects(exposed)) {
+            pages.append(page);
+            around -= m_layout.pageRect(page).translated(offset);
+        }
+    }
+    // The background goes only where no page is; the paper covers the rest.
+    for (const QRect &rect : around)
+        painter.fillRect(rect, background);
+    for (int page : pages)
+        paintPage(painter, page, exposed);
+    requestTiles(visibleContentRect());
 }
 
-void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
+void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
 {
-    const QRect pageRect = m_layout.pageRect(page);
-    if (!pageRect.intersects(visible))
-        return;
     const QPoint offset = contentOffset();
-    const QRect onScreen = pageRect.translated(offset);
-    painter.fillRect(onScreen.translated(1, 2), PaperShadow);
-    painter.fillRect(onScreen, Qt::white);
+    const QRect onScreen = m_layout.pageRect(page).translated(offset);
+    const QRect area = onScreen.intersected(exposed.translated(offset));
+    // The shadow shows only as a strip right and below the page.
+    painter.fillRect(QRect(onScreen.right() + 1, onScreen.top() + 2, 1, onScreen.height()), PaperShadow);
+    painter.fillRect(QRect(onScreen.left() + 1, onScreen.bottom() + 1, onScreen.width() - 1, 2), PaperShadow);
 
-    painter.save();
-    painter.setClipRect(onScreen);
-    painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
-    const QSizeF points = m_layout.pagePointSize(page);
-    const QSize level = levelFor(page);
-
-    // Pieces rendered for another zoom stand in, coarse ones first, until the current ones arrive.
-    struct StandIn {
-        QSize level;
+    // Current tiles are copied pixel for pixel (upright pages); paper and
+    // stand-ins go only where they leave a gap.
+    const bool upright = m_layout.quarterTurns() == 0;
+    const qreal ratio = devicePixelRatioF();
+    const QPoint origin(int(std::lround(onScreen.x() * ratio)), int(std::lround(onScreen.y() * ratio)));
+    struct Piece {
         QImage image;
-        QRectF area;
+        QRect device;
     };
-    QList<StandIn> standIns;
-    m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
-        if (key.level != level)
-            standIns.append({key.level, image, area});
-    });
-    std::sort(standIns.begin(), standIns.end(),
-              [](const StandIn &a, const StandIn &b) { return a.level.width() < b.level.width(); });
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const StandIn &standIn : standIns) {
-        const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
-                            standIn.area.width() * points.width(), standIn.area.height() * points.height());
-        painter.drawImage(target, standIn.image);
+    QList<Piece> pieces;
+    QRegion gap(area);
+    if (upright) {
+        // A fractional ratio makes tile edges fall inside logical pixels; those stay in the gap.
+        const int inset = ratio == std::floor(ratio) ? 0 : 1;
+        for (const TileKey &key : tilesIntersecting(page, exposed)) {
+            QImage image = m_cache.take(key);
+            if (image.isNull())
+                continue;
+            const QRect device = TileRenderer::tileRect(key).translated(origin);
+            gap -= QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio)
+                       .toAlignedRect()
+                       .adjusted(inset, inset, -inset, -inset);
+            pieces.append({std::move(image), device});
+        }
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-
-    const qreal toPointsX = points.width() / level.width();
-    const qreal toPointsY = points.height() / level.height();
-    for (const TileKey &key : tilesIntersecting(page, visible)) {
-        const QImage image = m_cache.take(key);
-        if (image.isNull())
-            continue;
-        const QRect tile = TileRenderer::tileRect(key);
-        painter.drawImage(QRectF(tile.x() * toPointsX, tile.y() * toPointsY, tile.width() * toPointsX,
-                                 tile.height() * toPointsY),
-                          image);
+    const QTransform toScreen = m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y());
+    if (!gap.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(gap, Qt::IntersectClip);
+        painter.fillRect(onScreen, Qt::white);
+        painter.setTransform(toScreen);
+        paintStandIns(painter, page, !upright);
+        painter.restore();
     }
-    if (!m_nightMode)
-        paintHits(painter, page);
-    painter.restore();
+    if (!pieces.isEmpty()) {
+        painter.save();
+        painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        for (const Piece &piece : pieces)
+            painter.drawImage(piece.device.topLeft(), piece.image);
+        painter.restore();
+    }
 
     if (m_nightMode) {
         painter.save();
         painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        painter.fillRect(onScreen, Qt::white);
-        painter.restore();
-        painter.save();
-        painter.setClipRect(onScreen);
-        painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
-        paintHits(painter, page);
+        painter.fillRect(area, Qt::white);
         painter.restore();
     }
+    painter.save();
+    painter.setClipRect(area);
+    painter.setTransform(toScreen);
+    paintHits(painter, page);
+    painter.restore();
 
     if (m_failedPages.contains(page)) {
         painter.save();
@@ -242,6 +255,36 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
                          tr("This page could not be displayed."));
         painter.restore();
     }
+}
+
+void PdfCanvas::paintStandIns(QPainter &painter, int page, bool includeCurrent)
+{
+    // Pieces rendered for another zoom stand in, coarse ones first, until the current ones arrive.
+    const QSizeF points = m_layout.pagePointSize(page);
+    const QSize level = levelFor(page);
+    struct StandIn {
+        QSize level;
+        QImage image;
+        QRectF area;
+    };
+    QList<StandIn> standIns;
+    m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
+        if (includeCurrent || key.level != level)
+            standIns.append({key.level, image, area});
+    });
+    std::sort(standIns.begin(), standIns.end(), [&](const StandIn &a, const StandIn &b) {
+        // The current level last, so it lies on top.
+        const bool aCurrent = a.level == level, bCurrent = b.level == level;
+        return aCurrent != bCurrent ? bCurrent : a.level.width() < b.level.width();
+    });
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const StandIn &standIn : standIns) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, standIn.level != level);
+        const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
+                            standIn.area.width() * points.width(), standIn.area.height() * points.height());
+        painter.drawImage(target, standIn.image);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 void PdfCanvas::paintHits(QPainter &painter, int page)
@@ -295,7 +338,8 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
                        QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
                               tile.height() / level.height()));
     }
-    viewport()->update();
+    if (key.page < pageCount())
+        viewport()->update(m_layout.pageRect(key.page).translated(contentOffset()).adjusted(0, 0, 1, 2));
     emit tileRendered(key.page);
 }
 
@@ -365,10 +409,15 @@ void PdfCanvas::goToLocation(int page, QPointF location)
     }
 }
 
-void PdfCanvas::scrollContentsBy(int, int)
+void PdfCanvas::scrollContentsBy(int dx, int dy)
 {
     updateCurrentPage();
-    viewport()->update();
+    // Moves what is on screen and repaints only the strip uncovered; centred
+    // content does not move with the horizontal bar, so that case repaints.
+    if (m_layout.contentSize().width() < viewport()->width() && dx != 0)
+        viewport()->update();
+    else
+        viewport()->scroll(dx, dy);
 }
 
 // ---- zoom and rotation -----------------------------------------------------

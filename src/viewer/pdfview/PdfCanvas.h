@@ -102,7 +102,9 @@ private:
     QRect visibleContentRect() const;
     QSize levelFor(int page) const;
     QList<TileKey> tilesIntersecting(int page, const QRect &contentRect) const;
-    void paintPage(QPainter &painter, int page, const QRect &visible);
+    void paintPage(QPainter &painter, int page, const QRect &exposed);
+    // Draws a page's tiles of other zooms (with `includeCurrent`, all its tiles) scaled to fit.
+    void paintStandIns(QPainter &painter, int page, bool includeCurrent);
     void paintHits(QPainter &painter, int page);
     void requestTiles(const QRect &visible);
     void onTileRendered(const TileKey &key, const QImage &image);
