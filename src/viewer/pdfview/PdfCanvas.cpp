@@ -277,14 +277,12 @@ void PdfCanvas::paintStandIns(QPainter &painter, int page, bool includeCurrent)
         const bool aCurrent = a.level == level, bCurrent = b.level == level;
         return aCurrent != bCurrent ? bCurrent : a.level.width() < b.level.width();
     });
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Unsmoothed: they show for a moment only, and a smooth scale of whole pages would hold up the zoom.
     for (const StandIn &standIn : standIns) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, standIn.level != level);
         const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
                             standIn.area.width() * points.width(), standIn.area.height() * points.height());
         painter.drawImage(target, standIn.image);
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 void PdfCanvas::paintHits(QPainter &painter, int page)
@@ -414,7 +412,7 @@ void PdfCanvas::scrollContentsBy(int dx, int dy)
     updateCurrentPage();
     // Moves what is on screen and repaints only the strip uncovered; centred
     // content does not move with the horizontal bar, so that case repaints.
-    if (m_layout.contentSize().width() < viewport()->width() && dx != 0)
+    if (m_repaintingAll || (m_layout.contentSize().width() < viewport()->width() && dx != 0))
         viewport()->update();
     else
         viewport()->scroll(dx, dy);
@@ -432,9 +430,12 @@ void PdfCanvas::relayoutKeeping(QPoint anchor, const std::function<void()> &chan
     const int page = m_layout.pageAtY(before.y());
     const QPointF pagePoint = m_layout.pageToContent(page).inverted().map(QPointF(before));
     change();
+    // Everything is repainted below; moving the old pixels first would be wasted.
+    m_repaintingAll = true;
     updateScrollBars();
     const QPoint after = m_layout.pageToContent(page).map(pagePoint).toPoint();
     scrollContentTo(after - anchor);
+    m_repaintingAll = false;
     updateCurrentPage();
     viewport()->update();
 }

@@ -126,6 +126,7 @@ private:
     int m_currentPage = 0;
     QPointer<TextSearch> m_search;
     int m_currentHit = -1;
+    bool m_repaintingAll = false;
     std::optional<QPoint> m_dragOrigin;
     QPoint m_dragScroll;
 };
