@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -64,6 +66,7 @@ private slots:
     void zoomStepsAndLimits();
     void ctrlWheelZoomKeepsThePointUnderTheCursor();
     void fitWidthAndFitPage();
+    void pagesOfDifferentSizesGetTheirOwn();
     void fitPageShowsOnePageFromItsTop_data();
     void fitPageShowsOnePageFromItsTop();
     void rotation();
@@ -522,6 +525,41 @@ void ViewerTest::fitWidthAndFitPage()
     m_viewer->resize(700, 500);
     QTRY_VERIFY(canvas->zoom() < fitted);
     QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::FitPage);
+}
+
+void ViewerTest::pagesOfDifferentSizesGetTheirOwn()
+{
+    // An A4 page, an A3 landscape chart, then A5; the view learns the later sizes after showing the first page.
+    const QString path = m_dir.filePath("mixed.pdf");
+    {
+        const QList<QSizeF> sizes{{595, 842}, {1191, 842}, {420, 595}};
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(sizes.at(0), QPageSize::Point));
+        QPainter painter(&writer);
+        for (qsizetype page = 0; page < sizes.size(); ++page) {
+            if (page > 0) {
+                writer.setPageSize(QPageSize(sizes.at(page), QPageSize::Point));
+                writer.newPage();
+            }
+            painter.drawText(50, 60, QStringLiteral("Page %1").arg(page + 1));
+        }
+    }
+    QVERIFY(m_viewer->load(path, nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(0.75); // a point is a pixel
+    QTRY_COMPARE(canvas->layout().pageRect(1).size(), QSize(1191, 842));
+    QCOMPARE(canvas->layout().pageRect(0).size(), QSize(595, 842));
+    QCOMPARE(canvas->layout().pageRect(2).size(), QSize(420, 595));
+    QVERIFY(canvas->layout().pageRect(1).top() > canvas->layout().pageRect(0).bottom());
+    QVERIFY(canvas->layout().pageRect(2).top() > canvas->layout().pageRect(1).bottom());
+    QCOMPARE(canvas->currentPage(), 0);
+    waitUntilShown(0);
+
+    // Fit width follows the widest page once it is known.
+    m_viewer->action("fitWidth")->trigger();
+    QVERIFY(qAbs(canvas->layout().pageRect(1).width() - (canvas->viewport()->width() - 2 * PageLayout::Margin)) <= 2);
 }
 
 void ViewerTest::fitPageShowsOnePageFromItsTop_data()

@@ -103,9 +103,8 @@ DocumentLoader::Result DocumentLoader::read(const QString &path, const QString &
         result.noPages = true;
         return result;
     }
-    result.pageSizes.reserve(document->pageCount());
-    for (int page = 0; page < document->pageCount(); ++page)
-        result.pageSizes.append(document->pagePointSize(page));
+    // The first page's size is enough to start; the view reads the others after its first tiles.
+    result.pageSizes.append(document->pagePointSize(0));
     result.document = std::move(document);
     return result;
 }

@@ -23,7 +23,7 @@ public:
         QPdfDocument::Error error = QPdfDocument::Error::Unknown;
         bool cancelled = false;
         bool noPages = false; // opened, but nothing in it can be shown
-        QList<QSizeF> pageSizes;
+        QList<QSizeF> pageSizes; // the first page's
     };
 
     explicit DocumentLoader(QObject *parent = nullptr);

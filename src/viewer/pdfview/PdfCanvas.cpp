@@ -32,6 +32,7 @@ const QColor CurrentHitColor(0xff, 0x96, 0x32);
 PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(new TileRenderer(this))
 {
     connect(m_renderer, &TileRenderer::tileRendered, this, &PdfCanvas::onTileRendered);
+    connect(m_renderer, &TileRenderer::pageSizesRead, this, &PdfCanvas::onPageSizesRead);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     // Always on, so fitting the width cannot make the bar come and go.
@@ -55,13 +56,19 @@ void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF
     m_currentHit = -1;
     m_document = std::move(document);
 
-    if (!m_document)
+    const int count = m_document ? m_document->pageCount() : 0;
+    if (!m_document) {
         pageSizes.clear();
-    else if (pageSizes.size() != m_document->pageCount()) {
-        pageSizes.clear();
-        for (int page = 0; page < m_document->pageCount(); ++page)
-            pageSizes.append(m_document->pagePointSize(page));
+    } else if (pageSizes.size() < count) {
+        // Pages whose size is not known yet take the first page's until the
+        // render thread has read them all, after the first tiles.
+        if (pageSizes.isEmpty())
+            pageSizes.append(m_document->pagePointSize(0));
+        const QSizeF first = pageSizes.first();
+        pageSizes.resize(count, first);
+        m_renderer->readPageSizes(count);
     }
+    pageSizes.resize(count);
     m_layout.setPageSizes(std::move(pageSizes));
     m_layout.setQuarterTurns(0);
     if (m_zoomMode != ZoomMode::Custom)
@@ -339,6 +346,20 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
     if (key.page < pageCount())
         viewport()->update(m_layout.pageRect(key.page).translated(contentOffset()).adjusted(0, 0, 1, 2));
     emit tileRendered(key.page);
+}
+
+void PdfCanvas::onPageSizesRead(const QList<QSizeF> &sizes)
+{
+    if (sizes.size() != pageCount())
+        return;
+    bool same = true;
+    for (int page = 0; page < pageCount() && same; ++page)
+        same = sizes.at(page) == m_layout.pagePointSize(page);
+    if (same)
+        return;
+    // The page at the top stays where it is; the pages' rectangles change size and place.
+    relayoutKeeping(QPoint(0, 0), [&] { m_layout.setPageSizes(sizes); });
+    applyFitZoom();
 }
 
 // ---- navigation ------------------------------------------------------------

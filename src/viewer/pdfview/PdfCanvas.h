@@ -35,8 +35,8 @@ public:
     ~PdfCanvas() override;
 
     // Shows a document (nullptr shows nothing). Rotation and scroll position
-    // start over; the zoom mode carries on. `pageSizes` (in points), when
-    // given, spares reading them here.
+    // start over; the zoom mode carries on. `pageSizes` (in points) are the
+    // pages' sizes as far as known; the rest are read after the first tiles.
     void setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF> pageSizes = {});
     QPdfDocument *document() const { return m_document.get(); }
     int pageCount() const { return m_layout.pageCount(); }
@@ -108,6 +108,7 @@ private:
     void paintHits(QPainter &painter, int page);
     void requestTiles(const QRect &visible);
     void onTileRendered(const TileKey &key, const QImage &image);
+    void onPageSizesRead(const QList<QSizeF> &sizes);
 
     // Applies a layout change while the page point under `anchor` stays put.
     void relayoutKeeping(QPoint anchor, const std::function<void()> &change);

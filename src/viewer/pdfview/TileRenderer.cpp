@@ -43,6 +43,8 @@ void TileRenderer::setDocument(std::shared_ptr<QPdfDocument> document)
         old = std::exchange(m_document, std::move(document));
         ++m_generation;
         m_waiting.clear();
+        m_sizes.clear();
+        m_sizesRead = m_sizesWanted = 0;
     }
     // `old` goes here, outside the lock, unless a render still holds it.
 }
@@ -65,7 +67,7 @@ void TileRenderer::setWanted(const QList<TileKey> &wanted)
 bool TileRenderer::isIdle() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_waiting.isEmpty() && !m_busy;
+    return m_waiting.isEmpty() && !m_busy && m_sizesRead >= m_sizesWanted;
 }
 
 QImage TileRenderer::render(QPdfDocument &document, const TileKey &key)
@@ -94,14 +96,38 @@ void TileRenderer::work()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || (!m_waiting.isEmpty() && m_document); });
+        m_wake.wait(lock, [this] {
+            return m_stopping || (m_document && (!m_waiting.isEmpty() || m_sizesRead < m_sizesWanted));
+        });
         if (m_stopping)
             return;
+        std::shared_ptr<QPdfDocument> document = m_document;
+        const quint64 generation = m_generation;
+        if (m_waiting.isEmpty()) {
+            // Idle: read page sizes a few at a time, so that a tile asked for meanwhile waits little.
+            const int from = m_sizesRead;
+            const int to = std::min(m_sizesWanted, from + SizesPerTurn);
+            lock.unlock();
+            QList<QSizeF> sizes;
+            for (int page = from; page < to; ++page)
+                sizes.append(document->pagePointSize(page));
+            lock.lock();
+            if (generation != m_generation)
+                continue;
+            m_sizes += sizes;
+            m_sizesRead = to;
+            if (m_sizesRead == m_sizesWanted) {
+                QMetaObject::invokeMethod(
+                    this, [this, document = std::move(document), generation, sizes = m_sizes] {
+                        deliverSizes(generation, sizes);
+                    },
+                    Qt::QueuedConnection);
+            }
+            continue;
+        }
         const TileKey key = m_waiting.takeFirst();
         m_busy = key;
         m_busyGeneration = m_generation;
-        std::shared_ptr<QPdfDocument> document = m_document;
-        const quint64 generation = m_generation;
         lock.unlock();
 
         QImage image = render(*document, key);
@@ -116,6 +142,27 @@ void TileRenderer::work()
         lock.lock();
         m_busy.reset();
     }
+}
+
+void TileRenderer::readPageSizes(int pageCount)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_sizes.clear();
+        m_sizesRead = 0;
+        m_sizesWanted = pageCount;
+    }
+    m_wake.notify_one();
+}
+
+void TileRenderer::deliverSizes(quint64 generation, const QList<QSizeF> &sizes)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (generation != m_generation)
+            return;
+    }
+    emit pageSizesRead(sizes);
 }
 
 void TileRenderer::deliver(quint64 generation, const TileKey &key, const QImage &image)

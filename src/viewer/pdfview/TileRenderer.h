@@ -3,6 +3,7 @@
 #include "TileCache.h"
 
 #include <QList>
+#include <QSizeF>
 #include <QObject>
 
 #include <condition_variable>
@@ -39,6 +40,9 @@ public:
     // being rendered is not asked for again.
     void setWanted(const QList<TileKey> &wanted);
     bool isIdle() const;
+    // Reads the size of every page of the document while no tile is wanted;
+    // pageSizesRead() brings them.
+    void readPageSizes(int pageCount);
 
     // Renders one tile of a page on the calling thread: opaque (white under the
     // page) or null when the page cannot be rendered.
@@ -47,10 +51,15 @@ public:
 signals:
     // `image` is opaque (white under the page) or null when the page could not be rendered.
     void tileRendered(const skyrell::TileKey &key, const QImage &image);
+    // The point sizes of all pages of the current document, as asked for by readPageSizes().
+    void pageSizesRead(const QList<QSizeF> &sizes);
 
 private:
     void work();
     void deliver(quint64 generation, const TileKey &key, const QImage &image);
+    void deliverSizes(quint64 generation, const QList<QSizeF> &sizes);
+
+    static constexpr int SizesPerTurn = 16;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -59,6 +68,9 @@ private:
     QList<TileKey> m_waiting;
     std::optional<TileKey> m_busy;
     quint64 m_busyGeneration = 0;
+    QList<QSizeF> m_sizes;
+    int m_sizesRead = 0;
+    int m_sizesWanted = 0;
     bool m_stopping = false;
     std::thread m_thread; // last: starts once everything above is set up
 };
