@@ -67,6 +67,7 @@ private slots:
     void ctrlWheelZoomKeepsThePointUnderTheCursor();
     void fitWidthAndFitPage();
     void pagesOfDifferentSizesGetTheirOwn();
+    void mostVisiblePageRendersFirst();
     void fitPageShowsOnePageFromItsTop_data();
     void fitPageShowsOnePageFromItsTop();
     void rotation();
@@ -560,6 +561,19 @@ void ViewerTest::pagesOfDifferentSizesGetTheirOwn()
     // Fit width follows the widest page once it is known.
     m_viewer->action("fitWidth")->trigger();
     QVERIFY(qAbs(canvas->layout().pageRect(1).width() - (canvas->viewport()->width() - 2 * PageLayout::Margin)) <= 2);
+}
+
+void ViewerTest::mostVisiblePageRendersFirst()
+{
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    QSignalSpy rendered(canvas, &PdfCanvas::tileRendered);
+    // Before anything is painted: a strip of the first page at the top, the second filling the rest.
+    canvas->setZoom(1.0);
+    canvas->verticalScrollBar()->setValue(canvas->layout().pageRect(1).top() - 60);
+    QCOMPARE(canvas->currentPage(), 1);
+    QTRY_VERIFY(!rendered.isEmpty());
+    QCOMPARE(rendered.first().at(0).toInt(), 1);
 }
 
 void ViewerTest::fitPageShowsOnePageFromItsTop_data()

@@ -313,15 +313,22 @@ void PdfCanvas::requestTiles(const QRect &visible)
 {
     if (!m_document)
         return;
-    // What is on screen first, then half a screen above and a screen below, so plain scrolling finds pages ready.
+    // What is on screen first, the page that shows most of itself ahead of the
+    // others, then half a screen above and a screen below, so plain scrolling finds pages ready.
     const QRect ahead = visible.adjusted(0, -visible.height() / 2, 0, visible.height());
     QList<TileKey> wanted;
     for (const QRect &area : {visible, ahead}) {
+        QList<std::pair<qint64, int>> pages; // shown area, page
         for (int page = m_layout.pageAtY(area.top()); page >= 0 && page < pageCount(); ++page) {
             if (m_layout.pageRect(page).top() > area.bottom())
                 break;
-            if (m_failedPages.contains(page))
-                continue;
+            const QRect shown = m_layout.pageRect(page).intersected(area);
+            if (!m_failedPages.contains(page) && !shown.isEmpty())
+                pages.append({qint64(shown.width()) * shown.height(), page});
+        }
+        if (area == visible)
+            std::stable_sort(pages.begin(), pages.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[shownArea, page] : pages) {
             for (const TileKey &key : tilesIntersecting(page, area)) {
                 if (!m_cache.contains(key) && !wanted.contains(key))
                     wanted.append(key);
