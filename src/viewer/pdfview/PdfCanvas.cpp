@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace skyrell {
 
@@ -266,26 +267,35 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
 
 void PdfCanvas::paintStandIns(QPainter &painter, int page, bool includeCurrent)
 {
-    // Pieces rendered for another zoom stand in, coarse ones first, until the current ones arrive.
+    // Pieces rendered for another zoom stand in until the current ones arrive:
+    // the whole-page picture nearest in size to the current one, with pieces
+    // of nearer sizes over it (the current size nearest of all, on top).
     const QSizeF points = m_layout.pagePointSize(page);
     const QSize level = levelFor(page);
     struct StandIn {
-        QSize level;
+        qreal distance; // how far the size is from the current one
+        bool whole;
         QImage image;
         QRectF area;
     };
     QList<StandIn> standIns;
     m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
-        if (includeCurrent || key.level != level)
-            standIns.append({key.level, image, area});
+        if (includeCurrent || key.level != level) {
+            const qreal distance = std::abs(std::log(qreal(key.level.width()) / level.width()));
+            standIns.append({distance, area == QRectF(0, 0, 1, 1), image, area});
+        }
     });
-    std::sort(standIns.begin(), standIns.end(), [&](const StandIn &a, const StandIn &b) {
-        // The current level last, so it lies on top.
-        const bool aCurrent = a.level == level, bCurrent = b.level == level;
-        return aCurrent != bCurrent ? bCurrent : a.level.width() < b.level.width();
-    });
+    qreal nearestWhole = std::numeric_limits<qreal>::infinity();
+    for (const StandIn &standIn : standIns) {
+        if (standIn.whole)
+            nearestWhole = std::min(nearestWhole, standIn.distance);
+    }
+    std::sort(standIns.begin(), standIns.end(),
+              [](const StandIn &a, const StandIn &b) { return a.distance > b.distance; });
     // Unsmoothed: they show for a moment only, and a smooth scale of whole pages would hold up the zoom.
     for (const StandIn &standIn : standIns) {
+        if (standIn.distance > nearestWhole)
+            continue; // covered by a nearer whole page
         const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
                             standIn.area.width() * points.width(), standIn.area.height() * points.height());
         painter.drawImage(target, standIn.image);
