@@ -21,6 +21,10 @@ public:
     // Shows the document at an absolute path, replacing the one shown. On
     // failure returns false with a user-readable reason in errorMessage and
     // keeps showing what was shown before.
+    // The file is read off the user-interface thread while this call runs the
+    // event loop, so the window stays usable and may call load again meanwhile:
+    // the newer call takes over and reports for itself, and the older one
+    // returns true without changing anything.
     virtual bool load(const QString &path, QString *errorMessage) = 0;
 
     // Asked for the password of an encrypted document; nullopt means the user

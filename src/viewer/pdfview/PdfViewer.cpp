@@ -1,5 +1,6 @@
 #include "PdfViewer.h"
 
+#include "DocumentLoader.h"
 #include "FindBar.h"
 #include "OutlinePane.h"
 #include "PdfCanvas.h"
@@ -9,11 +10,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -43,6 +46,7 @@ bool runPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
 
 PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
 {
+    m_loader = new DocumentLoader(this);
     m_search = new TextSearch(this);
     m_canvas = new PdfCanvas(this);
     m_canvas->setSearch(m_search);
@@ -50,6 +54,14 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     m_outline->hide();
     m_findBar = new FindBar(this);
     m_findBar->hide();
+    m_loadingNote = new QLabel(tr("Loading\u2026"), m_canvas);
+    m_loadingNote->setObjectName(QStringLiteral("loading"));
+    m_loadingNote->setAlignment(Qt::AlignCenter);
+    m_loadingNote->setMargin(10);
+    m_loadingNote->setAutoFillBackground(true);
+    m_loadingNote->setFrameShape(QFrame::StyledPanel);
+    m_loadingNote->adjustSize();
+    m_loadingNote->hide();
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
@@ -91,6 +103,13 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     connect(m_search, &TextSearch::finished, this, &PdfViewer::updateFindStatus);
     connect(m_search, &TextSearch::cleared, this, &PdfViewer::updateFindStatus);
 
+    m_outlineFallback.setSingleShot(true);
+    m_outlineFallback.setInterval(1000);
+    connect(&m_outlineFallback, &QTimer::timeout, this, &PdfViewer::startOutline);
+    connect(m_canvas, &PdfCanvas::tileRendered, this, [this] {
+        if (m_outlinePending && m_canvas->pageShown(m_canvas->currentPage()))
+            startOutline();
+    });
     connect(m_outline, &OutlinePane::locationActivated, m_canvas, &PdfCanvas::goToLocation);
     connect(m_outline, &OutlinePane::outlineReady, this, [this](bool hasEntries) {
         action(QStringLiteral("outline"))->setEnabled(hasEntries);
@@ -101,11 +120,7 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     updateZoomControls();
 }
 
-PdfViewer::~PdfViewer()
-{
-    // The renderer must let go of the document before it is destroyed.
-    m_canvas->setDocument(nullptr);
-}
+PdfViewer::~PdfViewer() = default;
 
 QAction *PdfViewer::addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys)
 {
@@ -144,7 +159,8 @@ void PdfViewer::buildToolBar()
     m_toolBar->addSeparator();
 
     m_toolBar->addAction(addCommand(QStringLiteral("firstPage"), ToolIcons::FirstPage, tr("First page"), {}));
-    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pageBox->setKeyboardTracking(false);
@@ -156,7 +172,8 @@ void PdfViewer::buildToolBar()
     m_pageCountLabel->setObjectName(QStringLiteral("pageCount"));
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     m_toolBar->addWidget(m_pageCountLabel);
-    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}));
     m_toolBar->addAction(addCommand(QStringLiteral("lastPage"), ToolIcons::LastPage, tr("Last page"), {}));
     m_toolBar->addSeparator();
 
@@ -242,30 +259,48 @@ bool PdfViewer::load(const QString &path, QString *errorMessage)
             *errorMessage = message;
         return false;
     };
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    // Every request, even one that fails at once, takes over from one still being read.
+    const quint64 ticket = ++m_lastLoad;
+    m_loader->cancel();
+    m_loadingNote->hide();
+    emit loadStarted(ticket);
+
+    // Only a regular file: a pipe or device would never finish opening.
+    if (!QFileInfo(path).isFile())
         return fail(tr("The file \"%1\" could not be found.").arg(name));
 
-    auto document = std::make_unique<QPdfDocument>();
-    QPdfDocument::Error error = document->load(path);
     QString password;
     bool retry = false;
-    while (error == QPdfDocument::Error::IncorrectPassword && m_passwordProvider) {
+    std::optional<DocumentLoader::Result> result;
+    for (;;) {
+        QPointer<PdfViewer> self(this);
+        result = readDocument(ticket, path, password);
+        if (!self)
+            return false; // the view went while the file was read
+        if (!result) {
+            // A newer request took over; it reports for itself.
+            if (errorMessage)
+                errorMessage->clear();
+            return true;
+        }
+        if (result->error != QPdfDocument::Error::IncorrectPassword || !m_passwordProvider)
+            break;
         const std::optional<QString> answer = m_passwordProvider(name, retry);
+        if (!self)
+            return false;
         if (!answer)
             break;
         password = *answer;
-        document = std::make_unique<QPdfDocument>();
-        document->setPassword(password);
-        error = document->load(path);
         retry = true;
     }
 
-    switch (error) {
+    if (result->noPages)
+        return fail(tr("\"%1\" has no pages that can be shown; it may be damaged.").arg(name));
+    switch (result->error) {
     case QPdfDocument::Error::None:
         break;
     case QPdfDocument::Error::FileNotFound:
-        return fail(tr("The file \"%1\" could not be found.").arg(name));
+        return fail(tr("The file \"%1\" could not be read.").arg(name));
     case QPdfDocument::Error::InvalidFileFormat:
         return fail(tr("\"%1\" is not a PDF document, or it is damaged.").arg(name));
     case QPdfDocument::Error::IncorrectPassword:
@@ -275,14 +310,89 @@ bool PdfViewer::load(const QString &path, QString *errorMessage)
     default:
         return fail(tr("\"%1\" could not be opened.").arg(name));
     }
-    // Some damaged files load without an error but are not usable.
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0)
-        return fail(tr("\"%1\" has no pages that can be shown; it may be damaged.").arg(name));
+    if (!result->document)
+        return fail(tr("\"%1\" could not be opened.").arg(name));
 
-    install(std::move(document), path);
+    install(std::move(result->document), result->pageSizes, path);
     m_password = password;
-    m_outline->readOutline(path, password);
+    // The outline helper competes with the first page for the processor: it
+    // starts once that page is on screen, or after a while if the view is not painted.
+    m_outline->clearOutline();
+    m_outlinePending = true;
+    m_outlineFallback.start();
     return true;
+}
+
+std::optional<DocumentLoader::Result> PdfViewer::readDocument(quint64 ticket, const QString &path,
+                                                              const QString &password)
+{
+    const quint64 request = m_loader->start(path, password);
+    placeLoadingNote();
+    m_loadingNote->show();
+    m_loadingNote->raise();
+
+    // The window goes on working while the file is read; a newer load (made
+    // from an event handled here) ends this wait without a result.
+    std::optional<DocumentLoader::Result> outcome;
+    bool overtaken = false;
+    QEventLoop wait;
+    const QMetaObject::Connection done = connect(
+        m_loader, &DocumentLoader::finished, &wait, [&](quint64 finished, const DocumentLoader::Result &result) {
+            if (finished == request) {
+                outcome = result;
+                wait.quit();
+            }
+        });
+    const QMetaObject::Connection newer = connect(this, &PdfViewer::loadStarted, &wait, [&](quint64 started) {
+        if (started != ticket) {
+            overtaken = true;
+            wait.quit();
+        }
+    });
+    const QMetaObject::Connection gone = connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
+    QPointer<PdfViewer> self(this);
+    m_search->pause();
+    wait.exec(QEventLoop::AllEvents);
+    if (!self)
+        return std::nullopt;
+    disconnect(done);
+    disconnect(newer);
+    disconnect(gone);
+    // Calls return newest first, so whatever overtook this one is over by now.
+    m_search->resume();
+    m_loadingNote->hide();
+    if (overtaken)
+        return std::nullopt;
+    if (!outcome) {
+        // The wait was ended from outside: the application is closing.
+        m_loader->cancel();
+        return std::nullopt;
+    }
+    if (outcome->cancelled)
+        return std::nullopt;
+    return outcome;
+}
+
+void PdfViewer::placeLoadingNote()
+{
+    const QRect area = m_canvas->viewport()->geometry();
+    const QSize size = m_loadingNote->sizeHint();
+    m_loadingNote->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2, area.top() + area.height() / 3), size));
+}
+
+void PdfViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLoadingNote();
+}
+
+void PdfViewer::startOutline()
+{
+    m_outlineFallback.stop();
+    if (!m_outlinePending)
+        return;
+    m_outlinePending = false;
+    m_outline->readOutline(m_path, m_password);
 }
 
 void PdfViewer::setPasswordProvider(PasswordProvider provider)
@@ -290,13 +400,12 @@ void PdfViewer::setPasswordProvider(PasswordProvider provider)
     m_passwordProvider = std::move(provider);
 }
 
-void PdfViewer::install(std::unique_ptr<QPdfDocument> document, const QString &path)
+void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path)
 {
     m_search->setDocument(document.get());
     m_canvas->setCurrentHit(-1);
-    // The canvas lets go of the old document (and stops rendering it) before that is destroyed below.
-    m_canvas->setDocument(document.get());
-    m_document.swap(document);
+    m_canvas->setDocument(document, pageSizes);
+    m_document = std::move(document);
     m_path = path;
     action(QStringLiteral("outline"))->setEnabled(false);
     showOutline(false);

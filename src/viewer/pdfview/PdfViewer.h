@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../DocumentView.h"
+#include "DocumentLoader.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +34,7 @@ public:
 
     // DocumentView
     QWidget *widget() override { return this; }
+    // Reads the file on another thread while the window goes on; see DocumentView::load.
     bool load(const QString &path, QString *errorMessage) override;
     void setPasswordProvider(PasswordProvider provider) override;
 
@@ -55,10 +58,24 @@ public:
     void findNext();
     void findPrevious();
 
+    // True while a document is being read.
+    bool isLoading() const { return m_loader->isBusy(); }
+
+signals:
+    // A load call began; the calls still waiting for their files give way to it.
+    void loadStarted(quint64 ticket);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placeLoadingNote();
+    void startOutline();
+    // The result of reading a document, or nullopt when a newer load took over.
+    std::optional<DocumentLoader::Result> readDocument(quint64 ticket, const QString &path, const QString &password);
     QAction *addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys);
     void buildToolBar();
-    void install(std::unique_ptr<QPdfDocument> document, const QString &path);
+    void install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path);
     void updatePageControls();
     void updateZoomControls();
     void updateFindStatus();
@@ -67,11 +84,17 @@ private:
     void applyZoomText(const QString &text);
     void showOutline(bool show);
 
-    std::unique_ptr<QPdfDocument> m_document;
+    // Shared with the render thread while it renders a page of it.
+    std::shared_ptr<QPdfDocument> m_document;
     QString m_path;
     QString m_password;
     PasswordProvider m_passwordProvider;
     PrintDialogRunner m_printDialogRunner;
+    DocumentLoader *m_loader = nullptr;
+    quint64 m_lastLoad = 0;
+    bool m_outlinePending = false;
+    QTimer m_outlineFallback;
+    QLabel *m_loadingNote = nullptr;
 
     QToolBar *m_toolBar = nullptr;
     QSpinBox *m_pageBox = nullptr;
