@@ -1,6 +1,8 @@
 # Shared test material lives beside the repository (../shared); tests skip
-# cleanly when it is absent.
-get_filename_component(SKYRELL_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" ABSOLUTE)
+# cleanly when it is absent. A checkout elsewhere (a git worktree) can point
+# at it with -DSKYRELL_SHARED_DIR=...
+set(SKYRELL_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "Shared test material")
+get_filename_component(SKYRELL_SHARED_DIR "${SKYRELL_SHARED_DIR}" ABSOLUTE)
 
 # skyrell_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 function(skyrell_add_test name)
@@ -15,7 +17,7 @@ function(skyrell_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software"
-    TIMEOUT 600)
+    TIMEOUT ${SKYRELL_TEST_TIMEOUT})
 endfunction()
 
 # Adds a folder when it has a CMakeLists.txt. SKYRELL_EXCLUDE (a list of

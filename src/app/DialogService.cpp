@@ -75,6 +75,21 @@ bool MessageBoxDialogs::startupFailure(const QString &text)
            == 0;
 }
 
+bool MessageBoxDialogs::errorYesNo(const QString &text)
+{
+    return run(m_parent, QMessageBox::Critical, QStringLiteral("Error"), text,
+               {{QStringLiteral("&Yes"), QMessageBox::YesRole}, {QStringLiteral("&No"), QMessageBox::NoRole}}, 0, 1)
+           == 0;
+}
+
+bool MessageBoxDialogs::confirmOkCancel(const QString &text)
+{
+    return run(m_parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+               {{QStringLiteral("OK"), QMessageBox::AcceptRole}, {QStringLiteral("Cancel"), QMessageBox::RejectRole}},
+               0, 1)
+           == 0;
+}
+
 std::optional<QString> MessageBoxDialogs::password(const QString &fileName, bool retry)
 {
     const QString prompt = retry ? QStringLiteral("The password is not correct. Enter the password of %1:").arg(fileName)

@@ -27,6 +27,10 @@ public:
     virtual void errorReport(const QString &message) = 0;
     // Error kind with "OK" (default) and "Cancel" (Esc, close box). True for OK.
     virtual bool startupFailure(const QString &text) = 0;
+    // Error kind with "&Yes" (default) and "&No" (Esc, close box). True for Yes.
+    virtual bool errorYesNo(const QString &text) = 0;
+    // Confirmation kind with "OK" (default) and "Cancel" (Esc, close box). True for OK.
+    virtual bool confirmOkCancel(const QString &text) = 0;
     // The password of an encrypted document; nullopt when the user gives up.
     virtual std::optional<QString> password(const QString &fileName, bool retry) = 0;
 
@@ -47,6 +51,8 @@ public:
     void plain(const QString &text) override;
     void errorReport(const QString &message) override;
     bool startupFailure(const QString &text) override;
+    bool errorYesNo(const QString &text) override;
+    bool confirmOkCancel(const QString &text) override;
     std::optional<QString> password(const QString &fileName, bool retry) override;
 
 private:

@@ -1,14 +1,16 @@
 #include "SkyrellApplication.h"
 
-#include "DialogService.h"
 #include "ErrorReport.h"
 
 namespace skyrell {
 
 SkyrellApplication::SkyrellApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // The desktop knows the program by its entry (skyrell-viewer.desktop, named
+    // "Skyrell CD Viewer") and its window class. No display name is set: Qt
+    // would append it to every window title, and each title here is exact.
     setApplicationName(QStringLiteral("skyrell-viewer"));
-    setApplicationDisplayName(QString::fromLatin1(DialogService::ApplicationTitle));
+    setDesktopFileName(QStringLiteral("skyrell-viewer"));
 }
 
 bool SkyrellApplication::notify(QObject *receiver, QEvent *event)

@@ -32,6 +32,7 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
         environment.programFolder = m_options.discFolder;
         environment.reader = m_options.reader;
         environment.openUrl = m_options.desktopOpen;
+        environment.configFolder = m_options.configFolder;
         window = std::make_unique<TfrmAIP>(*factory, std::move(environment));
         window->showFirst();
         return window;

@@ -20,6 +20,8 @@ struct StartupOptions {
     CatalogueReader reader;
     // Asks the desktop to open a file or address, without waiting or checking.
     std::function<void(const QString &target)> desktopOpen;
+    // Where the layout file lives; empty for none.
+    QString configFolder;
 };
 
 // Builds the main window. When that fails, above all when the document view

@@ -1,11 +1,13 @@
 #include "TfrmAIP.h"
 
 #include "ActionManager.h"
+#include "ActionBarLayout.h"
 #include "AutorunInfo.h"
 #include "CatalogueConnection.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTable.h"
 #include "CatalogueTreeView.h"
+#include "CustomizeDialog.h"
 #include "Colors.h"
 #include "DialogService.h"
 #include "DiscPaths.h"
@@ -14,6 +16,8 @@
 #include "DocumentSets.h"
 #include "DocumentView.h"
 #include "ErrorReport.h"
+#include "LayoutFile.h"
+#include "MenuBarView.h"
 #include "Panel.h"
 #include "SelectorToolBar.h"
 #include "Splitter.h"
@@ -25,6 +29,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +74,28 @@ QFont designFont(int pixelHeight, bool bold = false)
     return font;
 }
 
+// A caption whose marked letter is drawn but takes no key: Alt with a menu
+// bar letter always opens that drop-down, so the search label's "S" gives
+// way to "&Skyrell".
+class MarkedCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+};
+
 } // namespace
 
 TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWidget *parent)
@@ -75,7 +103,8 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
       ProgramFolder(environment.programFolder),
       m_dialogs(*environment.dialogs),
       m_reader(environment.reader),
-      m_openUrl(std::move(environment.openUrl))
+      m_openUrl(std::move(environment.openUrl)),
+      m_configFolder(environment.configFolder)
 {
     setObjectName(QStringLiteral("frmAIP"));
     buildDesign(viewFactory);
@@ -98,7 +127,9 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     setMinimumSize(602, 406);
 
     ActionManager = new skyrell::ActionManager(this);
-    ActionManager->actBrowseWebsite->setIcon(QIcon(picture(QStringLiteral("globe.png"))));
+    ActionManager->setImageList({QIcon(picture(QStringLiteral("globe.png")))});
+    // Each build of the window is a new session of the drop-downs' usage data.
+    ActionManager->layout()->setSessionCount(ActionManager->layout()->sessionCount() + 1);
     addActions(ActionManager->findChildren<QAction *>());
     ADOConnection = new CatalogueConnection(m_reader, this);
     ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
@@ -112,8 +143,8 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     MainMenuBar = new QMenuBar(this);
     MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
     MainMenuBar->setFixedHeight(24);
-    MainMenuBar->setFont(designFont(16));
-    ActionManager->populateMenuBar(MainMenuBar);
+    MainMenuBarView = new MenuBarView(ActionManager, QString::fromLatin1(skyrell::ActionManager::MenuBarName), MainMenuBar);
+    MainMenuBarView->setMenuFont(designFont(16));
     setMenuBar(MainMenuBar);
 
     clientArea = new QWidget(this);
@@ -223,9 +254,7 @@ void TfrmAIP::buildLeftPane()
     ActionToolBar1 = new SelectorToolBar(pAllTopItems);
     ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->setWindowTitle(QStringLiteral("Document Selector"));
-    for (int tag : DocumentSets::displayOrder())
-        ActionToolBar1->addEntry(ActionManager->selectorForTag(tag),
-                                 QString::fromLatin1(DocumentSets::forTag(tag)->toolbarCaption));
+    ActionToolBar1->setBar(ActionManager, QString::fromLatin1(skyrell::ActionManager::ToolBarName));
     top->addDocked(ActionToolBar1, DockLayout::Dock::Top, 29, 108);
 }
 
@@ -233,7 +262,7 @@ void TfrmAIP::buildSearchPane()
 {
     auto *layout = new DockLayout(pSearch, QSize(458, 761));
     using A = DockLayout::Anchor;
-    Label1 = new QLabel(QStringLiteral("&Search"), pSearch);
+    Label1 = new MarkedCaption(QStringLiteral("&Search"), pSearch);
     Label1->setObjectName(QStringLiteral("Label1"));
     // The label takes the size of its text.
     Label1->setFont(designFont(11));
@@ -268,7 +297,6 @@ void TfrmAIP::buildSearchPane()
     edSearch->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; padding: 1px; }")
                                 .arg(Colors::AccentColor.name()));
     layout->addAnchored(edSearch, QRect(48, 16, 361, 21), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
-    Label1->setBuddy(edSearch);
 
     cbWholeWord = new QCheckBox(QStringLiteral("Whole words only"), pSearch);
     cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
@@ -317,9 +345,10 @@ void TfrmAIP::connectHandlers()
     const QString website = QStringLiteral(SKYRELL_WEBSITE);
     ActionManager->actBrowseWebsite->setEnabled(!website.isEmpty() && m_openUrl);
     connect(ActionManager->actBrowseWebsite, &QAction::triggered, this, [this, website] { m_openUrl(website); });
-    // Customising the bars and resetting a stored layout are not offered yet.
-    ActionManager->actToolCustomize->setEnabled(false);
-    ActionManager->actResetTool->setEnabled(false);
+    CustomizeDlg = new CustomizeDialog(
+        ActionManager, [this](const QString &text) { return m_dialogs.confirmOkCancel(text); }, this);
+    connect(ActionManager->actToolCustomize, &QAction::triggered, CustomizeDlg, &CustomizeDialog::open);
+    connect(ActionManager->actResetTool, &QAction::triggered, this, guarded(&TfrmAIP::actResetToolExecute));
     connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
     connect(ActionManager->actBrowsePane, &QAction::triggered, this, guarded(&TfrmAIP::actBrowsePaneExecute));
     connect(ActionManager->actSearchPane, &QAction::triggered, this, guarded(&TfrmAIP::actSearchPaneExecute));
@@ -366,6 +395,8 @@ void TfrmAIP::connectHandlers()
         FormCloseQuery(canClose);
         if (!canClose)
             manager.cancel();
+        else
+            storeLayout();
     });
 }
 
@@ -378,6 +409,9 @@ void TfrmAIP::FormCreate()
 {
     try {
         // Qt paints every widget through an off-screen buffer already.
+        ActionManager->setFileName(LayoutFile::pathIn(m_configFolder));
+        if (!IgnoreStoredLayout())
+            loadStoredLayout();
         // Placement: centred on the work area, keeping the window's size.
         if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
             const QSize work = screen->availableGeometry().size();
@@ -386,13 +420,45 @@ void TfrmAIP::FormCreate()
         setWindowState(windowState() | Qt::WindowMaximized);
         btnSearchPane->pen()->setColor(Colors::AccentColor);
         setAvailability();
-        ActionToolBar1->resetColors();
+        ActionManager->layout()->highlight(ActionToolBar1->bar(), QString(), clDefault);
         const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
     } catch (...) {
         ErrorReport::reportCurrentException();
     }
+}
+
+void TfrmAIP::loadStoredLayout()
+{
+    const QString path = ActionManager->fileName();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    // A file that cannot be read leaves the design's layout in place.
+    QString error;
+    if (ActionManager->loadLayout(path, &error))
+        return;
+    if (m_dialogs.errorYesNo(QStringLiteral("Error loading previously saved settings file: ") + path
+                             + QStringLiteral("\nWould you like to delete it?")))
+        QFile::remove(path);
+}
+
+void TfrmAIP::storeLayout()
+{
+    // The layout of the moment, out of customise mode.
+    CustomizeDlg->close();
+    if (ActionManager->writeLayout() == skyrell::ActionManager::WriteResult::Failed)
+        m_dialogs.plain(QStringLiteral("Unable to save settings"));
+}
+
+void TfrmAIP::actResetToolExecute()
+{
+    ActionManager->setFileName(QString());
+    const QString path = LayoutFile::pathIn(m_configFolder);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::remove(path);
+    m_dialogs.information(
+        QStringLiteral("Toolbar/Menubar information reset. Please restart the program to see the changes."));
 }
 
 void TfrmAIP::setAvailability()
@@ -423,15 +489,17 @@ void TfrmAIP::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
     ErrorReport::guard([&] { FormCloseQuery(canClose); });
-    if (canClose)
+    if (canClose) {
         event->accept();
-    else
+        ErrorReport::guard([&] { storeLayout(); });
+    } else {
         event->ignore();
+    }
 }
 
 void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
 {
-    ActionToolBar1->highlight(sender, Colors::AccentColor);
+    ActionManager->layout()->highlight(ActionToolBar1->bar(), sender->objectName(), Colors::AccentColor);
     sender->setChecked(true);
     const DocumentSet *set = DocumentSets::forTag(skyrell::ActionManager::tag(sender));
     const QString folder = set ? QString::fromLatin1(set->folder) : QString();
@@ -459,7 +527,7 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CurrentSet = folder;
-        ADOConnection->setConnectionString(DocumentSets::connectionString(ProgramFolder, CurrentSet));
+        ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
         ADOConnection->open();
         ADOTable1->open();
         ADOQuery1->prepare();
@@ -472,6 +540,9 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
 
 void TfrmAIP::loadDocument(const QString &path)
 {
+    // The view's own message for a file it cannot open says it is not found.
+    if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty())
+        throw std::runtime_error(unreadable.toStdString());
     QString error;
     if (!AcroPDF1->load(path, &error))
         throw std::runtime_error(error.isEmpty() ? "The document could not be opened" : error.toStdString());
@@ -480,7 +551,7 @@ void TfrmAIP::loadDocument(const QString &path)
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 {
-    const QString path = DiscPaths::resolveFile(DocumentPaths::catalogueDocument(ProgramFolder, CurrentSet, fileName));
+    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName);
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         return;
@@ -491,7 +562,7 @@ void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 void TfrmAIP::actShowExtraDocExecute(QAction *sender)
 {
     const QString name = DocumentPaths::standaloneName(skyrell::ActionManager::tag(sender));
-    const QString path = DiscPaths::resolveFile(DocumentPaths::standaloneDocument(ProgramFolder, name));
+    const QString path = DocumentPaths::resolveStandaloneDocument(ProgramFolder, name);
     if (path.isEmpty()) {
         m_dialogs.error(QStringLiteral("The ") + name + QStringLiteral(" file is not in this CD ROM."));
         return;

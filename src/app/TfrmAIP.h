@@ -21,10 +21,12 @@ class CatalogueQuery;
 class CatalogueTable;
 class CatalogueTreeModel;
 class CatalogueTreeView;
+class CustomizeDialog;
 class DialogService;
 class DockLayout;
 class DocumentView;
 class DocumentViewFactory;
+class MenuBarView;
 class Panel;
 class SelectorToolBar;
 class Splitter;
@@ -42,6 +44,9 @@ public:
         CatalogueReader reader;
         // Opens an address with the desktop's default handler.
         std::function<void(const QString &url)> openUrl;
+        // The per-user folder of the layout file; empty for none (nothing is
+        // then read or written).
+        QString configFolder;
     };
 
     static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
@@ -63,6 +68,9 @@ public:
     // Components, by their design names.
     skyrell::ActionManager *ActionManager;
     QMenuBar *MainMenuBar;
+    // Presents the layout's menu bar on MainMenuBar.
+    MenuBarView *MainMenuBarView;
+    CustomizeDialog *CustomizeDlg = nullptr;
     CatalogueConnection *ADOConnection;
     CatalogueTable *ADOTable1;
     CatalogueQuery *ADOQuery1;
@@ -117,6 +125,11 @@ public:
     void actSearchPaneExecute();
     void btnSearchClick();
     void TreeListSearchDblClick();
+    void actResetToolExecute();
+    // Whether start-up leaves a stored layout alone.
+    bool IgnoreStoredLayout() const { return false; }
+    // The layout write of shutdown, after a confirmed close.
+    void storeLayout();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,11 +147,13 @@ private:
     void applyFonts();
     void swapTabColors();
     void loadDocument(const QString &path);
+    void loadStoredLayout();
 
     DialogService &m_dialogs;
     CatalogueReader m_reader;
     std::function<void(const QString &)> m_openUrl;
     DockLayout *m_clientLayout = nullptr;
+    QString m_configFolder;
 };
 
 } // namespace skyrell

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "Resources.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
 
     StartupOptions options;
     options.discFolder = disc;
+    options.configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     options.desktopOpen = [](const QString &target) {
         const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
         QDesktopServices::openUrl(url);

@@ -1,22 +1,42 @@
 #include "AutorunInfo.h"
 
+#include "Cp1252.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace skyrell {
 
 namespace {
 
-// Release files are written by hand on Windows: UTF-8 when it is valid,
-// otherwise the Western code page's Latin-1 subset.
+// Read as the Windows profile functions read it: UTF-16 when it starts with
+// a byte-order mark; otherwise UTF-8 when the bytes are valid UTF-8 (with or
+// without its mark), else the Western code page 1252.
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            text = QString(bytes.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                text[i] = QChar(fromCp1252(uchar(bytes[i])));
+        }
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
+    // Editors of old wrote an end-of-file Ctrl-Z; it belongs to no value.
+    // Blanks at the end of the text are trimmed from any value anyway.
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == QChar(0x1A) || text[end - 1].isSpace()))
+        --end;
+    text.truncate(end);
     return text;
 }
 
@@ -35,6 +55,9 @@ QString stripValue(QString value)
 
 AutorunInfo AutorunInfo::load(const QString &path)
 {
+    // Only a regular file: opening a FIFO would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -57,11 +80,14 @@ std::optional<QString> AutorunInfo::find(const QString &section, const QString &
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QStringView trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1Char('['))) {
+        // A section heading needs its closing bracket; "[Options" alone is
+        // an ordinary line of the section it stands in. The name between the
+        // brackets is taken as it stands, blanks included.
+        const qsizetype close = trimmed.startsWith(QLatin1Char('[')) ? trimmed.indexOf(QLatin1Char(']')) : -1;
+        if (close > 0) {
             if (sectionSeen && inSection)
                 return std::nullopt; // only the first section of that name counts
-            const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-            const QStringView name = trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            const QStringView name = trimmed.mid(1, close - 1);
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
             sectionSeen = sectionSeen || inSection;
             continue;

@@ -1,6 +1,7 @@
 #include "CatalogueConnection.h"
 
 #include "CatalogueError.h"
+#include "CatalogueSchema.h"
 #include "DiscPaths.h"
 
 namespace skyrell {
@@ -15,10 +16,21 @@ CatalogueConnection::CatalogueConnection(CatalogueReader reader, QObject *parent
 {
 }
 
+void CatalogueConnection::setDataSource(const QString &file)
+{
+    if (connected())
+        return;
+    m_dataSource = file;
+    m_connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
+                         + QStringLiteral(";Persist Security Info=False;");
+}
+
 void CatalogueConnection::setConnectionString(const QString &connectionString)
 {
-    if (!connected())
-        m_connectionString = connectionString;
+    if (connected())
+        return;
+    m_connectionString = connectionString;
+    m_dataSource = dataSource(connectionString);
 }
 
 QString CatalogueConnection::dataSource(const QString &connectionString)
@@ -36,12 +48,18 @@ void CatalogueConnection::open()
 {
     if (connected())
         return;
-    const QString file = DiscPaths::resolveFile(dataSource(m_connectionString));
+    const QString file = DiscPaths::resolveFile(m_dataSource);
     if (file.isEmpty())
-        throw CatalogueError(QStringLiteral("Could not find file '%1'").arg(dataSource(m_connectionString)));
+        throw CatalogueError(QStringLiteral("Could not find file '%1'").arg(m_dataSource));
     ReadResult result = m_reader.read(file, {DocumentTable, KeywordTable});
     if (!result.ok)
         throw CatalogueError(QStringLiteral("Unrecognized database format '%1'").arg(file));
+    // Keyword is read only by the search, but a damaged one would lose hits
+    // without a word; the catalogue is refused whole instead.
+    for (const RawTable &table : result.tables) {
+        if (table.present)
+            CatalogueSchema::requireWhole(table);
+    }
     m_data = std::move(result);
 }
 

@@ -16,7 +16,15 @@ class CatalogueConnection : public QObject {
 public:
     explicit CatalogueConnection(CatalogueReader reader = CatalogueReader(), QObject *parent = nullptr);
 
-    // Replaced only while disconnected; ignored otherwise.
+    // The catalogue file, kept as a path: a folder name may hold ';' or
+    // "Data Source=", which a connection string cannot carry. The connection
+    // string is then composed from it, for display only. Replaced only while
+    // disconnected; ignored otherwise.
+    void setDataSource(const QString &file);
+    QString dataSource() const { return m_dataSource; }
+
+    // Sets the file from a connection string's "Data Source=" part; for
+    // strings written by hand, never for paths found on a disc.
     void setConnectionString(const QString &connectionString);
     QString connectionString() const { return m_connectionString; }
 
@@ -38,6 +46,7 @@ signals:
 private:
     CatalogueReader m_reader;
     QString m_connectionString;
+    QString m_dataSource;
     std::optional<ReadResult> m_data;
 };
 

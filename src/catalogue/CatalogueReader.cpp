@@ -3,12 +3,13 @@
 #include "reader/CatalogueStream.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QProcess>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace skyrell {
@@ -242,8 +243,10 @@ ReadResult CatalogueReader::read(const QString &file, const QStringList &tables)
     process.setStandardErrorFile(QProcess::nullDevice());
     const Limits limits = m_limits;
     process.setChildProcessModifier([limits] {
-        const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
-        setrlimit(RLIMIT_AS, &memory);
+        if (limits.memoryBytes > 0) {
+            const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+            setrlimit(RLIMIT_AS, &memory);
+        }
         const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds)};
         setrlimit(RLIMIT_CPU, &cpu);
         const rlimit noCore{0, 0};
@@ -256,23 +259,30 @@ ReadResult CatalogueReader::read(const QString &file, const QStringList &tables)
     }
 
     QByteArray output;
-    QDeadlineTimer deadline(limits.wallMilliseconds);
-    bool tooLarge = false;
+    QElapsedTimer sinceOutput;
+    sinceOutput.start();
+    enum class Stop { No, Idle, TooLarge } stop = Stop::No;
     while (process.state() != QProcess::NotRunning) {
-        if (deadline.hasExpired())
+        if (sinceOutput.hasExpired(limits.idleMilliseconds)) {
+            stop = Stop::Idle;
             break;
-        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-        output += process.readAllStandardOutput();
+        }
+        process.waitForReadyRead(int(std::clamp<qint64>(limits.idleMilliseconds - sinceOutput.elapsed(), 1, 250)));
+        const QByteArray chunk = process.readAllStandardOutput();
+        if (chunk.isEmpty())
+            continue;
+        sinceOutput.restart();
+        output += chunk;
         if (output.size() > limits.outputBytes) {
-            tooLarge = true;
+            stop = Stop::TooLarge;
             break;
         }
     }
-    if (process.state() != QProcess::NotRunning) {
+    if (stop != Stop::No) {
         process.kill();
         process.waitForFinished(5000);
-        failed.error = tooLarge ? QStringLiteral("the catalogue is too large")
-                                : QStringLiteral("reading the catalogue took too long");
+        failed.error = stop == Stop::TooLarge ? QStringLiteral("the catalogue is too large")
+                                              : QStringLiteral("the catalogue reader made no progress");
         return failed;
     }
     output += process.readAllStandardOutput();

@@ -33,17 +33,26 @@ struct ReadResult {
     const RawTable *table(const QString &name) const; // case-insensitive
 };
 
-// Limits the reader program runs under: a large sound catalogue reads in a
-// few seconds and a few hundred megabytes.
+// Limits the reader program runs under. A sound catalogue of 100,000 rows
+// reads in half a second and a few tens of megabytes, writing its stream
+// all along; a damaged one that makes libmdb loop or stall writes nothing.
+// So the reader is stopped when it writes nothing for a while, or spends
+// more processor time than any sound catalogue needs, not after a fixed time
+// that a large catalogue on a slow drive might need.
 struct ReaderLimits {
+    // Address space; 0 for none (sanitized builds reserve terabytes up front).
+#ifdef SKYRELL_SANITIZED
+    qint64 memoryBytes = 0;
+#else
     qint64 memoryBytes = qint64(2) << 30;
-    int cpuSeconds = 20;
-    int wallMilliseconds = 30'000;
+#endif
+    int cpuSeconds = 10;
+    int idleMilliseconds = 5'000; // longest time without output
     qint64 outputBytes = qint64(1) << 30;
 };
 
-// Reads tables of a Jet file through the separate reader program, under a
-// memory cap, a time limit and a clean environment. A crash, a kill, a limit
+// Reads tables of a Jet file through the separate reader program, under the
+// limits above and a clean environment. A crash, a kill, a limit
 // reached, a malformed stream or a non-zero exit is a failure to read.
 class CatalogueReader {
 public:

@@ -4,6 +4,8 @@
 
 #include "JetTypes.h"
 
+#include <algorithm>
+
 namespace skyrell::CatalogueSchema {
 
 namespace {
@@ -14,7 +16,8 @@ bool compatible(Kind kind, int jetType)
 {
     switch (kind) {
     case Kind::Integer:
-        return jetType == JetLongInteger;
+        // An integer field takes every integer width: Byte, Integer, Long Integer.
+        return jetType == JetByte || jetType == JetInteger || jetType == JetLongInteger;
     case Kind::Text:
         return jetType == JetText || jetType == JetMemo;
     case Kind::Date:
@@ -57,13 +60,31 @@ private:
     const RawTable &m_table;
 };
 
+} // namespace
+
 void requireWhole(const RawTable &table)
 {
-    if (table.rows.size() < table.declaredRows)
-        throw CatalogueError(QStringLiteral("Table '%1' is damaged: %2 of %3 rows could be read")
+    // Fewer rows means a broken page chain, more means rows from pages the
+    // table does not own; either way what would be shown is not the table.
+    if (table.rows.size() != table.declaredRows)
+        throw CatalogueError(QStringLiteral("Table '%1' is damaged: %2 rows read, %3 declared")
                                  .arg(table.name)
                                  .arg(table.rows.size())
                                  .arg(table.declaredRows));
+}
+
+namespace {
+
+void requireUniqueIds(const RawTable &table, const std::vector<CatalogueRow> &rows)
+{
+    std::vector<qint32> ids;
+    ids.reserve(rows.size());
+    for (const CatalogueRow &row : rows)
+        ids.push_back(row.id);
+    std::sort(ids.begin(), ids.end());
+    const auto repeated = std::adjacent_find(ids.begin(), ids.end());
+    if (repeated != ids.end())
+        throw CatalogueError(QStringLiteral("Table '%1' is damaged: the ID %2 is repeated").arg(table.name).arg(*repeated));
 }
 
 std::optional<qint32> integer(const std::vector<QVariant> &row, int index)
@@ -105,7 +126,12 @@ std::vector<CatalogueRow> documentRows(const RawTable &table, DocumentColumns co
     rows.reserve(table.rows.size());
     for (const auto &raw : table.rows) {
         CatalogueRow row;
-        row.id = integer(raw, id).value_or(0);
+        const std::optional<qint32> rowId = integer(raw, id);
+        // The primary key is never Null in a sound file; a Null would become
+        // a row that is not in the table.
+        if (!rowId)
+            throw CatalogueError(QStringLiteral("Table '%1' is damaged: a row has no ID").arg(table.name));
+        row.id = *rowId;
         row.parent = integer(raw, parent);
         row.title = text(raw, title);
         row.shortTitle = text(raw, shortTitle);
@@ -118,6 +144,7 @@ std::vector<CatalogueRow> documentRows(const RawTable &table, DocumentColumns co
         }
         rows.push_back(std::move(row));
     }
+    requireUniqueIds(table, rows);
     return rows;
 }
 

@@ -9,8 +9,9 @@ namespace skyrell {
 
 // The fields the datasets declare on `Document` and `Keyword`. Each must
 // exist with a compatible kind, or opening the dataset fails with a
-// CatalogueError; a table that holds fewer rows than it declares is damaged
-// and fails the same way, so a partial catalogue is never shown as whole.
+// CatalogueError. A table whose rows read differ in number from the count it
+// declares is damaged and fails the same way, as does a `Document` row with a
+// Null or repeated ID, so a damaged catalogue is never shown as a sound one.
 namespace CatalogueSchema {
 
 enum class DocumentColumns {
@@ -20,6 +21,9 @@ enum class DocumentColumns {
 
 std::vector<CatalogueRow> documentRows(const RawTable &table, DocumentColumns columns);
 std::vector<KeywordRow> keywordRows(const RawTable &table);
+
+// Throws CatalogueError when the rows read are not the rows the table declares.
+void requireWhole(const RawTable &table);
 
 } // namespace CatalogueSchema
 

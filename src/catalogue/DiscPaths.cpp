@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace skyrell::DiscPaths {
@@ -21,10 +22,10 @@ QString asFolder(const QString &path)
 
 namespace {
 
+// Regular files only: opening a FIFO waits for a writer, a device may never answer.
 bool isFile(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    return QFileInfo(path).isFile();
 }
 
 // The entry of `folder` whose name equals `name` ignoring case; exact first.
@@ -32,14 +33,15 @@ QString matchEntry(const QString &folder, const QString &name, bool wantFolder)
 {
     const QString exact = folder + name;
     const QFileInfo info(exact);
-    if (info.exists() && info.isDir() == wantFolder)
+    if (wantFolder ? info.isDir() : info.isFile())
         return exact;
     QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QDir::Filters filters =
         (wantFolder ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     // Sorted, so that the choice among several matches is stable.
     for (const QString &entry : dir.entryList(filters, QDir::Name)) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0
+            && (wantFolder || isFile(folder + entry)))
             return folder + entry;
     }
     return {};
@@ -73,6 +75,43 @@ QString resolveFile(const QString &path)
         current = last ? found : found + QLatin1Char('/');
     }
     return isFile(current) ? current : QString();
+}
+
+namespace {
+
+bool inside(const QString &path, const QString &folder)
+{
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
+} // namespace
+
+QString resolveFileInside(const QString &path, const QString &folder, const QString &boundary)
+{
+    // Compared as absolute paths: "./x" lies inside "./" though "x" does not start with ".".
+    const auto absolute = [](const QString &p) { return QDir::cleanPath(QDir::current().absoluteFilePath(p)); };
+    if (folder.isEmpty() || !inside(absolute(path), absolute(folder)))
+        return {};
+    const QString found = resolveFile(path);
+    if (found.isEmpty())
+        return {};
+    const QString real = QFileInfo(found).canonicalFilePath();
+    // The boundary may itself be reached through a symlink (a mount point, say).
+    const QString realBoundary = QFileInfo(boundary.isEmpty() ? folder : boundary).canonicalFilePath();
+    if (real.isEmpty() || realBoundary.isEmpty() || !inside(real, realBoundary))
+        return {};
+    return real;
+}
+
+QString readError(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("not a file");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        return {};
+    return file.errorString();
 }
 
 QString fromCatalogueName(const QString &name)

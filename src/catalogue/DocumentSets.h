@@ -29,7 +29,8 @@ const std::array<int, 6> &displayOrder();
 // discFolder + folder + "/data.mdb": the set's catalogue.
 QString cataloguePath(const QString &discFolder, const QString &folder);
 
-// The connection string of a set's catalogue.
+// The connection string of a set's catalogue, for display: the connection
+// is given the catalogue's path itself.
 QString connectionString(const QString &discFolder, const QString &folder);
 
 // What the user is told when a set's catalogue cannot be opened.

@@ -1,81 +1,88 @@
 #include "ActionManager.h"
 
+#include "Action.h"
+#include "ActionBarLayout.h"
 #include "DocumentSets.h"
+#include "LayoutFile.h"
 
-#include <QAction>
 #include <QActionGroup>
-#include <QMenu>
-#include <QMenuBar>
+#include <QFile>
 
 namespace skyrell {
+
+namespace {
+
+const QString Skyrell = QStringLiteral("Skyrell");
+const QString Selector = QStringLiteral("Document Selector");
+const QString Info = QStringLiteral("AIP Info");
+const QString Tools = QStringLiteral("Tools");
+const QString Help = QStringLiteral("Help");
+
+} // namespace
 
 ActionManager::ActionManager(QObject *parent)
     : QObject(parent),
       m_selectorGroup(new QActionGroup(this)),
-      m_paneGroup(new QActionGroup(this))
+      m_paneGroup(new QActionGroup(this)),
+      m_layout(new ActionBarLayout(this))
 {
     setObjectName(QStringLiteral("ActionManager"));
-    // Radio groups: choosing a member checks it and unchecks the others; choosing
-    // the checked one again leaves it checked. No selector is checked at start.
+    // Radio groups: checking a member unchecks the others. No selector is checked at start.
     m_selectorGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     m_paneGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
 
-    const QString skyrell = QStringLiteral("Skyrell");
-    const QString selector = QStringLiteral("Document Selector");
-    const QString info = QStringLiteral("AIP Info");
-    const QString tools = QStringLiteral("Tools");
-    const QString help = QStringLiteral("Help");
-
-    actToolCustomize = make("actToolCustomize", tools, QStringLiteral("&Customize"));
-    actBrowsePane = make("actBrowsePane", skyrell, QStringLiteral("&Browse Pane"));
-    actSearchPane = make("actSearchPane", skyrell, QStringLiteral("&Search Pane"));
-    actExit = make("actExit", skyrell, QStringLiteral("E&xit"));
+    actToolCustomize = make("actToolCustomize", Tools, QStringLiteral("&Customize"));
+    actBrowsePane = make("actBrowsePane", Skyrell, QStringLiteral("&Browse Pane"));
+    actSearchPane = make("actSearchPane", Skyrell, QStringLiteral("&Search Pane"));
+    actExit = make("actExit", Skyrell, QStringLiteral("E&xit"));
     const auto selectorAction = [&](int tag) {
         const DocumentSet *set = DocumentSets::forTag(tag);
-        return make(set->actionName, selector, QString::fromLatin1(set->caption), tag);
+        return make(set->actionName, Selector, QString::fromLatin1(set->caption), tag);
     };
     actDocSelAIP = selectorAction(1);
     actDocSelAIC = selectorAction(2);
     actDocSelSUP = selectorAction(3);
     actDocSelNOTAMA = selectorAction(4);
     actDocSelNOTAMB = selectorAction(5);
-    actHelp = make("actHelp", help, QStringLiteral("&Help"), 1);
-    actAbout = make("actAbout", help, QStringLiteral("&About"), 5);
-    actInfoNews = make("actInfoNews", info, QStringLiteral("What's New"), 2);
-    actInfoValidity = make("actInfoValidity", info, QStringLiteral("Validity"), 3);
-    actLiability = make("actLiability", info, QStringLiteral("Liability"), 4);
-    actFullScreen = make("actFullScreen", tools, QStringLiteral("Full Screen"));
-    actResetTool = make("actResetTool", tools, QStringLiteral("Reset toolbars/menus"));
-    actBrowseWebsite = make("actBrowseWebsite", help, QStringLiteral("&Browse AIP website"));
+    actHelp = make("actHelp", Help, QStringLiteral("&Help"), 1);
+    actAbout = make("actAbout", Help, QStringLiteral("&About"), 5);
+    actInfoNews = make("actInfoNews", Info, QStringLiteral("What's New"), 2);
+    actInfoValidity = make("actInfoValidity", Info, QStringLiteral("Validity"), 3);
+    actLiability = make("actLiability", Info, QStringLiteral("Liability"), 4);
+    actFullScreen = make("actFullScreen", Tools, QStringLiteral("Full Screen"));
+    actResetTool = make("actResetTool", Tools, QStringLiteral("Reset toolbars/menus"));
+    actBrowseWebsite = make("actBrowseWebsite", Help, QStringLiteral("&Browse AIP website"));
     actDocSelAMDT = selectorAction(6);
 
     actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    actExit->setStatusTip(QStringLiteral("Quits the application"));
-    actExit->setToolTip(QStringLiteral("Exit"));
+    static_cast<Action *>(actExit)->setHint(QStringLiteral("Exit|Quits the application"));
     actFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
     actFullScreen->setCheckable(true);
-    actBrowseWebsite->setToolTip(QStringLiteral("Browse AIP"));
+    static_cast<Action *>(actBrowseWebsite)->setHint(QStringLiteral("Browse AIP"));
+    static_cast<Action *>(actBrowseWebsite)->setImageIndex(0);
 
     for (QAction *a : selectorActions()) {
+        static_cast<Action *>(a)->setGroupIndex(1);
         a->setCheckable(true);
         m_selectorGroup->addAction(a);
     }
     for (QAction *a : {actBrowsePane, actSearchPane}) {
+        static_cast<Action *>(a)->setGroupIndex(12);
         a->setCheckable(true);
         a->setEnabled(false);
         m_paneGroup->addAction(a);
     }
     actBrowsePane->setChecked(true);
+
+    makeDesignLayout(*m_layout);
 }
 
-QAction *ActionManager::make(const char *name, const QString &category, const QString &caption, int tag)
+ActionManager::~ActionManager() = default;
+
+Action *ActionManager::make(const char *name, const QString &category, const QString &caption, int tag)
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setProperty("Category", category);
-    action->setProperty("Tag", tag);
-    // Shortcuts work while the main window is active, whatever has the focus.
-    action->setShortcutContext(Qt::WindowShortcut);
+    auto *action = new Action(QString::fromLatin1(name), category, caption, tag, this);
+    m_actions.push_back(action);
     return action;
 }
 
@@ -98,48 +105,143 @@ QAction *ActionManager::selectorForTag(int t) const
     return nullptr;
 }
 
-int ActionManager::tag(const QObject *action)
+Action *ActionManager::action(const QString &name) const
 {
-    return action ? action->property("Tag").toInt() : 0;
+    for (Action *a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
 }
 
-void ActionManager::populateMenuBar(QMenuBar *bar) const
+QStringList ActionManager::categories()
 {
-    QMenu *main = bar->addMenu(QStringLiteral("&Skyrell"));
-    QMenu *selector = main->addMenu(QStringLiteral("&Document Selector"));
-    for (int t : DocumentSets::displayOrder())
-        selector->addAction(selectorForTag(t));
-    // The submenu is usable only while a set is offered.
-    const auto updateSelector = [selector, this] {
-        bool any = false;
-        for (QAction *a : selectorActions())
-            any = any || a->isVisible();
-        selector->menuAction()->setEnabled(any);
+    return {Skyrell, Selector, Info, Tools, Help};
+}
+
+int ActionManager::tag(const QObject *action)
+{
+    return Action::tagOf(action);
+}
+
+void ActionManager::setImageList(const QList<QIcon> &images)
+{
+    m_images = images;
+    for (Action *a : m_actions)
+        a->setIcon(a->imageIndex() >= 0 ? m_images.value(a->imageIndex()) : QIcon());
+}
+
+std::unique_ptr<ActionBarItem> ActionManager::makeItem(const QString &actionName, const QString &caption) const
+{
+    auto item = std::make_unique<ActionBarItem>();
+    item->action = actionName;
+    item->caption = caption;
+    if (const Action *a = action(actionName)) {
+        item->shortCut = a->shortcut().toString(QKeySequence::NativeText);
+        item->imageIndex = a->imageIndex();
+    }
+    return item;
+}
+
+void ActionManager::makeDesignLayout(ActionBarLayout &layout) const
+{
+    ActionBar *menuBar = layout.addBar(QString::fromLatin1(MenuBarName), QString::fromLatin1(MenuBarName));
+    menuBar->canHide = false;
+    menuBar->animation = QStringLiteral("unfold");
+    menuBar->root->changesAllowed = ActionBarItem::Modify | ActionBarItem::Move;
+
+    const auto submenu = [&](ActionBarItem *parent, const QString &caption) {
+        auto item = std::make_unique<ActionBarItem>();
+        item->caption = caption;
+        return layout.insert(parent, parent->count(), std::move(item));
     };
-    for (QAction *a : selectorActions())
-        connect(a, &QAction::changed, selector, updateSelector);
-    updateSelector();
-    main->addAction(actBrowsePane);
-    main->addAction(actSearchPane);
-    main->addSeparator();
-    main->addAction(actExit);
+    const auto entries = [&](ActionBarItem *parent, std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (QLatin1String(name) == QLatin1String("-"))
+                layout.insert(parent, parent->count(), makeItem(QString(), QStringLiteral("-")));
+            else
+                layout.insert(parent, parent->count(), makeItem(QString::fromLatin1(name)));
+        }
+    };
 
-    QMenu *info = bar->addMenu(QStringLiteral("&AIP Info"));
-    info->addAction(actInfoNews);
-    info->addAction(actInfoValidity);
-    info->addAction(actLiability);
+    ActionBarItem *skyrell = submenu(menuBar->root.get(), QStringLiteral("&Skyrell"));
+    skyrell->changesAllowed = ActionBarItem::Modify | ActionBarItem::Move;
+    ActionBarItem *selector = submenu(skyrell, QStringLiteral("&Document Selector"));
+    for (int t : DocumentSets::displayOrder())
+        entries(selector, {DocumentSets::forTag(t)->actionName});
+    entries(skyrell, {"actBrowsePane", "actSearchPane", "-", "actExit"});
+    entries(submenu(menuBar->root.get(), QStringLiteral("&AIP Info")),
+            {"actInfoNews", "actInfoValidity", "actLiability"});
+    entries(submenu(menuBar->root.get(), QStringLiteral("&Tools")),
+            {"actToolCustomize", "actResetTool", "-", "actFullScreen"});
+    entries(submenu(menuBar->root.get(), QStringLiteral("&Help")), {"actHelp", "actBrowseWebsite", "-", "actAbout"});
 
-    QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
-    tools->addAction(actToolCustomize);
-    tools->addAction(actResetTool);
-    tools->addSeparator();
-    tools->addAction(actFullScreen);
+    ActionBar *toolBar = layout.addBar(QString::fromLatin1(ToolBarName), QStringLiteral("Document Selector"));
+    for (int t : DocumentSets::displayOrder()) {
+        const DocumentSet *set = DocumentSets::forTag(t);
+        layout.insert(toolBar->root.get(), toolBar->root->count(),
+                      makeItem(QString::fromLatin1(set->actionName), QString::fromLatin1(set->toolbarCaption)));
+    }
+    layout.setSessionCount(ActionBarLayout::DesignSessionCount);
+}
 
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    help->addAction(actHelp);
-    help->addAction(actBrowseWebsite);
-    help->addSeparator();
-    help->addAction(actAbout);
+QString ActionManager::captionOf(const ActionBarItem &item) const
+{
+    if (!item.caption.isEmpty())
+        return item.caption;
+    const Action *a = action(item.action);
+    return a ? a->text() : QString();
+}
+
+void ActionManager::setCustomizing(bool on)
+{
+    if (m_customizing == on)
+        return;
+    m_customizing = on;
+    emit customizingChanged(on);
+}
+
+void ActionManager::choose(ActionBarItem *item, Choice how)
+{
+    if (!item)
+        return;
+    Action *a = action(item->action);
+    // While customising nothing runs, but "&Customize" brings the dialog forward.
+    if (!a || !a->isEnabled() || (m_customizing && a != actToolCustomize))
+        return;
+    // A left-button choice in a drop-down sets the mark before the action
+    // runs: radio group members become checked, everything else unchecked.
+    if (how == Choice::MouseInDropDown && item->items.empty())
+        a->setChecked(a->groupIndex() > 0);
+    m_layout->recordUse(item);
+    a->execute();
+}
+
+bool ActionManager::loadLayout(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const auto isAction = [this](const QString &name) { return action(name) != nullptr; };
+    if (!LayoutFile::deserialize(file.readAll(), *m_layout, isAction, error))
+        return false;
+    // Stored usage data would never age if a run kept the stored count.
+    m_layout->setSessionCount(m_layout->sessionCount() + 1);
+    return true;
+}
+
+ActionManager::WriteResult ActionManager::writeLayout(QString *error,
+                                                      const std::function<bool(QIODevice &, const QByteArray &)> &writeBody)
+{
+    setCustomizing(false);
+    if (m_fileName.isEmpty() || m_written)
+        return WriteResult::Skipped;
+    m_written = true;
+    const QByteArray data = LayoutFile::serialize(*m_layout, m_fileName, QString::fromLatin1(ImageListName));
+    return LayoutFile::save(m_fileName, data, error, writeBody) ? WriteResult::Written : WriteResult::Failed;
 }
 
 } // namespace skyrell

@@ -1,7 +1,17 @@
 #include "SelectorToolBar.h"
 
-#include <QAction>
+#include "Action.h"
+#include "ActionBarLayout.h"
+#include "ActionManager.h"
+#include "ActionMenu.h"
+#include "BarDrag.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -18,11 +28,30 @@ class SelectorButton : public QToolButton {
 public:
     explicit SelectorButton(QWidget *parent) : QToolButton(parent) { setAttribute(Qt::WA_Hover); }
 
+    void setCaption(const QString &caption)
+    {
+        setText(caption);
+        // setText makes the marked letter an Alt shortcut; on this bar it
+        // must have none (Alt+letter belongs to the menu bar).
+        setShortcut(QKeySequence());
+        updateGeometry();
+    }
     void setColor(const QColor &color)
     {
+        if (m_color == color)
+            return;
         m_color = color;
         update();
     }
+    QColor color() const { return m_color; }
+    void setMarked(bool marked)
+    {
+        if (m_marked == marked)
+            return;
+        m_marked = marked;
+        update();
+    }
+    bool isMarked() const { return m_marked; }
 
     QSize sizeHint() const override
     {
@@ -38,7 +67,7 @@ protected:
         const QRect r = rect();
         const bool hovered = underMouse() && isEnabled();
         p.fillRect(r, base);
-        if (isChecked()) {
+        if (m_marked) {
             if (!hovered) {
                 p.fillRect(r, base.lighter(125));
                 p.fillRect(r, QBrush(base, Qt::Dense4Pattern));
@@ -47,13 +76,33 @@ protected:
         } else if (hovered || isDown()) {
             qDrawShadePanel(&p, r, palette(), isDown(), 1);
         }
-        const QRect textRect = isChecked() || isDown() ? r.translated(1, 1) : r;
+        const QRect textRect = m_marked || isDown() ? r.translated(1, 1) : r;
         style()->drawItemText(&p, textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
                               QPalette::ButtonText);
     }
 
 private:
     QColor m_color;
+    bool m_marked = false;
+};
+
+// A separator between buttons: an etched vertical line.
+class SeparatorButton : public QToolButton {
+public:
+    explicit SeparatorButton(QWidget *parent) : QToolButton(parent) { setEnabled(false); }
+    QSize sizeHint() const override { return QSize(8, 23); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor window = parentWidget()->palette().color(QPalette::Window);
+        const int x = width() / 2 - 1;
+        p.setPen(window.darker(140));
+        p.drawLine(x, 3, x, height() - 4);
+        p.setPen(window.lighter(115));
+        p.drawLine(x + 1, 3, x + 1, height() - 4);
+    }
 };
 
 } // namespace
@@ -65,25 +114,195 @@ SelectorToolBar::SelectorToolBar(QWidget *parent) : QFrame(parent), m_layout(new
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
+    setAcceptDrops(true);
 }
 
-void SelectorToolBar::addEntry(QAction *action, const QString &caption)
+void SelectorToolBar::setBar(ActionManager *manager, const QString &barName)
 {
-    auto *button = new SelectorButton(this);
-    button->setText(caption);
-    button->setCheckable(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(button, &QToolButton::clicked, action, [action, button] {
-        // The button shows the action's checked state; only the action's handler changes it.
-        button->setChecked(action->isChecked());
-        action->trigger();
+    m_manager = manager;
+    m_barName = barName;
+    ActionBarLayout *layout = manager->layout();
+    connect(layout, &ActionBarLayout::layoutReset, this, &SelectorToolBar::rebuild);
+    connect(layout, &ActionBarLayout::itemInserted, this, &SelectorToolBar::rebuild);
+    connect(layout, &ActionBarLayout::itemRemoved, this, &SelectorToolBar::rebuild);
+    connect(layout, &ActionBarLayout::itemMoved, this, &SelectorToolBar::rebuild);
+    connect(layout, &ActionBarLayout::itemChanged, this, [this](ActionBarItem *item) {
+        for (const Entry &entry : m_entries) {
+            if (entry.item == item)
+                sync(entry);
+        }
     });
-    m_layout->insertWidget(m_layout->count() - 1, button);
-    m_entries.push_back(Entry{action, button, QColor()});
-    const Entry entry = m_entries.back();
-    connect(action, &QAction::changed, button, [this, entry] { sync(entry); });
-    sync(entry);
+    connect(layout, &ActionBarLayout::barChanged, this, [this](ActionBar *changed) {
+        if (changed == bar())
+            setVisible(changed->visible);
+    });
+    connect(layout, &ActionBarLayout::optionsChanged, this, &SelectorToolBar::syncAll);
+    connect(manager, &ActionManager::customizingChanged, this, &SelectorToolBar::syncAll);
+    for (Action *action : manager->actions())
+        connect(action, &QAction::changed, this, &SelectorToolBar::syncAll);
+    rebuild();
+}
+
+ActionBar *SelectorToolBar::bar() const
+{
+    return m_manager ? m_manager->layout()->bar(m_barName) : nullptr;
+}
+
+void SelectorToolBar::rebuild()
+{
+    for (const Entry &entry : m_entries) {
+        if (auto *menu = qobject_cast<ActionMenu *>(entry.button->menu()))
+            menu->detach();
+        // The button may be the one whose press started this (a drag): delete it later.
+        disconnect(entry.button, nullptr, this, nullptr);
+        m_layout->removeWidget(entry.button);
+        entry.button->hide();
+        entry.button->deleteLater();
+    }
+    m_entries.clear();
+    ActionBar *b = bar();
+    if (!b)
+        return;
+    setVisible(b->visible);
+    for (const auto &child : b->root->items) {
+        ActionBarItem *item = child.get();
+        QToolButton *button;
+        if (item->isSeparator()) {
+            button = new SeparatorButton(this);
+        } else {
+            auto *selector = new SelectorButton(this);
+            selector->setCaption(m_manager->captionOf(*item));
+            selector->setFocusPolicy(Qt::NoFocus);
+            selector->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            if (!item->items.empty() && item->action.isEmpty()) {
+                selector->setMenu(new ActionMenu(m_manager, item, nullptr, selector));
+                selector->setPopupMode(QToolButton::InstantPopup);
+            } else {
+                connect(selector, &QToolButton::clicked, this,
+                        [this, item] { m_manager->choose(item, ActionManager::Choice::ToolBarButton); });
+            }
+            button = selector;
+        }
+        button->installEventFilter(this);
+        m_layout->insertWidget(m_layout->count() - 1, button);
+        m_entries.push_back(Entry{item, button});
+    }
+    syncAll();
+}
+
+void SelectorToolBar::syncAll()
+{
+    for (const Entry &entry : m_entries)
+        sync(entry);
+}
+
+void SelectorToolBar::sync(const Entry &entry)
+{
+    const bool customizing = m_manager->isCustomizing();
+    const ActionBarItem &item = *entry.item;
+    const Action *action = m_manager->action(item.action);
+    bool visible = item.visible || customizing;
+    if (!item.action.isEmpty())
+        visible = visible && (customizing || (action && action->isVisible()));
+    entry.button->setVisible(visible);
+    auto *selector = dynamic_cast<SelectorButton *>(entry.button);
+    if (!selector)
+        return;
+    selector->setCaption(m_manager->captionOf(item));
+    QString tip;
+    if (action && m_manager->layout()->showHints()) {
+        tip = action->shortHint();
+        if (!tip.isEmpty() && m_manager->layout()->hintShortcuts() && !action->shortcut().isEmpty())
+            tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+    }
+    selector->setToolTip(tip);
+    selector->setEnabled(customizing || !action || action->isEnabled());
+    selector->setMarked(action && action->isChecked());
+    // Only selector entries of this bar are ever coloured.
+    selector->setColor(item.color);
+    if (auto *menu = qobject_cast<ActionMenu *>(selector->menu()))
+        menu->refresh();
+}
+
+QColor SelectorToolBar::entryColor(int index) const
+{
+    return m_entries[size_t(index)].item->color;
+}
+
+int SelectorToolBar::entryAt(const QPoint &pos) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].button->isVisible() && m_entries[i].button->geometry().contains(pos))
+            return int(i);
+    }
+    return -1;
+}
+
+int SelectorToolBar::insertionRow(const QPoint &pos) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const QRect g = m_entries[i].button->geometry();
+        if (m_entries[i].button->isVisible() && pos.x() < g.center().x())
+            return int(i);
+    }
+    return int(m_entries.size());
+}
+
+bool SelectorToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_manager || !m_manager->isCustomizing())
+        return QFrame::eventFilter(watched, event);
+    // While customising, a button is something to drag, not to press.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressed = nullptr;
+        for (const Entry &entry : m_entries) {
+            if (entry.button == watched && mouse->button() == Qt::LeftButton)
+                m_pressed = entry.item;
+        }
+        m_pressAt = mouse->globalPosition().toPoint();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressed = nullptr;
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && m_pressed) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        ActionBarItem *dragged = std::exchange(m_pressed, nullptr);
+        auto *drag = new QDrag(this);
+        drag->setMimeData(BarDrag::forEntry(dragged));
+        const Qt::DropAction result = drag->exec(Qt::MoveAction);
+        BarDrag::finish(*m_manager, drag->mimeData(), result != Qt::IgnoreAction);
+        drag->deleteLater();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void SelectorToolBar::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void SelectorToolBar::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SelectorToolBar::dropEvent(QDropEvent *event)
+{
+    ActionBar *b = bar();
+    if (!b || !m_manager->isCustomizing())
+        return;
+    if (BarDrag::drop(*m_manager, event->mimeData(), b->root.get(), insertionRow(event->position().toPoint())))
+        event->acceptProposedAction();
 }
 
 void SelectorToolBar::paintEvent(QPaintEvent *event)
@@ -99,34 +318,6 @@ void SelectorToolBar::paintEvent(QPaintEvent *event)
     p.setPen(light);
     p.drawLine(0, 1, width() - 1, 1);
     p.drawLine(0, height() - 1, width() - 1, height() - 1);
-}
-
-void SelectorToolBar::sync(const Entry &entry)
-{
-    entry.button->setVisible(entry.action->isVisible());
-    entry.button->setEnabled(entry.action->isEnabled());
-    entry.button->setChecked(entry.action->isChecked());
-}
-
-void SelectorToolBar::setEntryColor(int index, const QColor &color)
-{
-    Entry &entry = m_entries[size_t(index)];
-    if (entry.color == color)
-        return;
-    entry.color = color;
-    static_cast<SelectorButton *>(entry.button)->setColor(color);
-}
-
-void SelectorToolBar::highlight(const QAction *chosen, const QColor &highlight)
-{
-    for (int i = 0; i < entryCount(); ++i)
-        setEntryColor(i, m_entries[size_t(i)].action == chosen ? highlight : QColor());
-}
-
-void SelectorToolBar::resetColors()
-{
-    for (int i = 0; i < entryCount(); ++i)
-        setEntryColor(i, QColor());
 }
 
 } // namespace skyrell

@@ -5,45 +5,61 @@
 #include <QString>
 #include <vector>
 
-class QAction;
 class QHBoxLayout;
 class QToolButton;
 
 namespace skyrell {
 
-// The document selector toolbar: one button per entry, each with a caption
-// and a colour of its own. An entry whose action is hidden has no button,
-// and the others close up.
+class ActionManager;
+struct ActionBar;
+struct ActionBarItem;
+
+// The document selector toolbar: a view of one bar of the action manager's
+// layout, one button per entry, each with its entry's caption and colour.
+// An entry whose action is hidden has no button and the others close up
+// (except while customising). The buttons' marked letters are only drawn:
+// they have no keyboard effect.
 class SelectorToolBar : public QFrame {
     Q_OBJECT
 public:
     explicit SelectorToolBar(QWidget *parent = nullptr);
 
-    void addEntry(QAction *action, const QString &caption);
+    void setBar(ActionManager *manager, const QString &barName);
+    ActionBar *bar() const;
+
     int entryCount() const { return int(m_entries.size()); }
     QToolButton *button(int entry) const { return m_entries[size_t(entry)].button; }
+    ActionBarItem *entry(int index) const { return m_entries[size_t(index)].item; }
+    // clDefault (an invalid colour) is the bar's own.
+    QColor entryColor(int entry) const;
+    // The entry whose button lies at a point of the bar, and the row a drop there takes.
+    int entryAt(const QPoint &pos) const;
+    int insertionRow(const QPoint &pos) const;
 
-    // An invalid colour is the bar's own.
-    void setEntryColor(int entry, const QColor &color);
-    QColor entryColor(int entry) const { return m_entries[size_t(entry)].color; }
-
-    // Gives the entries of `chosen` the highlight colour and every other entry the bar's.
-    void highlight(const QAction *chosen, const QColor &highlight);
-    void resetColors();
+    void rebuild();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Customise mode: entries dropped here, buttons dragged away.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct Entry {
-        QAction *action;
+        ActionBarItem *item;
         QToolButton *button;
-        QColor color;
     };
     void sync(const Entry &entry);
+    void syncAll();
 
+    ActionManager *m_manager = nullptr;
+    QString m_barName;
     QHBoxLayout *m_layout;
     std::vector<Entry> m_entries;
+    QPoint m_pressAt;
+    ActionBarItem *m_pressed = nullptr;
 };
 
 } // namespace skyrell

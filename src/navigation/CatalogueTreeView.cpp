@@ -3,8 +3,11 @@
 #include "core/CatalogueTreeModel.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
 
 namespace skyrell {
 
@@ -32,6 +35,12 @@ CatalogueTreeView::CatalogueTreeView(QWidget *parent) : QTreeView(parent)
     bold.setBold(true);
     header()->setFont(bold);
     connect(header(), &QHeaderView::sectionClicked, this, &CatalogueTreeView::headerClicked);
+    // A width the user drags (or sets by double-clicking the divider) is kept.
+    header()->viewport()->installEventFilter(this);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (section == 0 && m_headerMouseDown && !m_fitting)
+            m_userFirstWidth = size;
+    });
 }
 
 void CatalogueTreeView::setCatalogueModel(CatalogueTreeModel *model)
@@ -39,7 +48,10 @@ void CatalogueTreeView::setCatalogueModel(CatalogueTreeModel *model)
     m_model = model;
     setModel(model);
     header()->setSortIndicator(model->sortColumn(), model->sortOrder());
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_search.end(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_search.end();
+        fitColumns();
+    });
     fitColumns();
 }
 
@@ -86,13 +98,99 @@ void CatalogueTreeView::fitColumns()
     if (!model() || model()->columnCount() < 2)
         return;
     const int width = viewport()->width();
-    header()->resizeSection(0, width * m_firstProportion / (m_firstProportion + m_secondProportion));
+    int first = width * m_firstProportion / (m_firstProportion + m_secondProportion);
+    if (m_userFirstWidth) {
+        // The user's width, as far as the second column keeps its smallest size.
+        first = std::max(0, std::min(*m_userFirstWidth, width - header()->minimumSectionSize()));
+    }
+    m_fitting = true;
+    header()->resizeSection(0, first);
+    m_fitting = false;
+}
+
+bool CatalogueTreeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_headerMouseDown = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_headerMouseDown = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTreeView::eventFilter(watched, event);
 }
 
 void CatalogueTreeView::resizeEvent(QResizeEvent *event)
 {
     QTreeView::resizeEvent(event);
     fitColumns();
+}
+
+int CatalogueTreeView::heightCutOffBelow() const
+{
+    QRect shown = rect();
+    QPoint offset;
+    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        shown &= w->parentWidget()->rect().translated(-offset);
+    }
+    if (shown.isEmpty())
+        return 0;
+    return std::clamp(rect().bottom() - shown.bottom(), 0, std::max(0, height() - viewportMargins().top()));
+}
+
+void CatalogueTreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    // Rows are laid out only in the part of the tree that its parents show, so
+    // scrolling a row into view brings it into sight; the rest stays empty.
+    const QMargins margins = viewportMargins();
+    const int cut = heightCutOffBelow();
+    if (margins.bottom() != cut)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), cut);
+}
+
+bool CatalogueTreeView::isElided(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() > option.rect.width();
+}
+
+QString CatalogueTreeView::toolTipFor(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isElided(index))
+        return {};
+    const QString title = index.siblingAtColumn(0).data().toString();
+    const QString shortTitle = index.siblingAtColumn(1).data().toString();
+    // Rich text, so that a title that looks like markup is shown as written;
+    // one line each, so the two texts are told apart.
+    QString text = QStringLiteral("<p style='white-space:pre'>") + title.toHtmlEscaped();
+    if (!shortTitle.isEmpty())
+        text += QStringLiteral("<br>") + shortTitle.toHtmlEscaped();
+    return text + QStringLiteral("</p>");
+}
+
+bool CatalogueTreeView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = toolTipFor(index);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 void CatalogueTreeView::headerClicked(int section)
@@ -151,6 +249,8 @@ void CatalogueTreeView::currentChanged(const QModelIndex &current, const QModelI
 
 void CatalogueTreeView::keyPressEvent(QKeyEvent *event)
 {
+    if (!event->isAutoRepeat())
+        m_pressedKeys.insert(event->key());
     if (m_model && event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         m_search.end();
         QTreeView::keyPressEvent(event);
@@ -179,6 +279,13 @@ void CatalogueTreeView::keyPressEvent(QKeyEvent *event)
 
 void CatalogueTreeView::keyReleaseEvent(QKeyEvent *event)
 {
+    // A release whose press went elsewhere (it may have closed a message box
+    // shown by the last release) or a repeat while the key is held does nothing:
+    // one press and release act once.
+    if (event->isAutoRepeat() || !m_pressedKeys.remove(event->key())) {
+        QTreeView::keyReleaseEvent(event);
+        return;
+    }
     int key = event->key();
     emit keyUp(&key, event->modifiers());
     if (key == 0) {
@@ -194,15 +301,36 @@ void CatalogueTreeView::mousePressEvent(QMouseEvent *event)
     QTreeView::mousePressEvent(event);
 }
 
+bool CatalogueTreeView::onExpandArrow(const QModelIndex &index, const QPoint &pos) const
+{
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (!itemsExpandable() || !model()->hasChildren(first) || (!rootIsDecorated() && !first.parent().isValid()))
+        return false;
+    // The arrow sits in the indentation just before the first column's text, as the tree draws it.
+    const QRect cell = visualRect(first);
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = isRightToLeft() ? QRect(cell.right() + 1, cell.top(), indentation(), cell.height())
+                                  : QRect(cell.left() - indentation(), cell.top(), indentation(), cell.height());
+    return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &option, this).contains(pos);
+}
+
 void CatalogueTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // Only a double-click on the row the first click focused acts: one on an
+    // expand arrow, below the rows or on another row must not open the
+    // focused row's document.
+    const QPoint pos = event->position().toPoint();
+    const QPersistentModelIndex hit = indexAt(pos).siblingAtColumn(0);
+    const bool onRow = hit.isValid() && !onExpandArrow(hit, pos) && currentIndex().siblingAtColumn(0) == hit;
     QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && onRow && currentIndex().siblingAtColumn(0) == hit)
         emit dblClick();
 }
 
 void CatalogueTreeView::focusOutEvent(QFocusEvent *event)
 {
+    m_pressedKeys.clear();
     m_search.end();
     QTreeView::focusOutEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "core/IncrementalSearch.h"
 
 #include <QColor>
+#include <QSet>
 #include <QTreeView>
 
 namespace skyrell {
@@ -13,6 +14,8 @@ class CatalogueTreeModel;
 // search result tree show it: two columns filling the width in a fixed
 // proportion, header-click sorting, rows with children filled with a group
 // colour, and an incremental search that also looks into collapsed branches.
+// A tree may reach below the part of it that its parents show; rows are laid
+// out in the part that shows, so a focused row is always in sight.
 class CatalogueTreeView : public QTreeView {
     Q_OBJECT
 public:
@@ -37,12 +40,18 @@ public:
 
     const IncrementalSearch &incrementalSearch() const { return m_search; }
 
+    // The tooltip of a cell: its row's title and short title when the cell's
+    // text does not fit; empty otherwise.
+    QString toolTipFor(const QModelIndex &index) const;
+
 signals:
     // The focused node changed to the row with this ID.
     void focusedIdChanged(qint32 id);
-    // A double-click, after a node with children has been toggled.
+    // A double-click on the focused row, after a node with children has been
+    // toggled. Not raised for a double-click on an expand arrow or below the rows.
     void dblClick();
-    // A key was released; the receiver may set *key to 0.
+    // A key whose press this tree received was released (auto-repeat is no
+    // release); the receiver may set *key to 0.
     void keyUp(int *key, Qt::KeyboardModifiers modifiers);
 
 protected:
@@ -54,6 +63,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     // Our own incremental search replaces Qt's, which only sees visible rows.
@@ -63,12 +75,21 @@ private:
     void fitColumns();
     void revealAndFocus(const QModelIndex &index);
     void headerClicked(int section);
+    bool onExpandArrow(const QModelIndex &index, const QPoint &pos) const;
+    int heightCutOffBelow() const;
+    bool isElided(const QModelIndex &index) const;
 
     CatalogueTreeModel *m_model = nullptr;
     IncrementalSearch m_search;
     int m_firstProportion = 1;
     int m_secondProportion = 1;
     QColor m_groupColor;
+    // The first column's width once the user has set it; kept for the whole run.
+    std::optional<int> m_userFirstWidth;
+    bool m_headerMouseDown = false;
+    bool m_fitting = false;
+    // Keys whose press this tree received and whose release has not come yet.
+    QSet<int> m_pressedKeys;
 };
 
 } // namespace skyrell

@@ -2,6 +2,8 @@
 
 #include "DiscPaths.h"
 
+#include <QFileInfo>
+
 namespace skyrell::DocumentPaths {
 
 QString catalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName)
@@ -30,6 +32,25 @@ QString standaloneName(int tag)
 QString standaloneDocument(const QString &discFolder, const QString &name)
 {
     return discFolder + name + QStringLiteral(".pdf");
+}
+
+QString resolveCatalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName)
+{
+    return DiscPaths::resolveFileInside(catalogueDocument(discFolder, set, pdfFileName),
+                                        discFolder + set + QStringLiteral("/pdf"), discFolder);
+}
+
+QString resolveStandaloneDocument(const QString &discFolder, const QString &name)
+{
+    return DiscPaths::resolveFileInside(standaloneDocument(discFolder, name), discFolder);
+}
+
+QString readFailureMessage(const QString &path)
+{
+    const QString why = DiscPaths::readError(path);
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("The file \"%1\" is on the disc but cannot be read: %2").arg(QFileInfo(path).fileName(), why);
 }
 
 } // namespace skyrell::DocumentPaths

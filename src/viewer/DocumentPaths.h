@@ -16,6 +16,19 @@ QString catalogueDocument(const QString &discFolder, const QString &set, const Q
 QString standaloneName(int tag);
 QString standaloneDocument(const QString &discFolder, const QString &name);
 
+// The file to load for a catalogue row: the composed path resolved inside the
+// set's "pdf" folder (symlinks may lead elsewhere on the disc), as a
+// canonical path; empty when there is no such file or the name leads out of
+// the folder, which the viewer reports as a file not on the disc.
+QString resolveCatalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName);
+
+// The same for a stand-alone document, which must lie inside the disc folder.
+QString resolveStandaloneDocument(const QString &discFolder, const QString &name);
+
+// What the user is told when a document that is on the disc cannot be read
+// (its permissions, for instance); empty when it can be read.
+QString readFailureMessage(const QString &path);
+
 } // namespace DocumentPaths
 
 } // namespace skyrell

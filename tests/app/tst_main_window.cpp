@@ -85,11 +85,14 @@ private slots:
     void failedFirstChoiceStillShowsTheTree();
     void choosingASetShowsItsTreeCollapsed();
     void leavesOpenDocumentsAndGroupsToggle();
+    void enterActsOnceOnItsOwnPress_data();
+    void enterActsOnceOnItsOwnPress();
     void reportsMissingAndDamagedDocuments();
     void opensStandaloneDocuments();
     void tabsSwitchPanes();
     void searchFindsAndHandsOver();
     void searchWithoutResultOrKeywordTable();
+    void focusedResultsStayInSight();
     void errorReportAddsFullStop_data();
     void errorReportAddsFullStop();
 };
@@ -287,6 +290,62 @@ void TestMainWindow::leavesOpenDocumentsAndGroupsToggle()
     QVERIFY(f.dialogs.shown.empty());
 }
 
+void TestMainWindow::enterActsOnceOnItsOwnPress_data()
+{
+    // Enter events as the platform sends them to the focused control: p press,
+    // r release, P and R their auto-repeats while the key is held.
+    QTest::addColumn<bool>("inSearch");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("loads");
+    QTest::newRow("missing document") << false << 4 << "pr" << 1 << 0;
+    // The box opened by the release is closed by the next press; its release comes back to the tree.
+    QTest::newRow("release after the box closed") << false << 4 << "prr" << 1 << 0;
+    QTest::newRow("held on a leaf") << false << 3 << "pRPRPRPr" << 0 << 1;
+    QTest::newRow("held on a missing document") << false << 4 << "pRPRPr" << 1 << 0;
+    // The result is taken over once; the browse tree opens nothing.
+    QTest::newRow("held on a search result") << true << 3 << "pRPRPr" << 0 << 0;
+}
+
+void TestMainWindow::enterActsOnceOnItsOwnPress()
+{
+    QFETCH(bool, inSearch);
+    QFETCH(int, id);
+    QFETCH(QString, keys);
+    QFETCH(int, errors);
+    QFETCH(int, loads);
+    Fixture f;
+    QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
+    f.disc.file("aip/pdf/GEN_1_1.pdf");
+    f.open();
+    f.choose(f.window->ActionManager->actDocSelAIP);
+    TfrmAIP &w = *f.window;
+    CatalogueTreeView *tree = w.TreeListBrowse;
+    if (inSearch) {
+        w.btnSearchPaneClick();
+        w.cbWholeWord->setChecked(false);
+        w.edSearch->setText("GEN");
+        w.btnSearchClick();
+        tree = w.TreeListSearch;
+    }
+    QVERIFY(tree->focusId(id));
+    tree->setFocus();
+    QCOMPARE(QApplication::focusWidget(), tree);
+    for (const QChar c : keys) {
+        const QEvent::Type type = c.toLower() == u'p' ? QEvent::KeyPress : QEvent::KeyRelease;
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), c.isUpper());
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    }
+    QCOMPARE(f.dialogs.kinds().count("error"), errors);
+    QCOMPARE(f.view()->loaded.size(), loads);
+    if (inSearch) {
+        QVERIFY(w.pSearch->isHidden());
+        QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(id));
+        QCOMPARE(QApplication::focusWidget(), w.TreeListBrowse);
+    }
+}
+
 void TestMainWindow::reportsMissingAndDamagedDocuments()
 {
     Fixture f;
@@ -439,6 +498,38 @@ void TestMainWindow::searchWithoutResultOrKeywordTable()
     QTest::mouseClick(noKeywords.window->btnSearch, Qt::LeftButton);
     QCOMPARE(noKeywords.dialogs.kinds(), QStringList{"report"});
     QCOMPARE(noKeywords.window->searchModel->rowCount(), 0);
+}
+
+void TestMainWindow::focusedResultsStayInSight()
+{
+    // Many hits; the row the result opens on (the first by ID) sorts last.
+    QList<CatalogueRow> rows{docRow(1, std::nullopt, "Zulu apron", "Z")};
+    for (int i = 2; i <= 150; ++i)
+        rows << docRow(i, std::nullopt, QStringLiteral("AD 2 apron %1").arg(i, 3, 10, QLatin1Char('0')), "A");
+    Fixture f;
+    QVERIFY(f.disc.catalogue("aip", rows));
+    f.open();
+    f.choose(f.window->ActionManager->actDocSelAIP);
+    TfrmAIP &w = *f.window;
+    // A row is in sight when it lies wholly inside the lower area, which cuts off both trees.
+    const auto inSight = [&w](CatalogueTreeView *tree) {
+        const QRect cell = tree->visualRect(tree->currentIndex());
+        const QRect inArea(tree->viewport()->mapTo(w.pAllBottomItems, cell.topLeft()), cell.size());
+        return tree->currentIndex().isValid() && w.pAllBottomItems->rect().contains(inArea);
+    };
+    w.btnSearchPaneClick();
+    w.edSearch->setText("apron");
+    w.btnSearchClick();
+    QCOMPARE(w.TreeListSearch->focusedId(), std::optional<qint32>(1));
+    QVERIFY(inSight(w.TreeListSearch));
+
+    w.TreeListSearch->setFocus();
+    QTest::keyClick(w.TreeListSearch, Qt::Key_Home);
+    QTest::keyClick(w.TreeListSearch, Qt::Key_End);
+    QVERIFY(inSight(w.TreeListSearch));
+    QTest::keyClick(w.TreeListSearch, Qt::Key_Return);
+    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(1));
+    QVERIFY(inSight(w.TreeListBrowse));
 }
 
 void TestMainWindow::errorReportAddsFullStop_data()

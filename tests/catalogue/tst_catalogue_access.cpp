@@ -4,9 +4,13 @@
 #include "CatalogueSchema.h"
 #include "CatalogueTable.h"
 #include "JetDate.h"
+#include "catalogue/jet/CatalogueTables.h"
+#include "catalogue/jet/DatabaseWriter.h"
 #include "support/SharedFiles.h"
 
 #include <QDirIterator>
+#include <array>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,6 +72,78 @@ QJsonObject documentTable(const QString &fixture)
     return {};
 }
 
+// Small catalogues made by our own writer, some damaged afterwards the way a
+// bad copy damages them. Document holds 37 rows and Keyword 23, numbers no
+// system table holds, so their table definitions can be found by count.
+constexpr quint32 DocumentRows = 37;
+constexpr quint32 KeywordRows = 23;
+
+jet::TableData documentRowsWithIds(const QList<std::optional<qint32>> &ids)
+{
+    // Neither auto-numbered nor indexed, so any ID can be stored, Null included.
+    jet::TableSpec spec = jet::documentTableSpec();
+    spec.columns[0].autoNumber = false;
+    spec.indexes.clear();
+    jet::TableData table{spec, {}};
+    for (const std::optional<qint32> &id : ids)
+        table.rows.append({id, std::nullopt, QStringLiteral("row"), QString(), std::nullopt, std::nullopt, 0,
+                           QStringLiteral("a.pdf"), std::nullopt});
+    return table;
+}
+
+// Document with ID, Parent and ImageIndex of the given kinds, unindexed.
+jet::TableData documentWithKinds(jet::ColumnType id, jet::ColumnType parent, jet::ColumnType image,
+                                 const QList<std::array<qint64, 3>> &values)
+{
+    jet::TableSpec spec = jet::documentTableSpec();
+    spec.indexes.clear();
+    const std::pair<int, jet::ColumnType> kinds[] = {{0, id}, {1, parent}, {6, image}};
+    for (const auto &[column, type] : kinds) {
+        spec.columns[column].type = type;
+        spec.columns[column].autoNumber = false;
+        spec.columns[column].length = type == jet::ColumnType::Text ? 10 : 0;
+    }
+    jet::TableData table{spec, {}};
+    for (const auto &[rowId, rowParent, rowImage] : values)
+        table.rows.append({rowId, rowParent, QStringLiteral("row"), QString(), std::nullopt, std::nullopt, rowImage,
+                           QStringLiteral("a.pdf"), std::nullopt});
+    return table;
+}
+
+QList<jet::TableData> soundTables()
+{
+    QList<CatalogueRow> documents;
+    for (qint32 id = 1; id <= qint32(DocumentRows); ++id) {
+        CatalogueRow row;
+        row.id = id;
+        row.parent = id > 1 ? std::optional<qint32>(1) : std::nullopt;
+        row.title = QStringLiteral("Title %1").arg(id);
+        documents.append(row);
+    }
+    QList<KeywordRow> keywords;
+    for (qint32 i = 0; i < qint32(KeywordRows); ++i)
+        keywords.append({QStringLiteral("word%1").arg(i), 1 + i % qint32(DocumentRows)});
+    return jet::catalogueTables(documents, keywords);
+}
+
+// Sets the row count of the one table definition page that declares `from` rows.
+bool patchRowCount(QByteArray &image, quint32 from, quint32 to)
+{
+    constexpr qsizetype PageSize = 4096, CountOffset = 16;
+    int patched = 0;
+    for (qsizetype page = 0; page + PageSize <= image.size(); page += PageSize) {
+        uchar *p = reinterpret_cast<uchar *>(image.data() + page);
+        const quint32 count = quint32(p[CountOffset]) | quint32(p[CountOffset + 1]) << 8
+                              | quint32(p[CountOffset + 2]) << 16 | quint32(p[CountOffset + 3]) << 24;
+        if (p[0] != 0x02 || count != from)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            p[CountOffset + i] = uchar(to >> (8 * i));
+        ++patched;
+    }
+    return patched == 1;
+}
+
 QString dateText(const std::optional<JetDate> &d)
 {
     return d ? jetDateToDateTime(*d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -84,6 +160,10 @@ private slots:
     void sortsRowsByIdAndTellsNullFromEmpty();
     void failsToOpenWhatIsNoWholeCatalogue_data();
     void failsToOpenWhatIsNoWholeCatalogue();
+    void refusesDamagedTables_data();
+    void refusesDamagedTables();
+    void integerFieldsTakeEveryIntegerWidth_data();
+    void integerFieldsTakeEveryIntegerWidth();
     void opensWithoutKeywordTable();
     void survivesFilesThatBreakLibmdb_data();
     void survivesFilesThatBreakLibmdb();
@@ -91,7 +171,10 @@ private slots:
     void locateMovesCurrentRowOnlyWhenFound();
     void closingConnectionClosesTable();
     void rejectsMalformedStreams();
+    void stopsAReaderThatMakesNoProgress_data();
+    void stopsAReaderThatMakesNoProgress();
     void dataSourceIsTakenFromConnectionString();
+    void opensAPathThatHoldsSemicolons();
 };
 
 void TestCatalogueAccess::readsEveryRowAsWritten_data()
@@ -182,6 +265,108 @@ void TestCatalogueAccess::failsToOpenWhatIsNoWholeCatalogue()
     QVERIFY(cat.table.rows().empty());
 }
 
+void TestCatalogueAccess::refusesDamagedTables_data()
+{
+    QTest::addColumn<QList<jet::TableData>>("tables");
+    QTest::addColumn<quint32>("countFrom");
+    QTest::addColumn<quint32>("countTo");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("sound") << soundTables() << 0u << 0u << true;
+    QTest::newRow("Document declares fewer rows") << soundTables() << DocumentRows << 20u << false;
+    QTest::newRow("Document declares no rows") << soundTables() << DocumentRows << 0u << false;
+    QTest::newRow("Document declares more rows") << soundTables() << DocumentRows << 60u << false;
+    QTest::newRow("Keyword declares fewer rows") << soundTables() << KeywordRows << 10u << false;
+    QTest::newRow("Keyword declares more rows") << soundTables() << KeywordRows << 24u << false;
+
+    QList<jet::TableData> nullId = soundTables();
+    nullId[0] = documentRowsWithIds({1, std::nullopt, 3});
+    QTest::newRow("Null ID") << nullId << 0u << 0u << false;
+    QList<jet::TableData> repeated = soundTables();
+    repeated[0] = documentRowsWithIds({1, 2, 3, 2});
+    QTest::newRow("repeated ID") << repeated << 0u << 0u << false;
+    QList<jet::TableData> distinct = soundTables();
+    distinct[0] = documentRowsWithIds({3, 1, 2});
+    QTest::newRow("unindexed, distinct IDs") << distinct << 0u << 0u << true;
+}
+
+// A damaged count, a Null or a repeated ID refuses the whole catalogue: a
+// damaged file never shows as a sound one with rows missing or made up.
+void TestCatalogueAccess::refusesDamagedTables()
+{
+    QFETCH(QList<jet::TableData>, tables);
+    QFETCH(quint32, countFrom);
+    QFETCH(quint32, countTo);
+    QFETCH(bool, opens);
+
+    jet::DatabaseWriter writer;
+    for (const jet::TableData &table : tables)
+        QVERIFY(writer.addTable(table));
+    QString error;
+    std::optional<QByteArray> image = writer.build(&error);
+    QVERIFY2(image, qPrintable(error));
+    if (countFrom != countTo)
+        QVERIFY(patchRowCount(*image, countFrom, countTo));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("data.mdb")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*image);
+    file.close();
+
+    OpenCatalogue cat(file.fileName());
+    const QString failure = cat.open();
+    QVERIFY2(failure.isEmpty() == opens, qPrintable(failure));
+    if (!opens) {
+        QVERIFY(!cat.table.active());
+        QVERIFY(cat.table.rows().empty());
+    }
+}
+
+void TestCatalogueAccess::integerFieldsTakeEveryIntegerWidth_data()
+{
+    using jet::ColumnType;
+    QTest::addColumn<jet::TableData>("document");
+    QTest::addColumn<bool>("opens");
+
+    const QList<std::array<qint64, 3>> rows{{1, 0, 0}, {200, 1, 255}, {7, 200, 3}};
+    QTest::newRow("Byte") << documentWithKinds(ColumnType::Byte, ColumnType::Byte, ColumnType::Byte, rows) << true;
+    QTest::newRow("Integer") << documentWithKinds(ColumnType::Integer, ColumnType::Integer, ColumnType::Integer,
+                                                  {{1, 0, -300}, {200, 1, 32767}, {7, 200, 3}})
+                             << true;
+    QTest::newRow("mixed") << documentWithKinds(ColumnType::Integer, ColumnType::Long, ColumnType::Byte, rows) << true;
+    QTest::newRow("text ID") << documentWithKinds(ColumnType::Text, ColumnType::Long, ColumnType::Long, {}) << false;
+    QTest::newRow("floating Parent") << documentWithKinds(ColumnType::Long, ColumnType::Double, ColumnType::Long, {})
+                                     << false;
+    QTest::newRow("yes/no ImageIndex") << documentWithKinds(ColumnType::Long, ColumnType::Long, ColumnType::Boolean, {})
+                                       << false;
+}
+
+// ID, Parent and ImageIndex are integer fields, which read any integer
+// width with its sign as stored; other kinds stay refused.
+void TestCatalogueAccess::integerFieldsTakeEveryIntegerWidth()
+{
+    QFETCH(jet::TableData, document);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.mdb"));
+    QString error;
+    QVERIFY2(jet::DatabaseWriter::writeTables({document, jet::catalogueTables({}, {}).at(1)}, file, true, &error),
+             qPrintable(error));
+
+    OpenCatalogue cat(file);
+    const QString failure = cat.open();
+    QVERIFY2(failure.isEmpty() == opens, qPrintable(failure));
+    if (!opens)
+        return;
+    QCOMPARE(cat.table.rows().size(), size_t(document.rows.size()));
+    for (const jet::Row &expected : document.rows) {
+        const qint64 id = std::get<qint64>(expected[0].data());
+        QVERIFY(cat.table.locate(qint32(id)));
+        QCOMPARE(qint64(cat.table.currentRow()->parent.value()), std::get<qint64>(expected[1].data()));
+        QCOMPARE(qint64(cat.table.currentRow()->imageIndex.value()), std::get<qint64>(expected[6].data()));
+    }
+}
+
 void TestCatalogueAccess::opensWithoutKeywordTable()
 {
     REQUIRE_SHARED();
@@ -206,9 +391,9 @@ void TestCatalogueAccess::survivesFilesThatBreakLibmdb()
     REQUIRE_SHARED();
     QFETCH(QString, file);
     CatalogueReader::Limits limits;
-    limits.memoryBytes = qint64(512) << 20;
+    if (limits.memoryBytes > 0) // none in sanitized builds
+        limits.memoryBytes = qint64(512) << 20;
     limits.cpuSeconds = 5;
-    limits.wallMilliseconds = 10'000;
     OpenCatalogue cat(file, limits);
     QVERIFY(!cat.open().isEmpty());
     QVERIFY(!cat.connection.connected());
@@ -277,12 +462,81 @@ void TestCatalogueAccess::rejectsMalformedStreams()
     QVERIFY(!parseCatalogueStream(hugeCount).ok);
 }
 
+void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("idleMilliseconds");
+    QTest::addColumn<int>("cpuSeconds");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("withinMilliseconds");
+
+    QTest::newRow("silent") << QByteArray("exec /bin/sleep 600") << 500 << 60 << false << 3000;
+    QTest::newRow("silent after a start") << QByteArray("printf 'SKYCAT1\\n'; exec /bin/sleep 600") << 500 << 60
+                                          << false << 3000;
+    QTest::newRow("spins without output") << QByteArray("while :; do :; done") << 60'000 << 1 << false << 8000;
+    // Longer in all than the idle limit, but never silent for that long.
+    QTest::newRow("slow but steady")
+        << QByteArray("printf 'SKYCAT1\\n'; for i in 1 2 3 4 5 6; do /bin/sleep 0.2; printf 'T\\001\\000XM'; done; "
+                      "printf Z")
+        << 700 << 60 << true << 10'000;
+}
+
+// The reader is stopped when it stalls or spins, however long a reader that
+// keeps writing takes.
+void TestCatalogueAccess::stopsAReaderThatMakesNoProgress()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, idleMilliseconds);
+    QFETCH(int, cpuSeconds);
+    QFETCH(bool, ok);
+    QFETCH(int, withinMilliseconds);
+
+    QTemporaryDir dir;
+    QFile program(dir.filePath(QStringLiteral("reader")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n" + script + "\n");
+    program.close();
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    CatalogueReader::Limits limits;
+    limits.idleMilliseconds = idleMilliseconds;
+    limits.cpuSeconds = cpuSeconds;
+    QElapsedTimer timer;
+    timer.start();
+    const ReadResult result = CatalogueReader(program.fileName(), limits).read(QStringLiteral("x.mdb"), {"X"});
+    QVERIFY2(result.ok == ok, qPrintable(result.error));
+    QVERIFY(timer.elapsed() < withinMilliseconds);
+    if (ok)
+        QCOMPARE(result.tables.size(), size_t(6));
+}
+
 void TestCatalogueAccess::dataSourceIsTakenFromConnectionString()
 {
     QCOMPARE(CatalogueConnection::dataSource(connectionStringFor(QStringLiteral("/disc/aip/data.mdb"))),
              QStringLiteral("/disc/aip/data.mdb"));
     CatalogueConnection connection(CatalogueReader(testsupport::readerProgram()));
     QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
+}
+
+// A folder name may hold what a connection string uses as syntax; the path is
+// kept as a path and the connection string only shows it.
+void TestCatalogueAccess::opensAPathThatHoldsSemicolons()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("AIP; Data Source=/nowhere;x=1"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/data.mdb");
+    QString error;
+    QVERIFY2(jet::DatabaseWriter::writeTables(soundTables(), file, true, &error), qPrintable(error));
+
+    CatalogueConnection connection(CatalogueReader(testsupport::readerProgram()));
+    CatalogueTable table(&connection);
+    connection.setDataSource(file);
+    QCOMPARE(connection.dataSource(), file);
+    QVERIFY(connection.connectionString().contains(file));
+    connection.open();
+    table.open();
+    QCOMPARE(table.rows().size(), size_t(DocumentRows));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueAccess)

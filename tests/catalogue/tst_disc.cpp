@@ -1,11 +1,16 @@
 #include "AutorunInfo.h"
 #include "DiscPaths.h"
+#include "DocumentPaths.h"
 #include "DocumentSets.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skyrell;
 
@@ -15,6 +20,18 @@ void touch(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+void fifo(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+}
+
+void symlink(const QString &target, const QString &link)
+{
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    QVERIFY(QFile::link(target, link));
 }
 } // namespace
 
@@ -30,6 +47,12 @@ private slots:
     void findsFilesRegardlessOfLetterCase_data();
     void findsFilesRegardlessOfLetterCase();
     void offersExactlyTheSetsPresent();
+    void specialFilesAreAbsent();
+    void documentsStayInsideTheirFolder_data();
+    void documentsStayInsideTheirFolder();
+    void resolvesFromARelativeDiscFolder_data();
+    void resolvesFromARelativeDiscFolder();
+    void tellsUnreadableFromMissing();
 };
 
 void TestDisc::readsReleaseInformation_data()
@@ -37,8 +60,11 @@ void TestDisc::readsReleaseInformation_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("date");
     QTest::newRow("plain") << QByteArray("[Release]\nDate=15 December 2026\n") << "15 December 2026";
-    QTest::newRow("CRLF, blanks, other case") << QByteArray("[ release ]\r\n  DATE =  01 JAN 2027  \r\n")
+    QTest::newRow("CRLF, blanks, other case") << QByteArray("  [release]  \r\n  DATE =  01 JAN 2027  \r\n")
                                               << "01 JAN 2027";
+    QTest::newRow("section name keeps its blanks") << QByteArray("[ Release ]\nDate=x\n") << "";
+    QTest::newRow("heading without bracket is a line")
+        << QByteArray("[Release]\n[Options\nDate=x\n[Options]\nDate=y\n") << "x";
     QTest::newRow("quotes stripped") << QByteArray("[Release]\nDate=\"AIRAC 2612\"\n") << "AIRAC 2612";
     QTest::newRow("single quotes") << QByteArray("[Release]\nDate='x'\n") << "x";
     QTest::newRow("unpaired quote kept") << QByteArray("[Release]\nDate=\"x\n") << "\"x";
@@ -49,6 +75,17 @@ void TestDisc::readsReleaseInformation_data()
     QTest::newRow("no key") << QByteArray("[Release]\nVersion=3\n") << "";
     QTest::newRow("UTF-8") << QByteArray("[Release]\nDate=1 d\xC3\xA9" "cembre\n") << QString::fromUtf8("1 décembre");
     QTest::newRow("Latin-1") << QByteArray("[Release]\nDate=1 d\xE9" "cembre\n") << QString::fromUtf8("1 décembre");
+    QTest::newRow("code page 1252") << QByteArray("[Release]\nDate=16 MAY 2024 \x96 \x80\x93x\x94\n")
+                                    << QString::fromUtf8("16 MAY 2024 – €“x”");
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF[Release]\nDate=\xE2\x80\x93\n") << QString::fromUtf8("–");
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray::fromRawData(reinterpret_cast<const char *>(u"\uFEFF[Release]\r\nDate=\u2013 AIRAC\r\n"), 52)
+        << QString::fromUtf8("– AIRAC");
+    QTest::newRow("UTF-16BE with its mark")
+        << QByteArray("\xFE\xFF\0[\0R\0e\0l\0e\0a\0s\0e\0]\0\n\0D\0a\0t\0e\0=\x20\x13", 34)
+        << QString::fromUtf8("–");
+    QTest::newRow("end-of-file Ctrl-Z") << QByteArray("[Release]\nDate=16 MAY 2024\x1A") << "16 MAY 2024";
+    QTest::newRow("Ctrl-Z on a line of its own") << QByteArray("[Release]\r\nDate=a\r\n\x1A") << "a";
     QTest::newRow("capped at 2047") << (QByteArray("[Release]\nDate=") + QByteArray(3000, 'x'))
                                     << QString(2047, QLatin1Char('x'));
 }
@@ -131,6 +168,120 @@ void TestDisc::offersExactlyTheSetsPresent()
     QCOMPARE(available, (QStringList{"aip", "amdt"}));
     QCOMPARE(DocumentSets::forTag(4)->folder, "suma");
     QCOMPARE(DocumentSets::forTag(7), nullptr);
+}
+
+// A FIFO, whatever its name, is no file: opening one would wait for a writer
+// and freeze the window. Symlinks to regular files count as the file.
+void TestDisc::specialFilesAreAbsent()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    fifo(root + "aip/data.mdb");
+    fifo(root + "AIC/DATA.MDB");
+    touch(root + "real.mdb");
+    symlink(root + "real.mdb", root + "sup/data.mdb");
+    fifo(root + "autorun.inf");
+    fifo(root + "Help.pdf");
+    fifo(root + "sup/pdf/a.pdf");
+
+    QElapsedTimer timer;
+    timer.start();
+    QStringList available;
+    for (const DocumentSet &set : DocumentSets::all()) {
+        if (DocumentSets::isAvailable(root, set))
+            available << QString::fromLatin1(set.folder);
+    }
+    QCOMPARE(available, QStringList{"sup"});
+    QCOMPARE(DiscPaths::resolveFile(root + "autorun.inf"), QString());
+    QCOMPARE(AutorunInfo::load(root + "autorun.inf").releaseDate(), QString());
+    QCOMPARE(DocumentPaths::resolveStandaloneDocument(root, "Help"), QString());
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "sup", "a.pdf"), QString());
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "sup", "A.PDF"), QString());
+    QVERIFY(timer.elapsed() < 1000);
+}
+
+void TestDisc::documentsStayInsideTheirFolder_data()
+{
+    QTest::addColumn<QString>("pdfFileName");
+    QTest::addColumn<QString>("loaded"); // relative to the disc, or empty when refused
+    QTest::newRow("plain") << "GEN_1.pdf" << "aip/pdf/GEN_1.pdf";
+    QTest::newRow("backslashes") << "charts\\AD2.pdf" << "aip/pdf/charts/AD2.pdf";
+    QTest::newRow("other letter case") << "CHARTS\\ad2.PDF" << "aip/pdf/charts/AD2.pdf";
+    QTest::newRow("up and back in") << "charts\\..\\GEN_1.pdf" << "aip/pdf/GEN_1.pdf";
+    QTest::newRow("into another set") << "..\\..\\aic\\pdf\\AIC_1.pdf" << "";
+    QTest::newRow("off the disc") << "../../../../../../../../../../etc/passwd" << "";
+    QTest::newRow("off the disc, backslashes") << "..\\..\\..\\..\\..\\..\\..\\etc\\passwd" << "";
+    QTest::newRow("absolute name stays inside") << "/etc/passwd" << "";
+    QTest::newRow("the pdf folder itself") << "" << "";
+    QTest::newRow("symlink within the disc") << "shared.pdf" << "common/shared.pdf";
+    QTest::newRow("symlink off the disc") << "outside.pdf" << "";
+    QTest::newRow("folder symlink off the disc") << "away\\secret.pdf" << "";
+}
+
+// A catalogue names files inside its set's pdf folder; a name that leads
+// elsewhere is treated as a file not on the disc. Symlinks that stay on the
+// disc are followed.
+void TestDisc::documentsStayInsideTheirFolder()
+{
+    QFETCH(QString, pdfFileName);
+    QFETCH(QString, loaded);
+    QTemporaryDir outside;
+    touch(outside.filePath("outside.pdf"));
+    touch(outside.filePath("secret.pdf"));
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    touch(root + "aip/pdf/GEN_1.pdf");
+    touch(root + "aip/pdf/charts/AD2.pdf");
+    touch(root + "aic/pdf/AIC_1.pdf");
+    touch(root + "common/shared.pdf");
+    symlink(root + "common/shared.pdf", root + "aip/pdf/shared.pdf");
+    symlink(outside.filePath("outside.pdf"), root + "aip/pdf/outside.pdf");
+    symlink(outside.path(), root + "aip/pdf/away");
+
+    const QString expected = loaded.isEmpty() ? QString() : QFileInfo(root + loaded).canonicalFilePath();
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", pdfFileName), expected);
+}
+
+void TestDisc::resolvesFromARelativeDiscFolder_data()
+{
+    QTest::addColumn<QString>("disc");
+    QTest::newRow("dot") << "./";
+    QTest::newRow("by name from above") << "../disc/";
+}
+
+// A disc folder given relative to the current folder holds its documents too.
+void TestDisc::resolvesFromARelativeDiscFolder()
+{
+    QFETCH(QString, disc);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/disc/");
+    touch(root + "Help.pdf");
+    touch(root + "aip/pdf/a.pdf");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root));
+    const QString help = DocumentPaths::resolveStandaloneDocument(disc, "Help");
+    const QString document = DocumentPaths::resolveCatalogueDocument(disc, "aip", "a.pdf");
+    QDir::setCurrent(before);
+    QCOMPARE(help, QFileInfo(root + "Help.pdf").canonicalFilePath());
+    QCOMPARE(document, QFileInfo(root + "aip/pdf/a.pdf").canonicalFilePath());
+}
+
+// A document that is there but cannot be read is present (not "not in this
+// CD ROM") and gets a message of its own, which the viewer reports.
+void TestDisc::tellsUnreadableFromMissing()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    touch(root + "aip/pdf/a.pdf");
+    const QString path = DocumentPaths::resolveCatalogueDocument(root, "aip", "a.pdf");
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(DocumentPaths::readFailureMessage(path), QString());
+    if (::geteuid() == 0)
+        QSKIP("permission bits do not stop root (skyrell-disc's test runs the check as nobody)");
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "a.pdf"), path);
+    const QString message = DocumentPaths::readFailureMessage(path);
+    QVERIFY2(message.startsWith("The file \"a.pdf\" is on the disc but cannot be read: "), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestDisc)

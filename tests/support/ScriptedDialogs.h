@@ -11,11 +11,11 @@ namespace testsupport {
 class ScriptedDialogs : public skyrell::DialogService {
 public:
     struct Shown {
-        QString kind; // error, confirm, information, plain, report, startup, password
+        QString kind; // error, confirm, information, plain, report, startup, errorYesNo, okCancel, password
         QString text;
     };
 
-    // Answers for confirm / startupFailure (true = Yes / OK); default true.
+    // Answers for confirm / startupFailure / errorYesNo / confirmOkCancel (true = Yes / OK); default true.
     std::deque<bool> answers;
     std::deque<std::optional<QString>> passwords;
     std::vector<Shown> shown;
@@ -26,6 +26,8 @@ public:
     void plain(const QString &text) override { record("plain", text); }
     void errorReport(const QString &message) override { record("report", reportText(message)); }
     bool startupFailure(const QString &text) override { return record("startup", text), next(); }
+    bool errorYesNo(const QString &text) override { return record("errorYesNo", text), next(); }
+    bool confirmOkCancel(const QString &text) override { return record("okCancel", text), next(); }
     std::optional<QString> password(const QString &fileName, bool) override
     {
         record("password", fileName);

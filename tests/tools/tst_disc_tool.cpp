@@ -2,6 +2,7 @@
 #include "DiscDescription.h"
 #include "catalogue/jet/CatalogueTables.h"
 #include "support/SharedFiles.h"
+#include "support/TestDiscBuilder.h"
 
 #include "CatalogueConnection.h"
 #include "CatalogueSchema.h"
@@ -14,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skyrell;
 
@@ -30,11 +34,21 @@ struct Run {
     QByteArray err;
 };
 
-Run runTool(const QStringList &arguments)
+Run runTool(const QStringList &arguments, bool asUnprivilegedUser = false, int timeoutMs = 120'000)
 {
     QProcess process;
-    process.start(testsupport::binDir() + QStringLiteral("/skyrell-disc"), arguments);
-    process.waitForFinished(120'000);
+    const QString tool = testsupport::binDir() + QStringLiteral("/skyrell-disc");
+    // Permission bits do not stop root; the tool then runs as nobody.
+    if (asUnprivilegedUser && ::geteuid() == 0)
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--", tool} + arguments);
+    else
+        process.start(tool, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
 }
@@ -123,6 +137,8 @@ private slots:
     void demoDiscIsSound();
     void brokenDiscNamesEveryProblem();
     void checkFindsTreeFaults();
+    void checkTellsSpecialAndUnreadableFiles();
+    void opensADiscWhosePathHoldsSemicolons();
     void buildWritesWhatTheDescriptionSays();
     void buildRefusesNonEmptyFolder();
     void descriptionErrors_data();
@@ -356,6 +372,65 @@ void TestDiscTool::checkFindsTreeFaults()
     QVERIFY(problems("aic").contains("the search fails"));
     QVERIFY(problems("disc").contains("autorun.inf is missing"));
     QVERIFY(problems("disc").contains("Help.pdf is missing"));
+}
+
+// FIFOs count as absent and never block the check; files that are there but
+// cannot be read are called unreadable, not missing or damaged.
+void TestDiscTool::checkTellsSpecialAndUnreadableFiles()
+{
+    testsupport::TestDiscBuilder disc;
+    const QString root = disc.root();
+    const QList<CatalogueRow> rows{testsupport::docRow(1, std::nullopt, "GEN", "GEN"),
+                                   testsupport::docRow(2, 1, "GEN 1", "GEN 1", QStringLiteral("gen1.pdf")),
+                                   testsupport::docRow(3, 1, "GEN 2", "GEN 2", QStringLiteral("gen2.pdf"))};
+    QVERIFY(disc.catalogue("aip", rows));
+    QVERIFY(disc.catalogue("aic", rows));
+    disc.file("aip/pdf/gen1.pdf");
+    disc.file("aip/pdf/gen2.pdf");
+    disc.file("Help.pdf");
+    disc.file("autorun.inf", "[Release]\nDate=1 JAN 2027\n");
+    for (const char *name : {"News.pdf", "sup/data.mdb", "aip/pdf/fifo.pdf"}) {
+        QDir().mkpath(QFileInfo(root + name).absolutePath());
+        QCOMPARE(::mkfifo(QFile::encodeName(root + name).constData(), 0644), 0);
+    }
+    QVERIFY(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                            | QFile::ExeOther));
+
+    // First with everything readable: only the FIFOs are missing, and quickly.
+    QElapsedTimer timer;
+    timer.start();
+    Run run = runTool({"check", root}, false, 20'000);
+    QVERIFY2(timer.elapsed() < 10'000, "the check waited on a FIFO");
+    QString report = QString::fromUtf8(run.out);
+    QVERIFY2(report.contains("PROBLEM disc: News.pdf is missing"), qPrintable(report));
+    QVERIFY2(report.contains("ok sup: not present"), qPrintable(report));
+    QVERIFY2(!report.contains("unreadable"), qPrintable(report));
+
+    for (const char *name : {"aic/data.mdb", "aip/pdf/gen2.pdf", "Help.pdf", "autorun.inf"})
+        QVERIFY(QFile::setPermissions(root + name, QFile::WriteOwner));
+    run = runTool({"check", root}, true, 20'000);
+    report = QString::fromUtf8(run.out);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList expected{
+        "PROBLEM aic: aic/data.mdb is unreadable (",
+        "PROBLEM aip: row 3 (\"GEN 2\"): PdfFileName \"gen2.pdf\" is unreadable (",
+        "PROBLEM disc: Help.pdf is unreadable (",
+        "PROBLEM disc: autorun.inf is unreadable (",
+        "PROBLEM disc: News.pdf is missing",
+    };
+    for (const QString &line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + "\n--- in ---\n" + report));
+    QVERIFY(report.contains("ok aip: present: 3 rows"));
+}
+
+void TestDiscTool::opensADiscWhosePathHoldsSemicolons()
+{
+    QTemporaryDir dir;
+    const QString disc = dir.filePath("CD;Data Source=x;/");
+    QVERIFY(QDir().mkpath(disc + "aip/pdf"));
+    QVERIFY(jet::writeCatalogue(disc + "aip/data.mdb", {testsupport::docRow(1, std::nullopt, "GEN")}, {}, true));
+    const QList<CheckFinding> findings = DiscCheck(disc, CatalogueReader(testsupport::readerProgram())).run();
+    QVERIFY(findings.contains(CheckFinding{CheckFinding::Kind::Note, "aip", "present: 1 rows, 0 keywords"}));
 }
 
 void TestDiscTool::buildWritesWhatTheDescriptionSays()

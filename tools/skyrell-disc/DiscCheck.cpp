@@ -20,15 +20,17 @@ namespace {
 
 using Kind = CheckFinding::Kind;
 
-// How a file named on the disc is found.
-enum class Presence { Exact, OtherCase, Missing };
+// How a file named on the disc is found, as the viewer finds it.
+enum class Presence { Exact, OtherCase, Missing, Outside, Unreadable };
 
-Presence presence(const QString &path)
+Presence presence(const QString &path, const QString &folder, const QString &boundary)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir())
-        return Presence::Exact;
-    return DiscPaths::fileExists(path) ? Presence::OtherCase : Presence::Missing;
+    const QString found = DiscPaths::resolveFileInside(path, folder, boundary);
+    if (found.isEmpty())
+        return DiscPaths::fileExists(path) ? Presence::Outside : Presence::Missing;
+    if (!DiscPaths::readError(found).isEmpty())
+        return Presence::Unreadable;
+    return QFileInfo(path).isFile() ? Presence::Exact : Presence::OtherCase;
 }
 
 QString quoted(const std::optional<QString> &text)
@@ -118,6 +120,13 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
 {
     const auto add = [&](Kind kind, const QString &text) { findings.append({kind, folder, text}); };
 
+    const QString catalogueFile = DiscPaths::resolveFile(DocumentSets::cataloguePath(m_disc, folder));
+    if (const QString why = DiscPaths::readError(catalogueFile); !why.isEmpty()) {
+        add(Kind::Problem, QStringLiteral("%1 is unreadable (%2): the viewer offers the set but says: %3")
+                               .arg(relativeName(m_disc, catalogueFile), why, OpenFailureMessage));
+        return;
+    }
+
     SetCatalogue catalogue(m_disc, folder, m_reader);
     try {
         catalogue.open();
@@ -179,7 +188,7 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
         if (!havePdfFolder)
             continue;
         const QString path = DocumentPaths::catalogueDocument(m_disc, folder, *row.pdfFileName);
-        switch (presence(path)) {
+        switch (presence(path, pdfFolder, m_disc)) {
         case Presence::Exact:
             break;
         case Presence::OtherCase:
@@ -190,6 +199,16 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
         case Presence::Missing:
             add(Kind::Problem, QStringLiteral("%1: PdfFileName \"%2\" names no file in %3/pdf")
                                    .arg(rowName(row), *row.pdfFileName, folder));
+            break;
+        case Presence::Outside:
+            add(Kind::Problem, QStringLiteral("%1: PdfFileName \"%2\" leads out of %3/pdf or off the disc: "
+                                              "the viewer treats it as missing")
+                                   .arg(rowName(row), *row.pdfFileName, folder));
+            break;
+        case Presence::Unreadable:
+            add(Kind::Problem, QStringLiteral("%1: PdfFileName \"%2\" is unreadable (%3)")
+                                   .arg(rowName(row), *row.pdfFileName,
+                                        DiscPaths::readError(DiscPaths::resolveFile(path))));
             break;
         }
     }
@@ -202,9 +221,17 @@ void DiscCheck::checkStandaloneDocuments(QList<CheckFinding> &findings) const
         const QString name = DocumentPaths::standaloneName(tag);
         const QString path = DocumentPaths::standaloneDocument(m_disc, name);
         const QString file = name + QStringLiteral(".pdf");
-        switch (presence(path)) {
+        switch (presence(path, m_disc, m_disc)) {
         case Presence::Exact:
             findings.append({Kind::Note, disc, QStringLiteral("%1 is present").arg(file)});
+            break;
+        case Presence::Outside:
+            findings.append({Kind::Problem, disc, QStringLiteral("%1 leads off the disc: the viewer treats it as missing")
+                                                      .arg(file)});
+            break;
+        case Presence::Unreadable:
+            findings.append({Kind::Problem, disc, QStringLiteral("%1 is unreadable (%2)")
+                                                      .arg(file, DiscPaths::readError(DiscPaths::resolveFile(path)))});
             break;
         case Presence::OtherCase:
             findings.append({Kind::Warning, disc, QStringLiteral("%1 matches %2 only in another letter case")
@@ -224,6 +251,12 @@ void DiscCheck::checkRelease(QList<CheckFinding> &findings) const
     if (path.isEmpty()) {
         findings.append({Kind::Problem, disc,
                          QStringLiteral("autorun.inf is missing: the window caption shows no release date")});
+        return;
+    }
+    if (const QString why = DiscPaths::readError(path); !why.isEmpty()) {
+        findings.append({Kind::Problem, disc,
+                         QStringLiteral("autorun.inf is unreadable (%1): the window caption shows no release date")
+                             .arg(why)});
         return;
     }
     const QString date = AutorunInfo::load(path).releaseDate();

@@ -7,6 +7,7 @@
 // and treats anything but a clean stream and exit status 0 as a damaged file.
 
 #include "CatalogueStream.h"
+#include "../Cp1252.h"
 
 #include <glib.h>
 #include <mdbtools.h>
@@ -85,17 +86,6 @@ Kind kindOf(int jetType)
     }
 }
 
-// Windows-1252 for the upper half of Jet 3 texts (the code page of discs
-// authored in Western Europe); the lower half is ASCII.
-char16_t fromCp1252(unsigned char c)
-{
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return (c >= 0x80 && c < 0xA0) ? high[c - 0x80] : char16_t(c);
-}
-
 // Stored text bytes to UTF-16 code units. Jet 4 keeps UTF-16LE, or the
 // "compressed" form (FF FE, then runs of one-byte characters switched to and
 // from two-byte runs by a zero byte). Decoding here keeps characters outside
@@ -105,8 +95,9 @@ std::u16string decodeText(const unsigned char *p, size_t n, bool jet3)
     std::u16string out;
     if (jet3) {
         out.reserve(n);
+        // Jet 3 texts are in the code page of the Western discs.
         for (size_t i = 0; i < n; ++i)
-            out.push_back(fromCp1252(p[i]));
+            out.push_back(skyrell::fromCp1252(p[i]));
         return out;
     }
     if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
@@ -200,6 +191,7 @@ bool writeTable(const char *path, const std::string &name, Output &out)
 {
     out.u8(TableTag);
     out.str(name);
+    out.flush();
 
     MdbHandle *mdb = mdb_open(path, MDB_NOFLAGS);
     if (!mdb)
@@ -314,6 +306,13 @@ bool writeTable(const char *path, const std::string &name, Output &out)
 
 } // namespace
 
+#ifdef SKYRELL_SANITIZED
+// The viewer runs the reader with an empty environment, so the sanitizers'
+// options are built in. libmdb does not free what it allocates before exit,
+// which is no fault of a program that ends right after.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -324,6 +323,9 @@ int main(int argc, char **argv)
 
     Output out(stdout);
     out.bytes(Magic, sizeof Magic);
+    // The viewer stops a reader that writes nothing for a while; starting
+    // counts as progress, whatever libmdb then needs to open the file.
+    out.flush();
     for (int i = 2; i < argc; ++i) {
         if (!writeTable(path, argv[i], out)) {
             out.flush();

@@ -1,0 +1,331 @@
+#include "ActionMenu.h"
+
+#include "Action.h"
+#include "ActionBarLayout.h"
+#include "ActionManager.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+namespace skyrell {
+
+namespace {
+
+// Whether an entry can show in a drop-down at all.
+bool isAvailable(const ActionManager &manager, const ActionBarItem &entry)
+{
+    if (!entry.visible && !manager.isCustomizing())
+        return false;
+    if (entry.action.isEmpty())
+        return true;
+    const QAction *action = manager.action(entry.action);
+    return action && action->isVisible();
+}
+
+// Separators a few pixels high, so that one at the top of a drop-down
+// stands apart from its edge.
+class DropDownStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (type == CT_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator)
+            return QSize(size.width(), 9);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+};
+
+QStyle *dropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+ActionMenu::ActionMenu(ActionManager *manager, ActionBarItem *item, ActionMenu *parentMenu, QWidget *parent)
+    : QMenu(parent), m_manager(manager), m_item(item), m_parentMenu(parentMenu)
+{
+    // A separator next to a shown entry shows, even at the top.
+    setSeparatorsCollapsible(false);
+    setStyle(dropDownStyle());
+    setTitle(manager->captionOf(*item));
+    build();
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        const bool fromFullMenu = m_parentMenu && m_parentMenu->showsAll();
+        arrange(fromFullMenu || m_manager->isCustomizing());
+    });
+}
+
+void ActionMenu::build()
+{
+    for (const auto &child : m_item->items) {
+        ActionBarItem *entry = child.get();
+        Row row{entry, nullptr};
+        if (entry->isSeparator()) {
+            row.action = addSeparator();
+        } else if (!entry->items.empty()) {
+            row.submenu = new ActionMenu(m_manager, entry, this, this);
+            row.submenu->setFont(font());
+            row.action = addMenu(row.submenu);
+        } else {
+            row.action = addAction(m_manager->captionOf(*entry));
+            connect(row.action, &QAction::triggered, this, [this, entry] { choose(entry); });
+            if (QAction *real = m_manager->action(entry->action))
+                connect(real, &QAction::changed, this, &ActionMenu::refresh);
+        }
+        m_rows.push_back(row);
+    }
+    m_expand = addAction(QStringLiteral(" "));
+    m_expand->setObjectName(QStringLiteral("expandButton"));
+    m_expand->setVisible(false);
+    m_expand->setToolTip(QStringLiteral("Show all"));
+    refresh();
+}
+
+void ActionMenu::detach()
+{
+    for (const Row &row : m_rows) {
+        if (row.submenu)
+            row.submenu->detach();
+    }
+    for (Action *action : m_manager->actions())
+        disconnect(action, nullptr, this, nullptr);
+    disconnect(this, &QMenu::aboutToShow, this, nullptr);
+    m_rows.clear();
+    m_item = nullptr;
+    hide();
+}
+
+void ActionMenu::refresh()
+{
+    if (!m_item)
+        return;
+    const bool customizing = m_manager->isCustomizing();
+    bool anyVisible = false;
+    for (Row &row : m_rows) {
+        anyVisible = anyVisible || (isAvailable(*m_manager, *row.item) && !row.item->isSeparator());
+        if (row.submenu || row.item->isSeparator())
+            continue;
+        const Action *real = m_manager->action(row.item->action);
+        QString text = m_manager->captionOf(*row.item);
+        if (!row.item->shortCut.isEmpty())
+            text += QLatin1Char('\t') + row.item->shortCut;
+        row.action->setText(text);
+        row.action->setIcon(row.item->imageIndex >= 0 ? m_manager->image(row.item->imageIndex) : QIcon());
+        row.action->setEnabled(customizing || (real && real->isEnabled()));
+        row.action->setCheckable(real && real->isCheckable());
+        row.action->setChecked(real && real->isChecked());
+    }
+    for (const Row &row : m_rows) {
+        if (row.submenu)
+            row.submenu->refresh();
+    }
+    // A submenu is usable exactly while one of its entries is visible.
+    menuAction()->setEnabled(customizing || anyVisible);
+    if (isVisible())
+        arrange(m_showsAll);
+}
+
+void ActionMenu::arrange(bool showAll)
+{
+    std::vector<DropDownRow> input;
+    for (const Row &row : m_rows) {
+        input.push_back({row.item->isSeparator(), isAvailable(*m_manager, *row.item),
+                         m_manager->layout()->isRecent(row.item)});
+    }
+    const ActionBar *bar = m_manager->layout()->barOf(m_item);
+    const bool adaptive = bar ? bar->adaptive : true;
+    const DropDownView view = dropDownView(input, showAll, adaptive);
+    m_showsAll = view.showsAll;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i].rare = view.rare[i];
+        m_rows[i].action->setVisible(view.shown[i]);
+    }
+    m_expand->setVisible(view.expandButton);
+    update();
+}
+
+void ActionMenu::expand()
+{
+    QAction *active = activeAction();
+    arrange(true);
+    if (active && active->isVisible() && active != m_expand)
+        setActiveAction(active);
+}
+
+void ActionMenu::choose(ActionBarItem *item)
+{
+    if (!m_item)
+        return;
+    const auto how = m_leftButtonChoice ? ActionManager::Choice::MouseInDropDown
+                                        : ActionManager::Choice::KeyboardInDropDown;
+    m_manager->choose(item, how);
+}
+
+QAction *ActionMenu::rowOf(const ActionBarItem *entry) const
+{
+    for (const Row &row : m_rows) {
+        if (row.item == entry)
+            return row.action;
+    }
+    return nullptr;
+}
+
+ActionBarItem *ActionMenu::entryOf(const QAction *action) const
+{
+    for (const Row &row : m_rows) {
+        if (row.action == action)
+            return row.item;
+    }
+    return nullptr;
+}
+
+ActionMenu *ActionMenu::submenuOf(const ActionBarItem *entry) const
+{
+    for (const Row &row : m_rows) {
+        if (row.item == entry)
+            return row.submenu;
+    }
+    return nullptr;
+}
+
+bool ActionMenu::isRare(const QAction *action) const
+{
+    for (const Row &row : m_rows) {
+        if (row.action == action)
+            return row.rare;
+    }
+    return false;
+}
+
+QColor ActionMenu::menuColor() const
+{
+    return palette().color(QPalette::Window);
+}
+
+QColor ActionMenu::rareColor() const
+{
+    // Two thirds of the way to white.
+    const QColor c = menuColor();
+    return QColor::fromRgbF(c.redF() + (1 - c.redF()) * 2 / 3, c.greenF() + (1 - c.greenF()) * 2 / 3,
+                            c.blueF() + (1 - c.blueF()) * 2 / 3);
+}
+
+bool ActionMenu::isLastEntryActive() const
+{
+    QAction *active = activeAction();
+    if (!active || active == m_expand)
+        return active == m_expand;
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
+        if (it->action->isVisible() && !it->action->isSeparator())
+            return it->action == active;
+    }
+    return false;
+}
+
+void ActionMenu::mouseReleaseEvent(QMouseEvent *event)
+{
+    QAction *at = actionAt(event->position().toPoint());
+    if (at && at == m_expand) {
+        if (event->button() == Qt::LeftButton)
+            expand();
+        return;
+    }
+    // The choice may run anything, even rebuild the menus; this one is then
+    // deleted later, never during the call.
+    QPointer<ActionMenu> self(this);
+    m_leftButtonChoice = event->button() == Qt::LeftButton;
+    QMenu::mouseReleaseEvent(event);
+    if (self)
+        m_leftButtonChoice = false;
+}
+
+void ActionMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_showsAll) {
+        const bool ctrlDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::ControlModifier);
+        const bool downAtEnd = event->key() == Qt::Key_Down && isLastEntryActive();
+        const bool enterOnButton = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                                    || event->key() == Qt::Key_Space)
+                                   && activeAction() == m_expand;
+        if (ctrlDown || downAtEnd || enterOnButton) {
+            expand();
+            return;
+        }
+    }
+    m_leftButtonChoice = false;
+    QMenu::keyPressEvent(event);
+}
+
+void ActionMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    QMenu::initStyleOption(option, action);
+    const QColor row = isRare(action) ? rareColor() : menuColor();
+    option->palette.setColor(QPalette::Window, row);
+    option->palette.setColor(QPalette::Button, row);
+}
+
+void ActionMenu::paintEvent(QPaintEvent *event)
+{
+    // The rows are drawn on the menu colour, or on its lighter shade; the
+    // style draws what is on them.
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    p.fillRect(rect(), menuColor());
+    for (QAction *action : actions()) {
+        if (!action->isVisible())
+            continue;
+        const QRect r = actionGeometry(action);
+        if (!event->region().intersects(r))
+            continue;
+        if (isRare(action))
+            p.fillRect(r, rareColor());
+        if (action == m_expand) {
+            if (activeAction() == m_expand)
+                p.fillRect(r, palette().color(QPalette::Highlight));
+            // Two chevrons pointing down.
+            p.setPen(QPen(activeAction() == m_expand ? palette().color(QPalette::HighlightedText)
+                                                      : palette().color(QPalette::WindowText),
+                          1.5));
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPointF c = QRectF(r).center();
+            for (qreal dy : {-3.0, 1.0}) {
+                p.drawPolyline(QPolygonF{{c.x() - 4, c.y() + dy}, {c.x(), c.y() + dy + 3}, {c.x() + 4, c.y() + dy}});
+            }
+            p.setRenderHint(QPainter::Antialiasing, false);
+            continue;
+        }
+        if (action->isSeparator()) {
+            const int y = r.center().y();
+            p.setPen(menuColor().darker(140));
+            p.drawLine(r.left() + 2, y, r.right() - 2, y);
+            p.setPen(Qt::white);
+            p.drawLine(r.left() + 2, y + 1, r.right() - 2, y + 1);
+            continue;
+        }
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        option.rect = r;
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        style()->drawControl(QStyle::CE_MenuItem, &option, &p, this);
+        p.restore();
+    }
+    p.setClipping(false);
+    p.setPen(menuColor().darker(160));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace skyrell

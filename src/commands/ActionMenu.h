@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMenu>
+#include <vector>
+
+namespace skyrell {
+
+class ActionManager;
+struct ActionBarItem;
+
+// A drop-down of a bar entry. It presents the entry's sub-entries, adapts
+// to use (only recently used entries and an expand button, or everything
+// with the rest on a lighter shade), and tells a left-button choice from a
+// keyboard choice so that the check rule can be applied.
+class ActionMenu : public QMenu {
+    Q_OBJECT
+public:
+    ActionMenu(ActionManager *manager, ActionBarItem *item, ActionMenu *parentMenu, QWidget *parent);
+
+    ActionBarItem *item() const { return m_item; }
+    // Whether the drop-down shows every entry (as last opened or expanded).
+    bool showsAll() const { return m_showsAll; }
+    // Shows every entry, as the expand button does.
+    void expand();
+    QAction *expandButton() const { return m_expand; }
+    // The row presenting a sub-entry, and the other way round.
+    QAction *rowOf(const ActionBarItem *entry) const;
+    ActionBarItem *entryOf(const QAction *row) const;
+    ActionMenu *submenuOf(const ActionBarItem *entry) const;
+    // Drawn on the lighter shade.
+    bool isRare(const QAction *row) const;
+    QColor menuColor() const;
+    QColor rareColor() const;
+
+    // Brings the rows in step with the entries' actions and the mode.
+    void refresh();
+    // Lets go of the entries before they are replaced; the menu then only
+    // waits to be deleted.
+    void detach();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+
+private:
+    struct Row {
+        ActionBarItem *item;
+        QAction *action;
+        ActionMenu *submenu = nullptr;
+        bool rare = false;
+    };
+    void build();
+    void arrange(bool showAll);
+    void choose(ActionBarItem *item);
+    bool isLastEntryActive() const;
+
+    ActionManager *m_manager;
+    ActionBarItem *m_item;
+    ActionMenu *m_parentMenu;
+    std::vector<Row> m_rows;
+    QAction *m_expand = nullptr;
+    bool m_showsAll = true;
+    // Set while a left-button release is being handled.
+    bool m_leftButtonChoice = false;
+};
+
+} // namespace skyrell

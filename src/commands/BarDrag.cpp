@@ -1,0 +1,115 @@
+#include "BarDrag.h"
+
+#include "Action.h"
+#include "ActionBarLayout.h"
+#include "ActionManager.h"
+
+#include <QMimeData>
+
+namespace skyrell::BarDrag {
+
+namespace {
+
+const QString ActionType = QStringLiteral("application/x-skyrell-action");
+const QString CategoryType = QStringLiteral("application/x-skyrell-category");
+const QString EntryType = QStringLiteral("application/x-skyrell-entry");
+
+// An entry is named by its address in this process; it is looked up again
+// in the layout before use, so a stale one does nothing.
+ActionBarItem *findEntry(const ActionManager &manager, const QMimeData *data)
+{
+    if (!data->hasFormat(EntryType))
+        return nullptr;
+    const quintptr address = data->data(EntryType).toULongLong();
+    ActionBarItem *found = nullptr;
+    const auto walk = [&](auto &self, ActionBarItem &item) -> void {
+        if (reinterpret_cast<quintptr>(&item) == address && item.parent)
+            found = &item;
+        for (auto &child : item.items)
+            self(self, *child);
+    };
+    for (int i = 0; i < manager.layout()->barCount(); ++i)
+        walk(walk, *manager.layout()->bar(i)->root);
+    return found;
+}
+
+} // namespace
+
+QMimeData *forAction(const QString &actionName)
+{
+    auto *data = new QMimeData;
+    data->setData(ActionType, actionName.toUtf8());
+    return data;
+}
+
+QMimeData *forCategory(const QString &category)
+{
+    auto *data = new QMimeData;
+    data->setData(CategoryType, category.toUtf8());
+    return data;
+}
+
+QMimeData *forEntry(const ActionBarItem *entry)
+{
+    auto *data = new QMimeData;
+    data->setData(EntryType, QByteArray::number(quint64(reinterpret_cast<quintptr>(entry))));
+    return data;
+}
+
+bool canDrop(const QMimeData *data)
+{
+    return data && (data->hasFormat(ActionType) || data->hasFormat(CategoryType) || data->hasFormat(EntryType));
+}
+
+bool drop(ActionManager &manager, const QMimeData *data, ActionBarItem *parent, int row)
+{
+    ActionBarLayout &layout = *manager.layout();
+    if (!parent || !data)
+        return false;
+    if (data->hasFormat(ActionType)) {
+        const QString name = QString::fromUtf8(data->data(ActionType));
+        if (!manager.action(name))
+            return false;
+        layout.insert(parent, row, manager.makeItem(name));
+        return true;
+    }
+    if (data->hasFormat(CategoryType)) {
+        const QString category = QString::fromUtf8(data->data(CategoryType));
+        std::vector<QString> names;
+        for (const Action *a : manager.actions()) {
+            if (a->category() == category)
+                names.push_back(a->objectName());
+        }
+        if (names.empty())
+            return false;
+        const ActionBar *bar = layout.barOf(parent);
+        if (bar && bar->name == QLatin1String(ActionManager::ToolBarName) && parent == bar->root.get()) {
+            for (const QString &name : names)
+                layout.insert(parent, row++, manager.makeItem(name));
+        } else {
+            auto submenu = std::make_unique<ActionBarItem>();
+            submenu->caption = category;
+            for (const QString &name : names) {
+                submenu->items.push_back(manager.makeItem(name));
+                submenu->items.back()->parent = submenu.get();
+            }
+            layout.insert(parent, row, std::move(submenu));
+        }
+        return true;
+    }
+    ActionBarItem *entry = findEntry(manager, data);
+    if (!entry || !(entry->changesAllowed & ActionBarItem::Move))
+        return false;
+    return layout.move(entry, parent, row);
+}
+
+void finish(ActionManager &manager, const QMimeData *data, bool dropped)
+{
+    if (dropped || !data)
+        return;
+    ActionBarItem *entry = findEntry(manager, data);
+    if (entry && (entry->changesAllowed & ActionBarItem::Delete))
+        manager.layout()->remove(entry);
+}
+
+} // namespace skyrell::BarDrag

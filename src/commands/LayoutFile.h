@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace skyrell {
+
+class ActionBarLayout;
+
+// The layout file "SkyrellConf.cfg": the bars of the action manager with
+// every entry, the session count, the file's own name and the image list's
+// name, as JSON:
+//
+//   { "format": "SkyrellConf", "version": 1, "fileName": "...",
+//     "imageList": "ImageList1", "sessionCount": 57,
+//     "showHints": true, "hintShortcuts": false,
+//     "bars": [ { "name": "MainMenuBar", "visible": true, "adaptive": true,
+//                 "animation": "unfold", "items": [ ENTRY, ... ] }, ... ] }
+//   ENTRY: { "action": "actExit", "caption": "E&xit", "color": "default" | "#rrggbb",
+//            "changes": ["modify", "move", "delete"], "visible": true,
+//            "shortCut": "Alt+F4", "imageIndex": -1, "usageCount": 0,
+//            "lastSession": 0, "items": [ ENTRY, ... ] }
+//
+// Readers take what they know from any version: unknown keys are ignored.
+namespace LayoutFile {
+
+constexpr const char *Name = "SkyrellConf.cfg";
+constexpr int Version = 1;
+
+// folder + "/SkyrellConf.cfg"; empty for an empty folder.
+QString pathIn(const QString &folder);
+
+QByteArray serialize(const ActionBarLayout &layout, const QString &fileName, const QString &imageListName);
+
+// Reads a stored layout over `layout`, which holds the design: stored bars
+// replace the design's entries of the bars of the same name, entries naming
+// unknown actions are dropped, bars the design lacks are ignored. The
+// session count is the stored one. False with a reason, `layout` untouched,
+// when the data is not a layout file.
+bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::function<bool(const QString &)> &isAction,
+                 QString *error);
+
+// Replaces the file atomically (a temporary file in the same folder,
+// renamed when complete), creating the folder. On any failure the old file
+// stays as it was. `writeBody` stands in for the plain write in tests.
+bool save(const QString &path, const QByteArray &data, QString *error,
+          const std::function<bool(QIODevice &, const QByteArray &)> &writeBody = {});
+
+} // namespace LayoutFile
+
+} // namespace skyrell

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QMenuBar;
+
+namespace skyrell {
+
+class ActionManager;
+class ActionMenu;
+struct ActionBar;
+struct ActionBarItem;
+
+// Presents a bar of the action manager's layout on a QMenuBar: a drop-down
+// per entry with sub-entries, a plain entry for an action. Rebuilt whenever
+// the bar's entries change.
+class MenuBarView : public QObject {
+    Q_OBJECT
+public:
+    MenuBarView(ActionManager *manager, const QString &barName, QMenuBar *menuBar);
+
+    // The font of the bar and of every drop-down (popups do not inherit it).
+    void setMenuFont(const QFont &font);
+    ActionBar *bar() const;
+    QMenuBar *menuBar() const { return m_menuBar; }
+    // The drop-down of a top-level entry, by its caption ("&Tools").
+    ActionMenu *menu(const QString &caption) const;
+    // The bar's own row of a top-level entry.
+    QAction *rowOf(const ActionBarItem *entry) const;
+    ActionBarItem *entryOf(const QAction *row) const;
+
+    void rebuild();
+
+protected:
+    // Customise mode on the bar: drops, and entries dragged away.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    // Drop-downs open as the bar's animation says (an application-wide setting in Qt).
+    void applyAnimation();
+    // Where a drop at a point of the bar goes: into a drop-down's end when
+    // over the middle of its entry, else between entries.
+    std::pair<ActionBarItem *, int> dropTarget(const QPoint &pos) const;
+
+    ActionManager *m_manager;
+    QString m_barName;
+    QMenuBar *m_menuBar;
+    QFont m_font;
+    struct Row {
+        ActionBarItem *item;
+        QAction *action;
+        QPointer<ActionMenu> menu;
+    };
+    std::vector<Row> m_rows;
+    QPoint m_pressAt;
+    ActionBarItem *m_pressed = nullptr;
+};
+
+} // namespace skyrell

@@ -1,0 +1,436 @@
+#include "Action.h"
+#include "ActionBarLayout.h"
+#include "ActionManager.h"
+#include "ActionMenu.h"
+#include "Colors.h"
+#include "ErrorReport.h"
+#include "MenuBarView.h"
+#include "Panel.h"
+#include "Resources.h"
+#include "SelectorToolBar.h"
+#include "TfrmAIP.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SharedFiles.h"
+#include "support/TestDiscBuilder.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace skyrell;
+using namespace testsupport;
+
+namespace {
+
+// The real window on a disc whose sets are empty "data.mdb" files: enough
+// for the selectors to be offered (opening one reports the damaged disc).
+struct Window {
+    TestDiscBuilder disc;
+    ScriptedDialogs dialogs;
+    FakeDocumentViewFactory views;
+    std::unique_ptr<TfrmAIP> window;
+
+    explicit Window(const QStringList &sets = {})
+    {
+        for (const QString &set : sets)
+            disc.file(set + "/data.mdb");
+    }
+    void open()
+    {
+        TfrmAIP::Environment env;
+        env.dialogs = &dialogs;
+        env.programFolder = disc.root();
+        env.reader = CatalogueReader(readerProgram());
+        window = std::make_unique<TfrmAIP>(views, env);
+        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
+        window->resize(1028, 920);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    skyrell::ActionManager &actions() const { return *window->ActionManager; }
+    ActionMenu *menu(const QString &caption) const { return window->MainMenuBarView->menu(caption); }
+    QAction *row(ActionMenu *menu, QAction *action) const
+    {
+        for (const auto &entry : menu->item()->items) {
+            if (entry->action == action->objectName())
+                return menu->rowOf(entry.get());
+        }
+        return nullptr;
+    }
+    // Opens a drop-down of the menu bar as a click on its entry does.
+    ActionMenu *openMenu(const QString &caption)
+    {
+        ActionMenu *m = menu(caption);
+        QMenuBar *bar = window->MainMenuBar;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->menuAction()).center());
+        if (!QTest::qWaitFor([m] { return m->isVisible(); }))
+            return nullptr;
+        return m;
+    }
+    void clickRow(ActionMenu *m, QAction *row)
+    {
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(row).center());
+    }
+    void enterOnRow(ActionMenu *m, QAction *row)
+    {
+        m->setActiveAction(row);
+        QTest::keyClick(m, Qt::Key_Return);
+    }
+    void closeMenus()
+    {
+        window->MainMenuBar->setActiveAction(nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu *>(w) && w->isVisible())
+                w->close();
+        }
+    }
+    // The captions a drop-down shows, "+" for the expand button, "*" after a
+    // caption drawn on the lighter shade.
+    QStringList shown(ActionMenu *m) const
+    {
+        QStringList out;
+        for (QAction *a : m->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a == m->expandButton())
+                out << "+";
+            else if (a->isSeparator())
+                out << "-";
+            else
+                out << a->text().section('\t', 0, 0) + (m->isRare(a) ? "*" : "");
+        }
+        return out;
+    }
+    QStringList toolbarButtons() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->ActionToolBar1->entryCount(); ++i) {
+            if (!window->ActionToolBar1->button(i)->isHidden())
+                out << window->ActionToolBar1->button(i)->text();
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+class TestCommandBars : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initResources(); }
+    void designLayout();
+    void noSetOnTheDisc();
+    void onlyAmdt();
+    void submenuChoiceHighlightsTheToolbarButton();
+    void mouseMovesTheCheckKeyboardDoesNot();
+    void toolsAdaptsToUse();
+    void shortcutsAreNotUse();
+    void toolbarClickIsUseOfTheToolbarEntryOnly();
+    void altLettersOpenMenusEveryTime_data();
+    void altLettersOpenMenusEveryTime();
+    void dropDownsUseTheMenuFont();
+};
+
+void TestCommandBars::designLayout()
+{
+    skyrell::ActionManager manager;
+    const ActionBarLayout &layout = *manager.layout();
+    QCOMPARE(layout.sessionCount(), 56);
+    QCOMPARE(layout.barCount(), 2);
+    const auto describe = [&](const ActionBarItem &parent) {
+        QStringList out;
+        for (const auto &e : parent.items) {
+            QString s = manager.captionOf(*e);
+            if (!e->shortCut.isEmpty())
+                s += " [" + e->shortCut + "]";
+            if (e->imageIndex >= 0)
+                s += " (image " + QString::number(e->imageIndex) + ")";
+            out << s;
+        }
+        return out;
+    };
+    const ActionBar *menu = layout.bar("MainMenuBar");
+    QVERIFY(menu && !menu->canHide);
+    QCOMPARE(describe(*menu->root), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
+    const ActionBarItem &skyrell = *menu->root->item(0);
+    QCOMPARE(describe(skyrell),
+             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "E&xit [Alt+F4]"}));
+    QCOMPARE(describe(*skyrell.item(0)),
+             (QStringList{"AIP", "AMDT", "Supplement", "AIC", "NOTAM List A", "NOTAM List B"}));
+    QCOMPARE(describe(*menu->root->item(1)), (QStringList{"What's New", "Validity", "Liability"}));
+    QCOMPARE(describe(*menu->root->item(2)),
+             (QStringList{"&Customize", "Reset toolbars/menus", "-", "Full Screen [F11]"}));
+    QCOMPARE(describe(*menu->root->item(3)),
+             (QStringList{"&Help", "&Browse AIP website (image 0)", "-", "&About"}));
+    const auto modifyMove = ActionBarItem::Modify | ActionBarItem::Move;
+    QCOMPARE(menu->root->changesAllowed, modifyMove);
+    QCOMPARE(skyrell.changesAllowed, modifyMove);
+    QCOMPARE(menu->root->item(1)->changesAllowed, ActionBarItem::AllChanges);
+
+    const ActionBar *toolbar = layout.bar("ActionToolBar1");
+    QVERIFY(toolbar && toolbar->canHide);
+    QCOMPARE(toolbar->caption, QStringLiteral("Document Selector"));
+    QCOMPARE(describe(*toolbar->root),
+             (QStringList{"&AIP", "A&MDT", "&Supplement", "A&IC", "&NOTAM List A", "N&OTAM List B"}));
+    QCOMPARE(toolbar->root->changesAllowed, ActionBarItem::AllChanges);
+    // The same action has an entry of its own on each bar.
+    QCOMPARE(layout.itemsFor("actDocSelAMDT").size(), size_t(2));
+
+    // Actions: group, image, hints.
+    const auto *exit = static_cast<Action *>(manager.actExit);
+    QCOMPARE(exit->shortHint(), QStringLiteral("Exit"));
+    QCOMPARE(exit->longHint(), QStringLiteral("Quits the application"));
+    QCOMPARE(Action::groupIndexOf(manager.actDocSelNOTAMB), 1);
+    QCOMPARE(Action::groupIndexOf(manager.actSearchPane), 12);
+    QCOMPARE(Action::groupIndexOf(manager.actFullScreen), 0);
+    QCOMPARE(static_cast<Action *>(manager.actBrowseWebsite)->imageIndex(), 0);
+    QCOMPARE(static_cast<Action *>(manager.actBrowseWebsite)->longHint(), QStringLiteral("Browse AIP"));
+    QCOMPARE(static_cast<Action *>(manager.actExit)->imageIndex(), -1);
+}
+
+void TestCommandBars::noSetOnTheDisc()
+{
+    Window w;
+    w.open();
+    QCOMPARE(w.window->ActionManager->layout()->sessionCount(), 57);
+    QVERIFY(w.toolbarButtons().isEmpty());
+    QVERIFY(w.window->ActionToolBar1->isVisible());
+    ActionMenu *skyrell = w.menu("&Skyrell");
+    ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
+    QVERIFY(!selector->menuAction()->isEnabled());
+    QVERIFY(!w.actions().actBrowsePane->isEnabled());
+    QVERIFY(!w.actions().actSearchPane->isEnabled());
+    // "E&xit" has no picture; the website entry has the globe.
+    QVERIFY(w.row(skyrell, w.actions().actExit)->icon().isNull());
+    QVERIFY(!w.row(w.menu("&Help"), w.actions().actBrowseWebsite)->icon().isNull());
+}
+
+void TestCommandBars::onlyAmdt()
+{
+    Window w({"amdt"});
+    w.open();
+    QCOMPARE(w.toolbarButtons(), QStringList{"A&MDT"});
+    int first = -1;
+    for (int i = 0; i < w.window->ActionToolBar1->entryCount() && first < 0; ++i) {
+        if (!w.window->ActionToolBar1->button(i)->isHidden())
+            first = i;
+    }
+    QCOMPARE(w.window->ActionToolBar1->button(first)->x(), 2);
+    ActionMenu *skyrell = w.menu("&Skyrell");
+    ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
+    QVERIFY(selector->menuAction()->isEnabled());
+    QVERIFY(w.openMenu("&Skyrell"));
+    w.clickRow(skyrell, selector->menuAction());
+    QTRY_VERIFY(selector->isVisible());
+    QCOMPARE(w.shown(selector), QStringList{"AMDT*"});
+    w.closeMenus();
+}
+
+void TestCommandBars::submenuChoiceHighlightsTheToolbarButton()
+{
+    Window w({"aip", "sup", "amdt"});
+    w.open();
+    ActionMenu *skyrell = w.openMenu("&Skyrell");
+    QVERIFY(skyrell);
+    ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
+    w.clickRow(skyrell, selector->menuAction());
+    QTRY_VERIFY(selector->isVisible());
+    w.clickRow(selector, w.row(selector, w.actions().actDocSelSUP));
+    QTRY_VERIFY(!skyrell->isVisible());
+    SelectorToolBar *bar = w.window->ActionToolBar1;
+    QCOMPARE(bar->entryColor(2), Colors::AccentColor);
+    for (int i : {0, 1, 3, 4, 5})
+        QCOMPARE(bar->entryColor(i), clDefault);
+    QVERIFY(w.actions().actDocSelSUP->isChecked());
+    QCOMPARE(w.dialogs.kinds(), QStringList{"error"}); // the set's catalogue is damaged; the highlight stays
+
+    // The toolbar moves it the same way, and the submenu shows the mark.
+    QTest::mouseClick(bar->button(1), Qt::LeftButton);
+    QCOMPARE(bar->entryColor(1), Colors::AccentColor);
+    QCOMPARE(bar->entryColor(2), clDefault);
+    QVERIFY(w.actions().actDocSelAMDT->isChecked() && !w.actions().actDocSelSUP->isChecked());
+    QVERIFY(w.row(selector, w.actions().actDocSelAMDT)->isChecked());
+    // The menu's own selector entries are never coloured.
+    for (const auto &e : selector->item()->items)
+        QCOMPARE(e->color, clDefault);
+}
+
+void TestCommandBars::mouseMovesTheCheckKeyboardDoesNot()
+{
+    Window w({"aip"});
+    w.open();
+    w.actions().actDocSelAIP->trigger();
+    QVERIFY(w.actions().actSearchPane->isEnabled());
+    auto &a = w.actions();
+
+    ActionMenu *skyrell = w.openMenu("&Skyrell");
+    w.enterOnRow(skyrell, w.row(skyrell, a.actSearchPane));
+    QVERIFY(!w.window->pSearch->isHidden());
+    QVERIFY(a.actBrowsePane->isChecked() && !a.actSearchPane->isChecked());
+
+    // The marked letter is a keyboard choice too.
+    // (Only the used "&Search Pane" shows until the drop-down is expanded.)
+    QVERIFY(w.openMenu("&Skyrell"));
+    QCOMPARE(w.shown(skyrell), (QStringList{"&Search Pane", "-", "+"}));
+    QTest::keyClick(skyrell, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(skyrell, Qt::Key_B);
+    QVERIFY(w.window->pSearch->isHidden());
+    QVERIFY(a.actBrowsePane->isChecked());
+
+    w.openMenu("&Skyrell");
+    w.clickRow(skyrell, w.row(skyrell, a.actSearchPane));
+    QVERIFY(!w.window->pSearch->isHidden());
+    QVERIFY(a.actSearchPane->isChecked() && !a.actBrowsePane->isChecked());
+    QVERIFY(w.row(skyrell, a.actSearchPane)->isChecked());
+
+    // Tabs leave the marks alone.
+    w.window->btnBrowsePaneClick();
+    QVERIFY(a.actSearchPane->isChecked());
+
+    // A mouse choice of an action outside any group clears its mark first;
+    // Full Screen's handler then sets it to the mode.
+    ActionMenu *tools = w.openMenu("&Tools");
+    w.clickRow(tools, w.row(tools, a.actFullScreen));
+    QVERIFY(w.window->pLeft->isHidden());
+    QVERIFY(a.actFullScreen->isChecked());
+    w.openMenu("&Tools");
+    w.clickRow(tools, w.row(tools, a.actFullScreen));
+    QVERIFY(!w.window->pLeft->isHidden());
+    QVERIFY(!a.actFullScreen->isChecked());
+}
+
+void TestCommandBars::toolsAdaptsToUse()
+{
+    Window w;
+    w.open();
+    ActionMenu *tools = w.openMenu("&Tools");
+    QVERIFY(tools);
+    const QStringList all{"&Customize*", "Reset toolbars/menus*", "-", "Full Screen*"};
+    QCOMPARE(w.shown(tools), all);
+    w.clickRow(tools, w.row(tools, w.actions().actFullScreen));
+    QVERIFY(w.window->pLeft->isHidden());
+
+    w.openMenu("&Tools");
+    QCOMPARE(w.shown(tools), (QStringList{"-", "Full Screen", "+"}));
+    QTest::keyClick(tools, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(w.shown(tools), (QStringList{"&Customize*", "Reset toolbars/menus*", "-", "Full Screen"}));
+    QVERIFY(tools->isVisible());
+    w.closeMenus();
+
+    // The expand button does the same, and so does Down on the last entry.
+    w.openMenu("&Tools");
+    w.clickRow(tools, tools->expandButton());
+    QVERIFY(tools->isVisible());
+    QCOMPARE(w.shown(tools).size(), 4);
+    w.closeMenus();
+    w.openMenu("&Tools");
+    tools->setActiveAction(w.row(tools, w.actions().actFullScreen));
+    QTest::keyClick(tools, Qt::Key_Down);
+    QCOMPARE(w.shown(tools).size(), 4);
+    w.closeMenus();
+
+    // Adaptive menus off: everything, in the normal colour.
+    w.actions().layout()->setAdaptive(w.actions().layout()->bar("MainMenuBar"), false);
+    w.openMenu("&Tools");
+    QCOMPARE(w.shown(tools), (QStringList{"&Customize", "Reset toolbars/menus", "-", "Full Screen"}));
+    w.closeMenus();
+
+    // Drop-downs opened from one showing all show all: "&Skyrell" has no
+    // recent entry, so its submenu shows everything even after a choice in it.
+    ActionBarItem *selectorEntry = w.menu("&Skyrell")->item()->item(0);
+    w.actions().layout()->recordUse(selectorEntry->item(0));
+    QVERIFY(w.actions().layout()->isRecent(selectorEntry));
+}
+
+void TestCommandBars::shortcutsAreNotUse()
+{
+    Window w;
+    w.open();
+    QTest::keyClick(w.window.get(), Qt::Key_F11);
+    QVERIFY(w.window->pLeft->isHidden());
+    QVERIFY(w.actions().actFullScreen->isChecked());
+    ActionMenu *tools = w.openMenu("&Tools");
+    QCOMPARE(w.shown(tools), (QStringList{"&Customize*", "Reset toolbars/menus*", "-", "Full Screen*"}));
+    w.closeMenus();
+    QTest::keyClick(w.window.get(), Qt::Key_F11);
+    QVERIFY(!w.window->pLeft->isHidden());
+    QVERIFY(!w.actions().actFullScreen->isChecked());
+    for (const auto &e : tools->item()->items)
+        QCOMPARE(e->usageCount, 0);
+}
+
+void TestCommandBars::toolbarClickIsUseOfTheToolbarEntryOnly()
+{
+    Window w({"aic"});
+    w.open();
+    SelectorToolBar *bar = w.window->ActionToolBar1;
+    QTest::mouseClick(bar->button(3), Qt::LeftButton);
+    QCOMPARE(bar->entry(3)->usageCount, 1);
+    QCOMPARE(bar->entry(3)->lastSession, 57);
+    for (ActionBarItem *e : w.actions().layout()->itemsFor("actDocSelAIC")) {
+        if (e != bar->entry(3))
+            QCOMPARE(e->usageCount, 0);
+    }
+    // Clicking does not toggle: the handler checks the set, a second click keeps it.
+    QTest::mouseClick(bar->button(3), Qt::LeftButton);
+    QVERIFY(w.actions().actDocSelAIC->isChecked());
+}
+
+void TestCommandBars::altLettersOpenMenusEveryTime_data()
+{
+    QTest::addColumn<bool>("searchPaneShown");
+    QTest::newRow("browse pane") << false;
+    QTest::newRow("search pane, with its \"&Search\" label") << true;
+}
+
+void TestCommandBars::altLettersOpenMenusEveryTime()
+{
+    QFETCH(bool, searchPaneShown);
+    Window w({"aip", "aic", "sup", "suma", "sumb", "amdt"});
+    w.open();
+    if (searchPaneShown) {
+        w.window->btnSearchPaneClick();
+        QVERIFY(w.window->pSearch->isVisible());
+    }
+    for (const char *caption : {"&Skyrell", "&AIP Info", "&Tools", "&Help"}) {
+        const QChar letter = QString::fromLatin1(caption).at(1);
+        ActionMenu *m = w.menu(caption);
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(w.window.get(), letter.toLatin1(), Qt::AltModifier);
+            QTRY_VERIFY2(m->isVisible(), qPrintable(QStringLiteral("%1, press %2").arg(caption).arg(press + 1)));
+            QTest::keyClick(m, Qt::Key_Escape);
+            w.closeMenus();
+            QTRY_VERIFY(!m->isVisible());
+        }
+    }
+    // The toolbar's letters do nothing.
+    const QString before = w.window->CurrentSet;
+    for (char letter : {'m', 'i', 'n', 'o'}) {
+        QTest::keyClick(w.window.get(), letter, Qt::AltModifier);
+        QTest::qWait(20);
+        QCOMPARE(w.window->CurrentSet, before);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<QMenu *>(top) && top->isVisible()));
+    }
+    QVERIFY(w.dialogs.shown.empty());
+    for (QAction *a : w.actions().selectorActions())
+        QVERIFY(!a->isChecked());
+}
+
+void TestCommandBars::dropDownsUseTheMenuFont()
+{
+    Window w;
+    w.open();
+    QCOMPARE(w.window->MainMenuBar->font().pixelSize(), 16);
+    ActionMenu *skyrell = w.menu("&Skyrell");
+    QCOMPARE(skyrell->font().pixelSize(), 16);
+    QCOMPARE(skyrell->submenuOf(skyrell->item()->item(0))->font().pixelSize(), 16);
+    QCOMPARE(w.menu("&Help")->font().pixelSize(), 16);
+}
+
+QTEST_MAIN(TestCommandBars)
+#include "tst_command_bars.moc"

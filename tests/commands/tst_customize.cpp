@@ -1,0 +1,361 @@
+#include "ActionBarLayout.h"
+#include "ActionManager.h"
+#include "ActionMenu.h"
+#include "BarDrag.h"
+#include "Colors.h"
+#include "CustomizeDialog.h"
+#include "ErrorReport.h"
+#include "MenuBarView.h"
+#include "Panel.h"
+#include "SelectorToolBar.h"
+#include "TfrmAIP.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SharedFiles.h"
+#include "support/TestDiscBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace skyrell;
+using namespace testsupport;
+
+namespace {
+
+struct Window {
+    TestDiscBuilder disc;
+    QTemporaryDir config;
+    ScriptedDialogs dialogs;
+    FakeDocumentViewFactory views;
+    std::unique_ptr<TfrmAIP> window;
+
+    explicit Window(const QStringList &sets = {})
+    {
+        for (const QString &set : sets)
+            disc.file(set + "/data.mdb");
+        TfrmAIP::Environment env;
+        env.dialogs = &dialogs;
+        env.programFolder = disc.root();
+        env.reader = CatalogueReader(readerProgram());
+        env.configFolder = config.path();
+        window = std::make_unique<TfrmAIP>(views, env);
+        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
+        window->show();
+    }
+    QString file() const { return config.path() + "/SkyrellConf.cfg"; }
+    skyrell::ActionManager &actions() const { return *window->ActionManager; }
+    ActionBarLayout &layout() const { return *actions().layout(); }
+    ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
+    ActionBar *toolBar() const { return layout().bar("ActionToolBar1"); }
+    CustomizeDialog *dialog() const { return window->CustomizeDlg; }
+    QStringList toolbarButtons() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->ActionToolBar1->entryCount(); ++i) {
+            QToolButton *b = window->ActionToolBar1->button(i);
+            if (!b->isHidden())
+                out << b->text() + (b->isEnabled() ? "" : " (disabled)");
+        }
+        return out;
+    }
+    QStringList captions(const ActionBarItem *parent) const
+    {
+        QStringList out;
+        for (const auto &e : parent->items)
+            out << actions().captionOf(*e);
+        return out;
+    }
+    ActionMenu *selectorMenu() const
+    {
+        ActionMenu *skyrell = window->MainMenuBarView->menu("&Skyrell");
+        return skyrell->submenuOf(skyrell->item()->item(0));
+    }
+    bool drop(QMimeData *data, ActionBarItem *parent, int row)
+    {
+        std::unique_ptr<QMimeData> owned(data);
+        return BarDrag::drop(actions(), owned.get(), parent, row);
+    }
+};
+
+const QStringList AllSelectors{"&AIP", "A&MDT", "&Supplement", "A&IC", "&NOTAM List A", "N&OTAM List B"};
+
+} // namespace
+
+class TestCustomize : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void customiseModeShowsEverySelector();
+    void nothingRunsWhileCustomising();
+    void dialogListsBarsAndActions();
+    void closingWithTheDialogOpenWritesTheLayout();
+    void dragAndDrop();
+    void optionsReachTheBarsAndTheFile();
+    void addedSelectorsTakePartInTheHighlight();
+    void usageDataReset_data();
+    void usageDataReset();
+};
+
+void TestCustomize::customiseModeShowsEverySelector()
+{
+    Window w;
+    QVERIFY(w.toolbarButtons().isEmpty());
+    QVERIFY(!w.selectorMenu()->menuAction()->isEnabled());
+    w.actions().actToolCustomize->trigger();
+    QVERIFY(w.dialog()->isVisible());
+    QVERIFY(!w.dialog()->isModal());
+    QVERIFY(w.actions().isCustomizing());
+    QCOMPARE(w.toolbarButtons(), AllSelectors);
+    QVERIFY(w.selectorMenu()->menuAction()->isEnabled());
+    // The commands themselves keep their state.
+    QVERIFY(!w.actions().actBrowsePane->isEnabled() && !w.actions().actSearchPane->isEnabled());
+    for (QAction *a : w.actions().selectorActions())
+        QVERIFY(!a->isEnabled() && !a->isVisible());
+
+    // Choosing "&Customize" again brings the one dialog forward.
+    w.actions().actToolCustomize->trigger();
+    QCOMPARE(w.window->findChildren<CustomizeDialog *>().size(), 1);
+    QVERIFY(w.dialog()->isVisible());
+
+    w.dialog()->close();
+    QVERIFY(!w.actions().isCustomizing());
+    QVERIFY(w.toolbarButtons().isEmpty());
+    QVERIFY(!w.selectorMenu()->menuAction()->isEnabled());
+    QVERIFY(!w.actions().actBrowsePane->isEnabled() && !w.actions().actSearchPane->isEnabled());
+}
+
+void TestCustomize::nothingRunsWhileCustomising()
+{
+    Window w({"aip"});
+    w.actions().actToolCustomize->trigger();
+    QTest::mouseClick(w.window->ActionToolBar1->button(0), Qt::LeftButton);
+    QVERIFY(w.window->CurrentSet.isEmpty());
+    QVERIFY(w.dialogs.shown.empty());
+    w.actions().choose(w.layout().itemsFor("actFullScreen").front(), ActionManager::Choice::MouseInDropDown);
+    QVERIFY(!w.window->pLeft->isHidden());
+    QCOMPARE(w.layout().itemsFor("actFullScreen").front()->usageCount, 0);
+    w.dialog()->close();
+    QTest::mouseClick(w.window->ActionToolBar1->button(0), Qt::LeftButton);
+    QCOMPARE(w.window->CurrentSet, QStringLiteral("aip"));
+}
+
+void TestCustomize::dialogListsBarsAndActions()
+{
+    Window w;
+    w.dialog()->open();
+    QListWidget *bars = w.dialog()->bars();
+    QCOMPARE(bars->count(), 2);
+    QCOMPARE(bars->item(0)->text(), QStringLiteral("MainMenuBar"));
+    QCOMPARE(bars->item(1)->text(), QStringLiteral("Document Selector"));
+    QVERIFY(!(bars->item(0)->flags() & Qt::ItemIsUserCheckable));
+    QVERIFY(bars->item(1)->flags() & Qt::ItemIsUserCheckable);
+    bars->item(1)->setCheckState(Qt::Unchecked);
+    QVERIFY(!w.toolBar()->visible);
+    QVERIFY(w.window->ActionToolBar1->isHidden());
+    bars->item(0)->setCheckState(Qt::Unchecked);
+    QVERIFY(w.menuBar()->visible);
+    QCOMPARE(w.dialog()->bars()->item(0)->checkState(), Qt::Checked);
+
+    QListWidget *categories = w.dialog()->categoryList();
+    QStringList names;
+    for (int i = 0; i < categories->count(); ++i)
+        names << categories->item(i)->text();
+    QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Tools", "Help"}));
+    categories->setCurrentRow(0);
+    QListWidget *actions = w.dialog()->actionList();
+    QCOMPARE(actions->count(), 3);
+    actions->setCurrentRow(2);
+    QCOMPARE(actions->currentItem()->text(), QStringLiteral("Exit"));
+    QCOMPARE(w.dialog()->findChild<QLabel *>("description")->text(), QStringLiteral("Quits the application"));
+
+    w.dialog()->adaptiveBox()->setChecked(false);
+    QVERIFY(!w.menuBar()->adaptive);
+    w.dialog()->adaptiveBox()->setChecked(true);
+    QVERIFY(w.menuBar()->adaptive);
+}
+
+void TestCustomize::closingWithTheDialogOpenWritesTheLayout()
+{
+    Window w;
+    w.dialog()->open();
+    w.dialog()->bars()->item(1)->setCheckState(Qt::Unchecked);
+    w.dialogs.answers = {true};
+    QVERIFY(w.window->close());
+    QVERIFY(!w.actions().isCustomizing());
+    QVERIFY(!w.dialog()->isVisible());
+    QVERIFY(QFile::exists(w.file()));
+    QFile f(w.file());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    QVERIFY(stored.contains("\"name\": \"ActionToolBar1\""));
+    QVERIFY(stored.contains("\"visible\": false"));
+}
+
+void TestCustomize::dragAndDrop()
+{
+    Window w;
+    w.dialog()->open();
+    ActionBarItem *toolRoot = w.toolBar()->root.get();
+    ActionBarItem *menuRoot = w.menuBar()->root.get();
+
+    // An action from the dialog onto the toolbar, a category too.
+    QVERIFY(w.drop(BarDrag::forAction("actHelp"), toolRoot, 1));
+    QCOMPARE(w.captions(toolRoot).mid(0, 3), (QStringList{"&AIP", "&Help", "A&MDT"}));
+    QVERIFY(w.drop(BarDrag::forCategory("AIP Info"), toolRoot, 99));
+    QCOMPARE(w.captions(toolRoot).mid(7), (QStringList{"What's New", "Validity", "Liability"}));
+    // A category on the menu bar is a drop-down of its actions.
+    QVERIFY(w.drop(BarDrag::forCategory("Tools"), menuRoot, 4));
+    QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help", "Tools"}));
+    QCOMPARE(w.captions(menuRoot->item(4)),
+             (QStringList{"&Customize", "Full Screen", "Reset toolbars/menus"}));
+    QVERIFY(w.window->MainMenuBarView->menu("Tools"));
+    QVERIFY(!w.drop(BarDrag::forAction("actNoSuchThing"), toolRoot, 0));
+
+    // An entry from a drop-down onto the toolbar moves there.
+    ActionBarItem *website = w.layout().itemsFor("actBrowseWebsite").front();
+    QVERIFY(w.drop(BarDrag::forEntry(website), toolRoot, 0));
+    QCOMPARE(website->parent, toolRoot);
+    QCOMPARE(w.captions(menuRoot->item(3)), (QStringList{"&Help", "-", "&About"}));
+    QCOMPARE(w.window->ActionToolBar1->button(0)->text(), QStringLiteral("&Browse AIP website"));
+
+    // Dragged off a bar: removed, except what may not be deleted.
+    std::unique_ptr<QMimeData> off(BarDrag::forEntry(menuRoot->item(0)));
+    BarDrag::finish(w.actions(), off.get(), false);
+    QCOMPARE(w.captions(menuRoot).first(), QStringLiteral("&Skyrell"));
+    off.reset(BarDrag::forEntry(menuRoot->item(1)));
+    BarDrag::finish(w.actions(), off.get(), true); // dropped somewhere: stays
+    QCOMPARE(menuRoot->count(), 5);
+    BarDrag::finish(w.actions(), off.get(), false);
+    QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&Tools", "&Help", "Tools"}));
+    // A stale entry does nothing.
+    BarDrag::finish(w.actions(), off.get(), false);
+    QCOMPARE(menuRoot->count(), 4);
+
+    // The views take real drops: onto the toolbar's left end, into "&Help" on the menu bar.
+    QTRY_VERIFY(w.window->ActionToolBar1->button(0)->isVisible());
+    std::unique_ptr<QMimeData> exit(BarDrag::forAction("actExit"));
+    QDragEnterEvent enter(QPoint(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(w.window->ActionToolBar1, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent onToolBar(QPointF(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(w.window->ActionToolBar1, &onToolBar);
+    QVERIFY(onToolBar.isAccepted());
+    QCOMPARE(w.captions(toolRoot).first(), QStringLiteral("E&xit"));
+    QMenuBar *bar = w.window->MainMenuBar;
+    const QRect help = bar->actionGeometry(w.window->MainMenuBarView->rowOf(menuRoot->item(2)));
+    QDragEnterEvent enterBar(help.center(), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &enterBar);
+    QDropEvent onHelp(help.center(), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &onHelp);
+    QCOMPARE(w.captions(menuRoot->item(2)), (QStringList{"&Help", "-", "&About", "E&xit"}));
+
+    // Nothing is taken outside customise mode.
+    w.dialog()->close();
+    QDragEnterEvent lateEnter(QPoint(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(w.window->ActionToolBar1, &lateEnter);
+    QVERIFY(!lateEnter.isAccepted());
+    QDropEvent late(QPointF(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(w.window->ActionToolBar1, &late);
+    QCOMPARE(w.captions(toolRoot).count("E&xit"), 1);
+}
+
+void TestCustomize::optionsReachTheBarsAndTheFile()
+{
+    Window w;
+    w.dialog()->open();
+    QVERIFY(w.drop(BarDrag::forAction("actExit"), w.toolBar()->root.get(), 0));
+    QToolButton *exit = w.window->ActionToolBar1->button(0);
+    QCOMPARE(exit->toolTip(), QStringLiteral("Exit"));
+    w.dialog()->tipShortcutsBox()->setChecked(true);
+    QCOMPARE(exit->toolTip(), QStringLiteral("Exit (Alt+F4)"));
+    w.dialog()->tipsBox()->setChecked(false);
+    QVERIFY(exit->toolTip().isEmpty());
+    QVERIFY(!w.dialog()->tipShortcutsBox()->isEnabled());
+
+    // The design's drop-downs unfold; Qt's nearest is its menu roll effect.
+    QCOMPARE(w.menuBar()->animation, QStringLiteral("unfold"));
+    QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    w.dialog()->animationBox()->setCurrentIndex(0);
+    QCOMPARE(w.menuBar()->animation, QStringLiteral("none"));
+    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    w.dialog()->animationBox()->setCurrentIndex(2);
+    QCOMPARE(w.menuBar()->animation, QStringLiteral("fade"));
+    QVERIFY(QApplication::isEffectEnabled(Qt::UI_FadeMenu));
+
+    w.dialogs.answers = {true};
+    QVERIFY(w.window->close());
+    Window next;
+    QFile::remove(next.file());
+    QVERIFY(QFile::copy(w.file(), next.file()));
+    next.window.reset();
+    TfrmAIP::Environment env;
+    env.dialogs = &next.dialogs;
+    env.programFolder = next.disc.root();
+    env.configFolder = next.config.path();
+    next.window = std::make_unique<TfrmAIP>(next.views, env);
+    QVERIFY(!next.layout().showHints());
+    QVERIFY(next.layout().hintShortcuts());
+    QCOMPARE(next.menuBar()->animation, QStringLiteral("fade"));
+    next.layout().setAnimation(next.menuBar(), "unfold");
+}
+
+void TestCustomize::addedSelectorsTakePartInTheHighlight()
+{
+    Window w({"aip", "aic"});
+    w.dialog()->open();
+    QVERIFY(w.drop(BarDrag::forAction("actDocSelAIP"), w.toolBar()->root.get(), 99));
+    QVERIFY(w.drop(BarDrag::forAction("actDocSelAIP"), w.menuBar()->root.get(), 99));
+    w.dialog()->close();
+    w.actions().actDocSelAIP->trigger();
+    QCOMPARE(w.toolBar()->root->item(0)->color, Colors::AccentColor);
+    QCOMPARE(w.toolBar()->root->item(6)->color, Colors::AccentColor);
+    QCOMPARE(w.menuBar()->root->item(4)->color, clDefault);
+    w.actions().actDocSelAIC->trigger();
+    QCOMPARE(w.toolBar()->root->item(6)->color, clDefault);
+    QCOMPARE(w.toolbarButtons(), (QStringList{"&AIP", "A&IC", "AIP"}));
+}
+
+void TestCustomize::usageDataReset_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestCustomize::usageDataReset()
+{
+    QFETCH(bool, ok);
+    Window w;
+    {
+        QFile f(w.file());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    }
+    ActionBarItem *fullScreen = w.layout().itemsFor("actFullScreen").front();
+    w.layout().recordUse(fullScreen);
+    w.dialogs.answers = {ok};
+    w.dialog()->open();
+    w.dialog()->resetUsageData();
+    QCOMPARE(w.dialogs.kinds(), QStringList{"okCancel"});
+    QCOMPARE(w.dialogs.lastText(), QStringLiteral("Reset all usage data?"));
+    QCOMPARE(QFile::exists(w.file()), !ok);
+    QCOMPARE(fullScreen->usageCount, 1);
+    // Written again at exit.
+    w.dialogs.answers = {true};
+    QVERIFY(w.window->close());
+    QFile f(w.file());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("\"usageCount\": 1"));
+}
+
+QTEST_MAIN(TestCustomize)
+#include "tst_customize.moc"
