@@ -69,7 +69,6 @@ void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    viewport()->setCursor(m_document ? Qt::OpenHandCursor : Qt::ArrowCursor);
     m_currentPage = -1;
     updateCurrentPage();
     emit rotationChanged(0);
@@ -116,6 +115,11 @@ QPointF PdfCanvas::viewportToPage(int page, QPoint viewportPos) const
 QPoint PdfCanvas::pageToViewport(int page, QPointF pagePos) const
 {
     return m_layout.pageToContent(page).map(pagePos).toPoint() + contentOffset();
+}
+
+int PdfCanvas::pageAt(QPoint viewportPos) const
+{
+    return pageCount() ? m_layout.pageAt(viewportPos - contentOffset()) : -1;
 }
 
 QSize PdfCanvas::levelFor(int page) const
@@ -221,6 +225,8 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
     }
     if (!m_nightMode)
         paintHits(painter, page);
+    if (m_overlay && !m_nightMode)
+        m_overlay(painter, page);
     painter.restore();
 
     if (m_nightMode) {
@@ -232,6 +238,8 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
         painter.setClipRect(onScreen);
         painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
         paintHits(painter, page);
+        if (m_overlay)
+            m_overlay(painter, page);
         painter.restore();
     }
 
@@ -526,39 +534,6 @@ void PdfCanvas::wheelEvent(QWheelEvent *event)
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
-}
-
-void PdfCanvas::mousePressEvent(QMouseEvent *event)
-{
-    if (pageCount() && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
-        m_dragOrigin = event->position().toPoint();
-        m_dragScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mousePressEvent(event);
-}
-
-void PdfCanvas::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragOrigin) {
-        scrollContentTo(m_dragScroll - (event->position().toPoint() - *m_dragOrigin));
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void PdfCanvas::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_dragOrigin) {
-        m_dragOrigin.reset();
-        viewport()->setCursor(Qt::OpenHandCursor);
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void PdfCanvas::keyPressEvent(QKeyEvent *event)

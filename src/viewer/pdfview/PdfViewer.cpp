@@ -3,12 +3,14 @@
 #include "DocumentLoader.h"
 #include "FindBar.h"
 #include "OutlinePane.h"
+#include "PagePointer.h"
 #include "PdfCanvas.h"
 #include "PdfPrinter.h"
 #include "TextSearch.h"
 #include "ToolIcons.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -50,6 +52,7 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     m_search = new TextSearch(this);
     m_canvas = new PdfCanvas(this);
     m_canvas->setSearch(m_search);
+    m_pointer = new PagePointer(m_canvas);
     m_outline = new OutlinePane(this);
     m_outline->hide();
     m_findBar = new FindBar(this);
@@ -199,8 +202,13 @@ void PdfViewer::buildToolBar()
     m_toolBar->addAction(fitPage);
     QAction *actualSize = addCommand(QStringLiteral("actualSize"), ToolIcons::FitPage, tr("Actual size"),
                                      {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_toolBar->addAction(addCommand(QStringLiteral("rotateCounterClockwise"), ToolIcons::RotateCounterClockwise,
+                                    tr("Rotate anticlockwise"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}));
     m_toolBar->addAction(addCommand(QStringLiteral("rotate"), ToolIcons::RotateClockwise, tr("Rotate clockwise"),
                                     {QKeySequence(Qt::CTRL | Qt::Key_R)}));
+    QAction *handTool = addCommand(QStringLiteral("handTool"), ToolIcons::HandTool, tr("Hand tool: drag to move the page"), {});
+    handTool->setCheckable(true);
+    m_toolBar->addAction(handTool);
     m_toolBar->addSeparator();
 
     m_toolBar->addAction(addCommand(QStringLiteral("find"), ToolIcons::Find, tr("Find"), {QKeySequence::Find}));
@@ -229,6 +237,9 @@ void PdfViewer::buildToolBar()
     connect(fitPage, &QAction::triggered, this, [this] { m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitPage); });
     connect(actualSize, &QAction::triggered, this, [this] { m_canvas->setZoom(1.0); });
     connect(action(QStringLiteral("rotate")), &QAction::triggered, m_canvas, &PdfCanvas::rotateClockwise);
+    connect(action(QStringLiteral("rotateCounterClockwise")), &QAction::triggered, m_canvas,
+            &PdfCanvas::rotateCounterClockwise);
+    connect(handTool, &QAction::toggled, m_pointer, &PagePointer::setHandTool);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         const int item = m_zoomBox->itemData(index).toInt();
         if (item == FitWidthItem)
@@ -247,6 +258,35 @@ void PdfViewer::buildToolBar()
     connect(findPrevious, &QAction::triggered, this, &PdfViewer::findPrevious);
     connect(night, &QAction::toggled, m_canvas, &PdfCanvas::setNightMode);
     connect(action(QStringLiteral("print")), &QAction::triggered, this, [this] { print(); });
+
+    // Not on the toolbar: the keys and the pages' context menu.
+    QAction *copy = addCommand(QStringLiteral("copy"), ToolIcons::Find, tr("Copy"), {QKeySequence::Copy});
+    copy->setIcon({});
+    copy->setEnabled(false);
+    QAction *selectAll = addCommand(QStringLiteral("selectAll"), ToolIcons::Find, tr("Select all text of the page"),
+                                    {QKeySequence::SelectAll});
+    selectAll->setIcon({});
+    connect(copy, &QAction::triggered, this, &PdfViewer::copySelection);
+    connect(selectAll, &QAction::triggered, this, [this] { m_pointer->selectPage(m_canvas->currentPage()); });
+    m_pointer->setContextActions({copy, selectAll});
+    connect(m_pointer, &PagePointer::selectionChanged, this,
+            [this, copy] { copy->setEnabled(!m_pointer->selection().isEmpty()); });
+    connect(m_pointer, &PagePointer::selectionFinished, this, [this] {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            clipboard->setText(m_pointer->selection().text(), QClipboard::Selection);
+    });
+}
+
+QString PdfViewer::selectedText() const
+{
+    return m_pointer->selection().text();
+}
+
+void PdfViewer::copySelection()
+{
+    if (!m_pointer->selection().isEmpty())
+        QGuiApplication::clipboard()->setText(m_pointer->selection().text());
 }
 
 // ---- loading ---------------------------------------------------------------
@@ -403,6 +443,7 @@ void PdfViewer::setPasswordProvider(PasswordProvider provider)
 void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path)
 {
     m_search->setDocument(document.get());
+    m_pointer->clearSelection();
     m_canvas->setCurrentHit(-1);
     m_canvas->setDocument(document, pageSizes);
     m_document = std::move(document);
@@ -433,8 +474,8 @@ void PdfViewer::updatePageControls()
     action(QStringLiteral("previousPage"))->setEnabled(count > 0 && page > 0);
     action(QStringLiteral("nextPage"))->setEnabled(page < count - 1);
     action(QStringLiteral("lastPage"))->setEnabled(page < count - 1);
-    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "find", "findNext",
-                             "findPrevious", "print"})
+    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "rotateCounterClockwise",
+                             "handTool", "selectAll", "find", "findNext", "findPrevious", "print"})
         action(QLatin1String(name))->setEnabled(count > 0);
     m_zoomBox->setEnabled(count > 0);
 }

@@ -22,6 +22,7 @@ namespace skyrell {
 
 class FindBar;
 class OutlinePane;
+class PagePointer;
 class PdfCanvas;
 class TextSearch;
 
@@ -57,6 +58,11 @@ public:
 
     void findNext();
     void findPrevious();
+
+    QString selectedText() const;
+    PagePointer *pointer() const { return m_pointer; }
+    // Puts the selected text on the clipboard.
+    void copySelection();
 
     // True while a document is being read.
     bool isLoading() const { return m_loader->isBusy(); }
@@ -104,6 +110,7 @@ private:
     QSplitter *m_splitter = nullptr;
     OutlinePane *m_outline = nullptr;
     PdfCanvas *m_canvas = nullptr;
+    PagePointer *m_pointer = nullptr;
     TextSearch *m_search = nullptr;
     bool m_outlineWanted = true;
 };
