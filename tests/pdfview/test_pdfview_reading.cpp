@@ -1,13 +1,19 @@
-// Reading aids of the PDF view: selecting and copying text, panning.
+// Reading aids of the PDF view: selecting and copying text, panning, going
+// back and forward, the place kept per document, links.
 
+#include "DocumentLinks.h"
 #include "PagePointer.h"
 #include "PdfCanvas.h"
 #include "PdfFixtures.h"
 #include "PdfViewer.h"
+#include "PlaceStore.h"
 #include "TextSelection.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
+#include <QToolBar>
+#include <QSpinBox>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPdfDocument>
@@ -16,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace skyrell;
 
@@ -32,27 +39,95 @@ private slots:
     void selectionRunsJoinLetters();
     void panning_data();
     void panning();
+    void backAndForwardAcrossDocuments();
+    void reopeningReturnsToThePlace();
+    void placesOutliveTheRun();
+    void damagedStateFileIsIgnored_data();
+    void damagedStateFileIsIgnored();
+    void internalLinkJumpsAndBackReturns();
+    void linksOfEveryKind_data();
+    void linksOfEveryKind();
+    void linkLinesAreReadDefensively();
 
 private:
     QString textPdf();
+    QString pagesPdf(const QString &name, int pages);
+    PdfViewer *newViewer();
+    void loadWithLinks(const QString &path);
+    void hover(QPoint pos);
     // The viewport point over the middle of the first character of `text` on page 0.
     QPoint characterPoint(const QString &text, int offset = 0, qreal dx = 0);
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_dataHome;
     PdfViewer *m_viewer = nullptr;
 };
+
+namespace {
+
+QList<QStringList> numberedPages(int count)
+{
+    QList<QStringList> pages;
+    for (int page = 1; page <= count; ++page)
+        pages.append({QStringLiteral("Page %1").arg(page)});
+    return pages;
+}
+
+void sendButton(QWidget *widget, Qt::MouseButton button)
+{
+    const QPointF pos(widget->width() / 2, widget->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+} // namespace
 
 void ReadingTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Places kept across runs go to a folder of this test's own.
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+    DocumentLinks::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdflinks"));
+}
+
+void ReadingTest::loadWithLinks(const QString &path)
+{
+    QSignalSpy ready(m_viewer->links(), &DocumentLinks::ready);
+    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(ready.wait(10000));
+}
+
+void ReadingTest::hover(QPoint pos)
+{
+    QWidget *viewport = m_viewer->canvas()->viewport();
+    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(QPointF(pos)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
 }
 
 void ReadingTest::init()
 {
-    m_viewer = new PdfViewer;
-    m_viewer->resize(700, 800);
-    m_viewer->show();
+    m_viewer = newViewer();
     QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+}
+
+PdfViewer *ReadingTest::newViewer()
+{
+    auto *viewer = new PdfViewer;
+    viewer->resize(700, 800);
+    viewer->show();
+    return viewer;
+}
+
+QString ReadingTest::pagesPdf(const QString &name, int pages)
+{
+    const QString path = m_dir.filePath(name);
+    if (!QFile::exists(path))
+        writeTestPdf(path, numberedPages(pages));
+    return QFileInfo(path).canonicalFilePath();
 }
 
 void ReadingTest::cleanup()
@@ -196,6 +271,264 @@ void ReadingTest::panning()
     QTest::mouseRelease(viewport, button, {}, QPoint(250, 200));
     QCOMPARE(canvas->horizontalScrollBar()->value(), pans ? 350 : 300);
     QCOMPARE(canvas->verticalScrollBar()->value(), pans ? 400 : 300);
+}
+
+void ReadingTest::backAndForwardAcrossDocuments()
+{
+    const QString first = pagesPdf("first.pdf", 6);
+    const QString second = pagesPdf("second.pdf", 2);
+    PdfCanvas *canvas = m_viewer->canvas();
+    QVERIFY(m_viewer->load(first, nullptr));
+    QVERIFY(!m_viewer->action("back")->isEnabled());
+    QVERIFY(!m_viewer->action("forward")->isEnabled());
+
+    // A jump through the page box, then another document opened.
+    auto *pageBox = m_viewer->toolBar()->findChild<QSpinBox *>();
+    pageBox->setValue(4);
+    QCOMPARE(canvas->currentPage(), 3);
+    QVERIFY(m_viewer->load(second, nullptr));
+    QVERIFY(m_viewer->action("back")->isEnabled());
+
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(m_viewer->documentPath(), first);
+    QCOMPARE(canvas->currentPage(), 3);
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(canvas->currentPage(), 0);
+    QVERIFY(!m_viewer->action("back")->isEnabled());
+
+    QTest::keyClick(canvas, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(canvas->currentPage(), 3);
+    // The mouse's forward button, over the pages.
+    sendButton(canvas->viewport(), Qt::ForwardButton);
+    QTRY_COMPARE(m_viewer->documentPath(), second);
+    QVERIFY(!m_viewer->action("forward")->isEnabled());
+    sendButton(canvas->viewport(), Qt::BackButton);
+    QTRY_COMPARE(m_viewer->documentPath(), first);
+    QCOMPARE(canvas->currentPage(), 3);
+
+    // A new jump drops the way forward.
+    pageBox->setValue(2);
+    QVERIFY(!m_viewer->action("forward")->isEnabled());
+}
+
+void ReadingTest::reopeningReturnsToThePlace()
+{
+    const QString first = pagesPdf("first.pdf", 6);
+    const QString second = pagesPdf("second.pdf", 2);
+    PdfCanvas *canvas = m_viewer->canvas();
+    QVERIFY(m_viewer->load(first, nullptr));
+    canvas->setZoom(2.0);
+    canvas->goToPage(4);
+    canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->value() + 100);
+    m_viewer->action("rotateCounterClockwise")->trigger();
+    const int scroll = canvas->verticalScrollBar()->value();
+
+    QVERIFY(m_viewer->load(second, nullptr));
+    QCOMPARE(canvas->currentPage(), 0);
+    QCOMPARE(canvas->quarterTurns(), 0);
+    QVERIFY(m_viewer->load(first, nullptr));
+    QCOMPARE(canvas->currentPage(), 4);
+    QCOMPARE(canvas->zoom(), 2.0);
+    QCOMPARE(canvas->quarterTurns(), 3);
+    QVERIFY(std::abs(canvas->verticalScrollBar()->value() - scroll) <= 1);
+}
+
+void ReadingTest::placesOutliveTheRun()
+{
+    const QString disc = m_dir.filePath("disc");
+    QVERIFY(QDir().mkpath(disc + "/aip/pdf"));
+    const QString document = disc + "/aip/pdf/chart.pdf";
+    writeTestPdf(document, numberedPages(5));
+    QFile::remove(PlaceStore::defaultFileName());
+
+    m_viewer->setDisc(disc, "2017-02-02");
+    QVERIFY(m_viewer->load(document, nullptr));
+    m_viewer->canvas()->setZoomMode(PdfCanvas::ZoomMode::FitPage);
+    m_viewer->canvas()->goToPage(3);
+    m_viewer->action("nightMode")->trigger();
+    delete m_viewer;
+    m_viewer = nullptr;
+    QVERIFY(QFile::exists(PlaceStore::defaultFileName()));
+
+    // The next run, the same disc.
+    m_viewer = newViewer();
+    m_viewer->setDisc(disc, "2017-02-02");
+    QVERIFY(m_viewer->canvas()->nightMode());
+    QCOMPARE(m_viewer->canvas()->zoomMode(), PdfCanvas::ZoomMode::FitPage);
+    QVERIFY(m_viewer->load(document, nullptr));
+    QCOMPARE(m_viewer->canvas()->currentPage(), 3);
+    delete m_viewer;
+
+    // Another release of the disc knows nothing of it.
+    m_viewer = newViewer();
+    m_viewer->setDisc(disc, "2018-01-04");
+    QVERIFY(m_viewer->load(document, nullptr));
+    QCOMPARE(m_viewer->canvas()->currentPage(), 0);
+}
+
+void ReadingTest::damagedStateFileIsIgnored_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("cut short") << QByteArray(R"({"format":"skyrell-viewer-places","version":1,"discs":{"rel)");
+    QTest::newRow("not ours") << QByteArray(R"({"theme":"dark","recent":[1,2,3]})");
+    QTest::newRow("a later version") << QByteArray(R"({"format":"skyrell-viewer-places","version":7,"discs":[]})");
+    QTest::newRow("wrong types") << QByteArray(
+        R"({"format":"skyrell-viewer-places","version":1,"nightMode":"yes","discs":{"release:R":[{"file":"a.pdf","page":"x"},7,{"file":"a.pdf","page":-3,"x":0,"y":0,"zoom":1,"zoomMode":"fitWidth"}]}})");
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe PK\x03\x04", 10);
+}
+
+void ReadingTest::damagedStateFileIsIgnored()
+{
+    QFETCH(QByteArray, content);
+    const QString disc = m_dir.filePath("disc2");
+    QVERIFY(QDir().mkpath(disc));
+    writeTestPdf(disc + "/a.pdf", numberedPages(3));
+    const QString state = PlaceStore::defaultFileName();
+    QVERIFY(QDir().mkpath(QFileInfo(state).absolutePath()));
+    QFile file(state);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    m_viewer->setDisc(disc, "R");
+    QVERIFY(!m_viewer->canvas()->nightMode());
+    QVERIFY(m_viewer->load(disc + "/a.pdf", nullptr));
+    QCOMPARE(m_viewer->canvas()->currentPage(), 0);
+    m_viewer->canvas()->goToPage(2);
+    delete m_viewer;
+    m_viewer = nullptr;
+
+    // Written anew, and read back the next run.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("skyrell-viewer-places"));
+    m_viewer = newViewer();
+    m_viewer->setDisc(disc, "R");
+    QVERIFY(m_viewer->load(disc + "/a.pdf", nullptr));
+    QCOMPARE(m_viewer->canvas()->currentPage(), 2);
+}
+
+void ReadingTest::internalLinkJumpsAndBackReturns()
+{
+    const QString path = writeLinkedPdf(m_dir.filePath("linked.pdf"),
+                                        {{"Contents", "Runways, see page three"}, {"Two"}, {"Three"}, {"Four"}},
+                                        {{0, QRectF(50, 70, 200, 20), "/Dest [{page 2} /XYZ 0 500 0]"}});
+    if (!QFileInfo(DocumentLinks::helperPath()).isExecutable())
+        QSKIP("the link helper is not built (poppler-qt6 missing)");
+    loadWithLinks(path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_viewer->links()->count(), 1);
+    PdfCanvas *canvas = m_viewer->canvas();
+    const QPoint link = canvas->pageToViewport(0, QPointF(150, 80));
+
+    hover(link);
+    QCOMPARE(canvas->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Go to page 3"));
+    hover(canvas->pageToViewport(0, QPointF(150, 300)));
+    QCOMPARE(canvas->viewport()->cursor().shape(), Qt::IBeamCursor);
+
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, link);
+    QCOMPARE(canvas->currentPage(), 2);
+    // The link's point (342 points down the page) is at the top of the view.
+    QVERIFY(std::abs(canvas->viewportToPage(2, QPoint(0, PageLayout::Margin)).y() - 342) < 2);
+    QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(canvas->currentPage(), 0);
+    QCOMPARE(canvas->verticalScrollBar()->value(), 0);
+}
+
+void ReadingTest::linksOfEveryKind_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("opens");    // the document shown after the click
+    QTest::addColumn<int>("page");         // and its page
+    QTest::addColumn<QString>("address");  // given to the desktop
+    QTest::addColumn<bool>("refused");     // with a note saying so
+
+    QTest::newRow("another document of the disc")
+        << "/A << /S /GoToR /F (../../aic/pdf/other.pdf) /D [1 /Fit] >>" << "other.pdf" << 1 << "" << false;
+    QTest::newRow("written with backslashes")
+        << "/A << /S /GoToR /F (..\\\\..\\\\aic\\\\pdf\\\\other.pdf) /D [0 /Fit] >>" << "other.pdf" << 0 << "" << false;
+    QTest::newRow("a launch naming a document")
+        << "/A << /S /Launch /F (../../aic/pdf/other.pdf) >>" << "other.pdf" << 0 << "" << false;
+    QTest::newRow("a document outside the disc")
+        << "/A << /S /GoToR /F (../../../outside.pdf) /D [0 /Fit] >>" << "start.pdf" << 0 << "" << true;
+    QTest::newRow("an absolute path outside the disc")
+        << "/A << /S /GoToR /F (OUTSIDE) /D [0 /Fit] >>" << "start.pdf" << 0 << "" << true;
+    QTest::newRow("a program") << "/A << /S /Launch /F (run.sh) >>" << "start.pdf" << 0 << "" << true;
+    QTest::newRow("a script address") << "/A << /S /URI /URI (javascript:alert(1)) >>" << "start.pdf" << 0 << "" << true;
+    QTest::newRow("web") << "/A << /S /URI /URI (https://example.org/notam?id=1) >>" << "start.pdf" << 0
+                         << "https://example.org/notam?id=1" << false;
+    QTest::newRow("mail") << "/A << /S /URI /URI (mailto:ais@example.org) >>" << "start.pdf" << 0
+                          << "mailto:ais@example.org" << false;
+}
+
+void ReadingTest::linksOfEveryKind()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, opens);
+    QFETCH(int, page);
+    QFETCH(QString, address);
+    QFETCH(bool, refused);
+
+    const QString disc = m_dir.filePath("linkdisc");
+    QVERIFY(QDir().mkpath(disc + "/aip/pdf"));
+    QVERIFY(QDir().mkpath(disc + "/aic/pdf"));
+    writeTestPdf(disc + "/aic/pdf/other.pdf", numberedPages(3));
+    const QString outside = m_dir.filePath("outside.pdf");
+    writeTestPdf(outside, numberedPages(3));
+    QFile marker(disc + "/aip/pdf/run.sh");
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+    marker.close();
+    marker.setPermissions(marker.permissions() | QFile::ExeOwner);
+
+    const QString start = writeLinkedPdf(disc + "/aip/pdf/start.pdf", {{"Related documents"}, {"Two"}},
+                                         {{0, QRectF(50, 50, 200, 40), action.replace("OUTSIDE", outside)}});
+    m_viewer->setDisc(disc, "links");
+    QStringList opened;
+    m_viewer->setUrlOpener([&opened](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
+    if (!QFileInfo(DocumentLinks::helperPath()).isExecutable())
+        QSKIP("the link helper is not built (poppler-qt6 missing)");
+    loadWithLinks(start);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_viewer->links()->count(), 1);
+    const QPoint link = m_viewer->canvas()->pageToViewport(0, QPointF(150, 70));
+    hover(link);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    if (!address.isEmpty())
+        QCOMPARE(QToolTip::text(), address); // the address is shown before it is followed
+
+    QTest::mouseClick(m_viewer->canvas()->viewport(), Qt::LeftButton, {}, link);
+    QCOMPARE(QFileInfo(m_viewer->documentPath()).fileName(), opens);
+    QCOMPARE(m_viewer->canvas()->currentPage(), page);
+    QCOMPARE(opened, address.isEmpty() ? QStringList() : QStringList{address});
+    QCOMPARE(!m_viewer->noteText().isEmpty(), refused);
+    QVERIFY(!QFile::exists(disc + "/aip/pdf/ran"));
+    if (opens != "start.pdf") {
+        // Back to the link's document.
+        QTest::keyClick(m_viewer->canvas(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(QFileInfo(m_viewer->documentPath()).fileName(), QStringLiteral("start.pdf"));
+    }
+}
+
+void ReadingTest::linkLinesAreReadDefensively()
+{
+    const QByteArray good = formatLink(PdfLink{2, QRectF(0.1, 0.2, 0.3, 0.05), PdfLink::Kind::Web, -1, std::nullopt,
+                                               "https://example.org/a\tb"});
+    const QByteArray text = good + "not a link\n" + "1\t0\t0\t1\t1\tteleport\t0\t-\t-\tx\n"
+                            + "1\tnan\t0\t1\t1\tpage\t0\t-\t-\t\n" + "-4\t0\t0\t1\t1\tpage\t0\t-\t-\t\n"
+                            + "1\t0\t0\t1\t1\tpage\t3\t0.5\t0.25\t\n";
+    const QList<PdfLink> links = parseLinks(text, 100);
+    QCOMPARE(links.size(), 2);
+    QCOMPARE(links[0].target, QStringLiteral("https://example.org/a b"));
+    QCOMPARE(links[0].area, QRectF(0.1, 0.2, 0.3, 0.05));
+    QCOMPARE(links[1].targetPage, 3);
+    QCOMPARE(links[1].targetLocation, std::optional<QPointF>(QPointF(0.5, 0.25)));
+    QCOMPARE(parseLinks(good.repeated(10), 4).size(), 4);
 }
 
 QTEST_MAIN(ReadingTest)

@@ -68,15 +68,18 @@ QList<PdfLink> parseLinks(const QByteArray &text, int maxLinks)
                            fields[4].toDouble(&ok[4]));
         const std::optional<PdfLink::Kind> kind = kindFromName(fields[5]);
         link.targetPage = fields[6].toInt(&ok[5]);
-        if (!(ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && ok[5]) || !kind || link.page < 0 || !link.area.isValid()
-            || !std::isfinite(link.area.width()) || !std::isfinite(link.area.height()))
+        const auto finite = [](const QRectF &r) {
+            return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+        };
+        if (!(ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && ok[5]) || !kind || link.page < 0 || !finite(link.area)
+            || !link.area.isValid())
             continue;
         link.kind = *kind;
         if (fields[7] != "-" || fields[8] != "-") {
             bool okX = false;
             bool okY = false;
             const QPointF location(fields[7].toDouble(&okX), fields[8].toDouble(&okY));
-            if (!okX || !okY)
+            if (!okX || !okY || !std::isfinite(location.x()) || !std::isfinite(location.y()))
                 continue;
             link.targetLocation = location;
         }
