@@ -2,6 +2,7 @@
 // back and forward, the place kept per document, links.
 
 #include "DocumentLinks.h"
+#include "NightFilter.h"
 #include "PagePointer.h"
 #include "PdfCanvas.h"
 #include "PdfFixtures.h"
@@ -16,6 +17,8 @@
 #include <QSpinBox>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QScrollBar>
@@ -48,6 +51,9 @@ private slots:
     void linksOfEveryKind_data();
     void linksOfEveryKind();
     void linkLinesAreReadDefensively();
+    void nightColoursKeepTheirHue_data();
+    void nightColoursKeepTheirHue();
+    void nightModeOnAPage();
 
 private:
     QString textPdf();
@@ -529,6 +535,66 @@ void ReadingTest::linkLinesAreReadDefensively()
     QCOMPARE(links[1].targetPage, 3);
     QCOMPARE(links[1].targetLocation, std::optional<QPointF>(QPointF(0.5, 0.25)));
     QCOMPARE(parseLinks(good.repeated(10), 4).size(), 4);
+}
+
+void ReadingTest::nightColoursKeepTheirHue_data()
+{
+    QTest::addColumn<QColor>("day");
+    QTest::addColumn<QColor>("night");
+
+    QTest::newRow("paper") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("ink") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("grey") << QColor(200, 200, 200) << QColor(55, 55, 55);
+    QTest::newRow("pure yellow") << QColor(255, 255, 0) << QColor(255, 255, 0);
+    QTest::newRow("taxiway yellow") << QColor(255, 220, 80) << QColor(175, 140, 0);
+    QTest::newRow("header blue") << QColor(40, 90, 200) << QColor(55, 105, 215);
+    QTest::newRow("pale blue") << QColor(0xd9, 0xe8, 0xf0) << QColor(0x0f, 0x1e, 0x26);
+}
+
+void ReadingTest::nightColoursKeepTheirHue()
+{
+    QFETCH(QColor, day);
+    QFETCH(QColor, night);
+    const QColor shown = QColor::fromRgb(NightFilter::apply(day.rgb()));
+    QCOMPARE(shown, night);
+    if (day.hslSaturation() > 0)
+        QVERIFY(std::abs(shown.hslHue() - day.hslHue()) <= 2);
+    QVERIFY(std::abs(shown.lightness() - (255 - day.lightness())) <= 1);
+    // Twice is back to day.
+    QCOMPARE(QColor::fromRgb(NightFilter::apply(shown.rgb())), day);
+}
+
+void ReadingTest::nightModeOnAPage()
+{
+    const QString path = m_dir.filePath("chart.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(100, 100, 200, 100), QColor(255, 220, 80));
+    }
+    QVERIFY(m_viewer->load(path, nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(0), 10000);
+    const QPoint taxiway = canvas->pageToViewport(0, QPointF(200, 150));
+    const QPoint paper = canvas->pageToViewport(0, QPointF(400, 600));
+    const auto pixel = [&](QPoint at) { return QColor(canvas->viewport()->grab().toImage().pixel(at)); };
+    QCOMPARE(pixel(paper), QColor(Qt::white));
+    const QColor day = pixel(taxiway);
+
+    m_viewer->action("nightMode")->trigger();
+    QCOMPARE(pixel(paper), QColor(Qt::black));
+    const QColor night = pixel(taxiway);
+    QVERIFY2(std::abs(night.hslHue() - day.hslHue()) <= 3, qPrintable(night.name() + " by day " + day.name()));
+    QVERIFY(night.lightness() < day.lightness());
+
+    // Tiles rendered while night mode is on come out the same way.
+    canvas->setZoom(canvas->zoom() * 1.5);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(0), 10000);
+    QCOMPARE(pixel(canvas->pageToViewport(0, QPointF(200, 150))), night);
+    m_viewer->action("nightMode")->trigger();
+    QCOMPARE(pixel(canvas->pageToViewport(0, QPointF(200, 150))), day);
 }
 
 QTEST_MAIN(ReadingTest)

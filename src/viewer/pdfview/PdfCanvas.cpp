@@ -1,5 +1,6 @@
 #include "PdfCanvas.h"
 
+#include "NightFilter.h"
 #include "TextSearch.h"
 #include "TileRenderer.h"
 
@@ -183,7 +184,8 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
     const QPoint offset = contentOffset();
     const QRect onScreen = pageRect.translated(offset);
     painter.fillRect(onScreen.translated(1, 2), PaperShadow);
-    painter.fillRect(onScreen, Qt::white);
+    // Paper shows until the page is rendered; at night it is dark like the pages will be.
+    painter.fillRect(onScreen, m_nightMode ? Qt::black : Qt::white);
 
     painter.save();
     painter.setClipRect(onScreen);
@@ -223,25 +225,10 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
                                  tile.height() * toPointsY),
                           image);
     }
-    if (!m_nightMode)
-        paintHits(painter, page);
-    if (m_overlay && !m_nightMode)
+    paintHits(painter, page);
+    if (m_overlay)
         m_overlay(painter, page);
     painter.restore();
-
-    if (m_nightMode) {
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        painter.fillRect(onScreen, Qt::white);
-        painter.restore();
-        painter.save();
-        painter.setClipRect(onScreen);
-        painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
-        paintHits(painter, page);
-        if (m_overlay)
-            m_overlay(painter, page);
-        painter.restore();
-    }
 
     if (m_failedPages.contains(page)) {
         painter.save();
@@ -299,7 +286,10 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
     } else {
         const QSizeF level(key.level);
         const QRect tile = TileRenderer::tileRect(key);
-        m_cache.insert(key, image,
+        QImage shown = image;
+        if (m_nightMode)
+            NightFilter::apply(shown);
+        m_cache.insert(key, shown,
                        QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
                               tile.height() / level.height()));
     }
@@ -475,7 +465,11 @@ void PdfCanvas::rotateCounterClockwise()
 
 void PdfCanvas::setNightMode(bool on)
 {
+    if (on == m_nightMode)
+        return;
     m_nightMode = on;
+    // The filter is its own inverse, so the tiles at hand change over without a new render.
+    m_cache.transformAll([](QImage &image) { NightFilter::apply(image); });
     viewport()->update();
 }
 
