@@ -2,6 +2,7 @@
 // back and forward, the place kept per document, links.
 
 #include "DocumentLinks.h"
+#include "NavigationHistory.h"
 #include "NightFilter.h"
 #include "PagePointer.h"
 #include "PdfCanvas.h"
@@ -43,6 +44,7 @@ private slots:
     void panning_data();
     void panning();
     void backAndForwardAcrossDocuments();
+    void historySkipsRepeatsAndKeepsItsBound();
     void reopeningReturnsToThePlace();
     void placesOutliveTheRun();
     void damagedStateFileIsIgnored_data();
@@ -315,6 +317,34 @@ void ReadingTest::backAndForwardAcrossDocuments()
     // A new jump drops the way forward.
     pageBox->setValue(2);
     QVERIFY(!m_viewer->action("forward")->isEnabled());
+}
+
+void ReadingTest::historySkipsRepeatsAndKeepsItsBound()
+{
+    const auto place = [](int page) {
+        ViewPlace p;
+        p.path = QStringLiteral("/disc/a.pdf");
+        p.page = page;
+        return p;
+    };
+    NavigationHistory history;
+    // One jump reported twice (a click that also activates): the second leaves from the target.
+    history.push(place(0));
+    history.push(place(5));
+    QCOMPARE(history.back(place(5))->page, 0);
+    QVERIFY(!history.canGoBack());
+    QCOMPARE(history.forward(place(0))->page, 5);
+
+    for (int page = 0; page < NavigationHistory::MaxPlaces + 20; ++page)
+        history.push(place(page));
+    int steps = 0;
+    ViewPlace at = place(1000);
+    while (const std::optional<ViewPlace> back = history.back(at)) {
+        at = *back;
+        ++steps;
+    }
+    QCOMPARE(steps, NavigationHistory::MaxPlaces);
+    QCOMPARE(at.page, 20);
 }
 
 void ReadingTest::reopeningReturnsToThePlace()

@@ -25,6 +25,9 @@ void NavigationHistory::push(const ViewPlace &from)
 
 std::optional<ViewPlace> NavigationHistory::back(const ViewPlace &current)
 {
+    // A place where the reader already is (a jump recorded twice) is no step back.
+    while (!m_back.isEmpty() && m_back.last().sameSpot(current))
+        m_back.removeLast();
     if (m_back.isEmpty())
         return std::nullopt;
     pushBounded(m_forward, current);
@@ -33,6 +36,8 @@ std::optional<ViewPlace> NavigationHistory::back(const ViewPlace &current)
 
 std::optional<ViewPlace> NavigationHistory::forward(const ViewPlace &current)
 {
+    while (!m_forward.isEmpty() && m_forward.last().sameSpot(current))
+        m_forward.removeLast();
     if (m_forward.isEmpty())
         return std::nullopt;
     pushBounded(m_back, current);
