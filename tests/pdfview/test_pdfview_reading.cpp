@@ -53,6 +53,7 @@ private slots:
     void linksOfEveryKind_data();
     void linksOfEveryKind();
     void linkLinesAreReadDefensively();
+    void linksOfARealDocument();
     void nightColoursKeepTheirHue_data();
     void nightColoursKeepTheirHue();
     void nightModeOnAPage();
@@ -565,6 +566,34 @@ void ReadingTest::linkLinesAreReadDefensively()
     QCOMPARE(links[1].targetPage, 3);
     QCOMPARE(links[1].targetLocation, std::optional<QPointF>(QPointF(0.5, 0.25)));
     QCOMPARE(parseLinks(good.repeated(10), 4).size(), 4);
+}
+
+void ReadingTest::linksOfARealDocument()
+{
+    const QString path = QStringLiteral(SKYRELL_SHARED_DIR "/corpus/pdf/aip/EF_AD_2_EFHK_EN-2017-02-02.pdf");
+    if (!QFile::exists(path))
+        QSKIP("shared corpus not present");
+    if (!QFileInfo(DocumentLinks::helperPath()).isExecutable())
+        QSKIP("the link helper is not built (poppler-qt6 missing)");
+    loadWithLinks(path);
+    QVERIFY(m_viewer->links()->count() > 200);
+    // The first link to a place of the document, followed from where it is drawn.
+    PdfCanvas *canvas = m_viewer->canvas();
+    for (int page = 0; page < canvas->pageCount(); ++page) {
+        for (const PdfLink &link : m_viewer->links()->linksOnPage(page)) {
+            QVERIFY(canvas->layout().pagePointSize(page).width() >= link.area.right());
+            if (link.kind != PdfLink::Kind::Page || link.targetPage == page)
+                continue;
+            canvas->goToLocation(page, link.area.topLeft() - QPointF(20, 20));
+            const QPoint at = canvas->pageToViewport(page, link.area.center());
+            QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(canvas->currentPage(), link.targetPage);
+            QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
+            QCOMPARE(canvas->currentPage(), page);
+            return;
+        }
+    }
+    QFAIL("no link to another page");
 }
 
 void ReadingTest::nightColoursKeepTheirHue_data()
