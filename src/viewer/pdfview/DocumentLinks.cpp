@@ -68,7 +68,7 @@ void DocumentLinks::clear()
 {
     stop();
     m_byPage.clear();
-    m_pageSizes.clear();
+    m_pageCount = 0;
     m_count = 0;
 }
 
@@ -85,10 +85,10 @@ void DocumentLinks::stop()
     }
 }
 
-void DocumentLinks::read(const QString &path, const QString &password, const QList<QSizeF> &pageSizes)
+void DocumentLinks::read(const QString &path, const QString &password, int pageCount)
 {
     clear();
-    m_pageSizes = pageSizes;
+    m_pageCount = pageCount;
     const QString helper = helperPath();
     if (helper.isEmpty()) {
         emit ready(0);
@@ -108,7 +108,7 @@ void DocumentLinks::read(const QString &path, const QString &password, const QLi
         const QByteArray output = process->readAllStandardOutput();
         stop();
         if (status == QProcess::NormalExit && exitCode == 0)
-            setLinks(parseLinks(output, MaxLinks));
+            setLinks(parseLinks(output, MaxLinks), m_pageCount);
         emit ready(m_count);
     });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -124,44 +124,60 @@ void DocumentLinks::read(const QString &path, const QString &password, const QLi
     m_timeout.start();
 }
 
-void DocumentLinks::setLinks(const QList<PdfLink> &links)
+void DocumentLinks::setLinks(const QList<PdfLink> &links, int pageCount)
 {
     m_byPage.clear();
+    m_pageCount = pageCount;
     m_count = 0;
-    for (PdfLink link : links) {
-        if (link.page < 0 || link.page >= m_pageSizes.size())
+    for (const PdfLink &link : links) {
+        if (link.page < 0 || link.page >= pageCount)
             continue;
-        const QSizeF size = m_pageSizes.at(link.page);
-        link.area = QRectF(link.area.x() * size.width(), link.area.y() * size.height(), link.area.width() * size.width(),
-                           link.area.height() * size.height());
-        if (link.targetLocation) {
-            if (link.kind == PdfLink::Kind::Page && link.targetPage >= 0 && link.targetPage < m_pageSizes.size()) {
-                const QSizeF target = m_pageSizes.at(link.targetPage);
-                link.targetLocation = QPointF(link.targetLocation->x() * target.width(),
-                                              link.targetLocation->y() * target.height());
-            } else {
-                // Another document's page sizes are not known here; its top is near enough.
-                link.targetLocation.reset();
-            }
-        }
-        if (link.kind == PdfLink::Kind::Page && (link.targetPage < 0 || link.targetPage >= m_pageSizes.size()))
+        if (link.kind == PdfLink::Kind::Page && (link.targetPage < 0 || link.targetPage >= pageCount))
             continue;
         m_byPage[link.page].append(link);
         ++m_count;
     }
 }
 
-const PdfLink *DocumentLinks::linkAt(int page, QPointF point) const
+PdfLink DocumentLinks::scaled(PdfLink link) const
+{
+    const auto sizeOf = [this](int page) { return m_pageSize ? m_pageSize(page) : QSizeF(1, 1); };
+    const QSizeF size = sizeOf(link.page);
+    link.area = QRectF(link.area.x() * size.width(), link.area.y() * size.height(), link.area.width() * size.width(),
+                       link.area.height() * size.height());
+    if (link.targetLocation && link.kind == PdfLink::Kind::Page) {
+        const QSizeF target = sizeOf(link.targetPage);
+        link.targetLocation = QPointF(link.targetLocation->x() * target.width(), link.targetLocation->y() * target.height());
+    } else {
+        // Another document's page sizes are not known here; its top is near enough.
+        link.targetLocation.reset();
+    }
+    return link;
+}
+
+std::optional<PdfLink> DocumentLinks::linkAt(int page, QPointF point) const
 {
     const auto found = m_byPage.constFind(page);
-    if (found == m_byPage.constEnd())
-        return nullptr;
+    if (found == m_byPage.constEnd() || !m_pageSize)
+        return std::nullopt;
+    const QSizeF size = m_pageSize(page);
+    if (size.isEmpty())
+        return std::nullopt;
+    const QPointF normalized(point.x() / size.width(), point.y() / size.height());
     // The last one drawn lies on top.
     for (auto link = found->crbegin(); link != found->crend(); ++link) {
-        if (link->area.contains(point))
-            return &*link;
+        if (link->area.contains(normalized))
+            return scaled(*link);
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+QList<PdfLink> DocumentLinks::linksOnPage(int page) const
+{
+    QList<PdfLink> links;
+    for (const PdfLink &link : m_byPage.value(page))
+        links.append(scaled(link));
+    return links;
 }
 
 } // namespace skyrell

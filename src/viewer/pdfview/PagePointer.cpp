@@ -67,13 +67,13 @@ QString PagePointer::linkToolTip(const PdfLink &link)
     return tr("This link is not followed: %1").arg(link.target);
 }
 
-const PdfLink *PagePointer::linkAt(QPoint pos, int *pageOut) const
+std::optional<PdfLink> PagePointer::linkAt(QPoint pos, int *pageOut) const
 {
     const int page = m_canvas->pageAt(pos);
     if (pageOut)
         *pageOut = page;
     if (page < 0 || !m_findLink)
-        return nullptr;
+        return std::nullopt;
     return m_findLink(page, m_canvas->viewportToPage(page, pos));
 }
 
@@ -98,7 +98,7 @@ void PagePointer::updateCursor(QPoint pos)
 void PagePointer::hover(QPoint pos, QPoint globalPos)
 {
     updateCursor(pos);
-    if (const PdfLink *link = linkAt(pos))
+    if (const std::optional<PdfLink> link = linkAt(pos))
         QToolTip::showText(globalPos, linkToolTip(*link), m_canvas->viewport());
     else
         QToolTip::hideText();
@@ -120,7 +120,7 @@ bool PagePointer::press(QMouseEvent *event, bool doubleClick)
         return false;
 
     int page = -1;
-    const PdfLink *link = linkAt(pos, &page);
+    const std::optional<PdfLink> link = linkAt(pos, &page);
     if (link && !doubleClick) {
         m_drag = Drag::LinkPress;
         m_pressPos = pos;

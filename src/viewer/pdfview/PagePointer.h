@@ -36,8 +36,8 @@ public:
     // Selects the whole text of a page (Ctrl+A).
     void selectPage(int page);
 
-    // The link at a point of a page, or nullptr.
-    using LinkFinder = std::function<const PdfLink *(int page, QPointF point)>;
+    // The link at a point of a page, if any.
+    using LinkFinder = std::function<std::optional<PdfLink>(int page, QPointF point)>;
     void setLinkFinder(LinkFinder finder) { m_findLink = std::move(finder); }
     // The commands of the pages' context menu ("Copy", ...).
     void setContextActions(const QList<QAction *> &actions) { m_contextActions = actions; }
@@ -60,7 +60,7 @@ private:
     bool move(QMouseEvent *event);
     bool release(QMouseEvent *event);
     void hover(QPoint pos, QPoint globalPos);
-    const PdfLink *linkAt(QPoint pos, int *page = nullptr) const;
+    std::optional<PdfLink> linkAt(QPoint pos, int *page = nullptr) const;
     void paintSelection(QPainter &painter, int page) const;
     void updateCursor(QPoint pos);
 

@@ -60,6 +60,9 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     m_canvas->setSearch(m_search);
     m_pointer = new PagePointer(m_canvas);
     m_links = new DocumentLinks(this);
+    m_links->setPageSizes([this](int page) {
+        return page >= 0 && page < m_canvas->pageCount() ? m_canvas->layout().pagePointSize(page) : QSizeF();
+    });
     m_pointer->setLinkFinder([this](int page, QPointF point) { return m_links->linkAt(page, point); });
     connect(m_pointer, &PagePointer::linkActivated, this, &PdfViewer::followLink);
     m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -477,10 +480,7 @@ void PdfViewer::startOutline()
         return;
     m_outlinePending = false;
     m_outline->readOutline(m_path, m_password);
-    QList<QSizeF> pageSizes;
-    for (int page = 0; page < m_canvas->pageCount(); ++page)
-        pageSizes.append(m_canvas->layout().pagePointSize(page));
-    m_links->read(m_path, m_password, pageSizes);
+    m_links->read(m_path, m_password, m_canvas->pageCount());
 }
 
 void PdfViewer::setPasswordProvider(PasswordProvider provider)
