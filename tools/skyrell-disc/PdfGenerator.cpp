@@ -297,7 +297,7 @@ void drawList(QPainter &p, const QRectF &area, const PdfRecipe &recipe, QRandomG
 
 // A line of links under the title: the document's other pages, then the
 // recipe's "see also" entries. Returns the height used.
-double drawLinks(QPainter &p, const QRectF &area, const PdfRecipe &recipe, QList<PdfLinkSpec> &links)
+double drawLinks(QPainter &p, const QRectF &area, const PdfRecipe &recipe, QList<AddedLink> &links)
 {
     QFont linkFont = font(8.5);
     linkFont.setUnderline(true);
@@ -310,36 +310,36 @@ double drawLinks(QPainter &p, const QRectF &area, const PdfRecipe &recipe, QList
         p.drawText(QPointF(x, y + metrics.ascent()), text);
         return x + QFontMetricsF(font(8.5, true)).horizontalAdvance(text) + 6;
     };
-    const auto link = [&](const QString &text, double x, PdfLinkSpec spec) {
+    const auto link = [&](const QString &text, double x, AddedLink added) {
         p.setFont(linkFont);
         p.setPen(Accent);
         p.drawText(QPointF(x, y + metrics.ascent()), text);
-        spec.rect = QRectF(x - 1, y, metrics.horizontalAdvance(text) + 2, metrics.height());
-        links.append(spec);
+        added.rect = QRectF(x - 1, y, metrics.horizontalAdvance(text) + 2, metrics.height());
+        links.append(added);
         return x + metrics.horizontalAdvance(text) + 10;
     };
     if (recipe.pages > 1) {
         double x = label(QStringLiteral("Pages:"), area.left());
         for (int page = 2; page <= std::min(recipe.pages, 30); ++page) {
-            PdfLinkSpec spec;
-            spec.targetPage = page - 1;
-            x = link(QString::number(page), x, spec);
+            AddedLink added;
+            added.targetPage = page - 1;
+            x = link(QString::number(page), x, added);
         }
         y += lineHeight;
     }
     for (const PdfRecipe::SeeAlso &entry : recipe.seeAlso) {
         const double x = label(QStringLiteral("See also:"), area.left());
-        PdfLinkSpec spec;
-        spec.file = entry.file;
-        spec.url = entry.url;
-        link(entry.text, x, spec);
+        AddedLink added;
+        added.file = entry.file;
+        added.url = entry.url;
+        link(entry.text, x, added);
         y += lineHeight;
     }
     return y > area.top() ? y - area.top() + 6 : 0;
 }
 
 void PdfGenerator::drawPage(QPainter &p, const QRectF &page, const PdfRecipe &recipe, int pageNumber,
-                            QList<PdfLinkSpec> &links) const
+                            QList<AddedLink> &links) const
 {
     // Each page draws from its own seed, so pages do not depend on each other.
     QRandomGenerator random(quint32(qHash(recipe.title) ^ (quint32(pageNumber) * 2654435761u)));
@@ -401,8 +401,8 @@ bool PdfGenerator::write(const PdfRecipe &recipe, const QString &path, QString *
         }
         return page % 2 == 0 ? QPageLayout::Landscape : QPageLayout::Portrait;
     };
-    QList<PdfLinkSpec> links;
-    QList<PdfOutlineSpec> outline;
+    QList<AddedLink> links;
+    QList<AddedOutlineEntry> outline;
     QList<QSizeF> pageSizes;
     {
         QPdfWriter writer(&file);
@@ -425,11 +425,11 @@ bool PdfGenerator::write(const PdfRecipe &recipe, const QString &path, QString *
             const QRect paint = writer.pageLayout().paintRectPixels(Dpi);
             painter.setViewport(0, 0, paint.width(), paint.height());
             painter.setWindow(0, 0, paint.width(), paint.height());
-            QList<PdfLinkSpec> pageLinks;
+            QList<AddedLink> pageLinks;
             drawPage(painter, QRectF(0, 0, paint.width(), paint.height()), recipe, page, pageLinks);
             // From the painter's pixels inside the margins to points of the whole page.
             constexpr qreal toPoints = 72.0 / Dpi;
-            for (PdfLinkSpec &link : pageLinks) {
+            for (AddedLink &link : pageLinks) {
                 link.page = page - 1;
                 link.rect = QRectF((link.rect.x() + paint.x()) * toPoints, (link.rect.y() + paint.y()) * toPoints,
                                    link.rect.width() * toPoints, link.rect.height() * toPoints);

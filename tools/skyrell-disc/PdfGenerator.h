@@ -22,7 +22,7 @@ public:
 private:
     // Links are collected in the painter's coordinates of their page.
     void drawPage(QPainter &painter, const QRectF &page, const PdfRecipe &recipe, int pageNumber,
-                  QList<PdfLinkSpec> &links) const;
+                  QList<AddedLink> &links) const;
 };
 
 } // namespace skyrell

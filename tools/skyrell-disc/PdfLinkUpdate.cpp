@@ -119,8 +119,8 @@ QByteArray withEntries(const QByteArray &dictionary, const QByteArray &entries)
 
 } // namespace
 
-bool appendLinksAndOutline(QByteArray &pdf, const QList<QSizeF> &pageSizes, const QList<PdfLinkSpec> &links,
-                           const QList<PdfOutlineSpec> &outline, QString *error)
+bool appendLinksAndOutline(QByteArray &pdf, const QList<QSizeF> &pageSizes, const QList<AddedLink> &links,
+                           const QList<AddedOutlineEntry> &outline, QString *error)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -154,7 +154,7 @@ bool appendLinksAndOutline(QByteArray &pdf, const QList<QSizeF> &pageSizes, cons
     };
 
     QHash<int, QList<int>> annotations;
-    for (const PdfLinkSpec &link : links) {
+    for (const AddedLink &link : links) {
         if (link.page < 0 || link.page >= pages.size())
             return fail(QStringLiteral("a link lies on a page the document does not have"));
         const qreal height = pageSizes.at(link.page).height();
@@ -232,7 +232,7 @@ bool appendLinksAndOutline(QByteArray &pdf, const QList<QSizeF> &pageSizes, cons
             return list;
         };
         for (qsizetype i = 0; i < outline.size(); ++i) {
-            const PdfOutlineSpec &entry = outline[i];
+            const AddedOutlineEntry &entry = outline[i];
             if (entry.page < 0 || entry.page >= pages.size())
                 return fail(QStringLiteral("an outline entry leads to a page the document does not have"));
             QByteArray item = "<< /Title " + textString(entry.title) + " /Parent "

@@ -10,7 +10,7 @@ namespace skyrell {
 
 // A link to add to a page: to a page of the same document, to another
 // document (a path relative to this one's folder) or to a web address.
-struct PdfLinkSpec {
+struct AddedLink {
     int page = 0;
     QRectF rect; // points, top-left origin
     int targetPage = -1;
@@ -20,7 +20,7 @@ struct PdfLinkSpec {
 };
 
 // An outline entry, in reading order; `level` 0 is the top.
-struct PdfOutlineSpec {
+struct AddedOutlineEntry {
     QString title;
     int page = 0;
     int level = 0;
@@ -32,7 +32,7 @@ struct PdfOutlineSpec {
 // objects) that every reader applies. `pageSizes` are the pages' sizes in
 // points. Returns false, leaving `pdf` as it was, when the file is not laid
 // out as expected (a classic cross-reference table, one flat page tree).
-bool appendLinksAndOutline(QByteArray &pdf, const QList<QSizeF> &pageSizes, const QList<PdfLinkSpec> &links,
-                           const QList<PdfOutlineSpec> &outline, QString *error = nullptr);
+bool appendLinksAndOutline(QByteArray &pdf, const QList<QSizeF> &pageSizes, const QList<AddedLink> &links,
+                           const QList<AddedOutlineEntry> &outline, QString *error = nullptr);
 
 } // namespace skyrell
