@@ -423,6 +423,7 @@ void TfrmAIP::FormCreate()
         ActionManager->layout()->highlight(ActionToolBar1->bar(), QString(), clDefault);
         const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
+        AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
     } catch (...) {
         ErrorReport::reportCurrentException();

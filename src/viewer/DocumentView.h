@@ -31,6 +31,12 @@ public:
     // gave up. `retry` is true after a wrong password.
     using PasswordProvider = std::function<std::optional<QString>(const QString &fileName, bool retry)>;
     virtual void setPasswordProvider(PasswordProvider provider) = 0;
+
+    // The disc the documents come from: links to other documents are followed
+    // only to files inside `folder`, and the places where the reader left
+    // documents are kept across runs for this disc (`release` tells one
+    // release of a disc from another; it may be empty).
+    virtual void setDisc(const QString &folder, const QString &release) = 0;
 };
 
 // What the module exports through QPluginLoader.
@@ -43,5 +49,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/1"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/2"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

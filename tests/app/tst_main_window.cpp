@@ -156,6 +156,9 @@ void TestMainWindow::captionCarriesTheReleaseDate()
     f.open();
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - 26 NOV 2026"));
     QVERIFY(f.window->AllowRightImageEnlarge);
+    // The view keeps places per disc release and follows links only inside the disc.
+    QCOMPARE(f.view()->discRelease, QStringLiteral("26 NOV 2026"));
+    QCOMPARE(f.view()->discFolder, f.window->ProgramFolder);
 
     Fixture none;
     none.open();

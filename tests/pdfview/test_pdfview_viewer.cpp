@@ -71,7 +71,6 @@ private slots:
     void fitPageShowsOnePageFromItsTop_data();
     void fitPageShowsOnePageFromItsTop();
     void rotation();
-    void dragPans();
     void nightModeInvertsThePage();
     void partialRepaintsMatchAFullPaint_data();
     void partialRepaintsMatchAFullPaint();
@@ -639,21 +638,6 @@ void ViewerTest::rotation()
     m_viewer->action("rotate")->trigger();
     QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
     QCOMPARE(canvas->quarterTurns(), 0);
-}
-
-void ViewerTest::dragPans()
-{
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
-    PdfCanvas *canvas = m_viewer->canvas();
-    canvas->setZoom(3.0);
-    canvas->horizontalScrollBar()->setValue(300);
-    canvas->verticalScrollBar()->setValue(300);
-    QWidget *viewport = canvas->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 300));
-    QTest::mouseMove(viewport, QPoint(250, 200));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 200));
-    QCOMPARE(canvas->horizontalScrollBar()->value(), 350);
-    QCOMPARE(canvas->verticalScrollBar()->value(), 400);
 }
 
 void ViewerTest::nightModeInvertsThePage()

@@ -1,5 +1,6 @@
 #include "PdfCanvas.h"
 
+#include "NightFilter.h"
 #include "TextSearch.h"
 #include "TileRenderer.h"
 
@@ -77,7 +78,6 @@ void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    viewport()->setCursor(m_document ? Qt::OpenHandCursor : Qt::ArrowCursor);
     m_currentPage = -1;
     updateCurrentPage();
     emit rotationChanged(0);
@@ -124,6 +124,11 @@ QPointF PdfCanvas::viewportToPage(int page, QPoint viewportPos) const
 QPoint PdfCanvas::pageToViewport(int page, QPointF pagePos) const
 {
     return m_layout.pageToContent(page).map(pagePos).toPoint() + contentOffset();
+}
+
+int PdfCanvas::pageAt(QPoint viewportPos) const
+{
+    return pageCount() ? m_layout.pageAt(viewportPos - contentOffset()) : -1;
 }
 
 QSize PdfCanvas::levelFor(int page) const
@@ -231,7 +236,8 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
     if (!gap.isEmpty()) {
         painter.save();
         painter.setClipRegion(gap, Qt::IntersectClip);
-        painter.fillRect(onScreen, Qt::white);
+        // Paper shows until the page is rendered; at night it is dark like the pages will be.
+        painter.fillRect(onScreen, m_nightMode ? Qt::black : Qt::white);
         painter.setTransform(toScreen);
         paintStandIns(painter, page, !upright);
         painter.restore();
@@ -243,17 +249,12 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
             painter.drawImage(piece.device.topLeft(), piece.image);
         painter.restore();
     }
-
-    if (m_nightMode) {
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        painter.fillRect(area, Qt::white);
-        painter.restore();
-    }
     painter.save();
     painter.setClipRect(area);
     painter.setTransform(toScreen);
     paintHits(painter, page);
+    if (m_overlay)
+        m_overlay(painter, page);
     painter.restore();
 
     if (m_failedPages.contains(page)) {
@@ -356,7 +357,10 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
     } else {
         const QSizeF level(key.level);
         const QRect tile = TileRenderer::tileRect(key);
-        m_cache.insert(key, image,
+        QImage shown = image;
+        if (m_nightMode)
+            NightFilter::apply(shown);
+        m_cache.insert(key, shown,
                        QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
                               tile.height() / level.height()));
     }
@@ -555,7 +559,11 @@ void PdfCanvas::rotateCounterClockwise()
 
 void PdfCanvas::setNightMode(bool on)
 {
+    if (on == m_nightMode)
+        return;
     m_nightMode = on;
+    // The filter is its own inverse, so the tiles at hand change over without a new render.
+    m_cache.transformAll([](QImage &image) { NightFilter::apply(image); });
     viewport()->update();
 }
 
@@ -614,39 +622,6 @@ void PdfCanvas::wheelEvent(QWheelEvent *event)
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
-}
-
-void PdfCanvas::mousePressEvent(QMouseEvent *event)
-{
-    if (pageCount() && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
-        m_dragOrigin = event->position().toPoint();
-        m_dragScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mousePressEvent(event);
-}
-
-void PdfCanvas::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragOrigin) {
-        scrollContentTo(m_dragScroll - (event->position().toPoint() - *m_dragOrigin));
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void PdfCanvas::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_dragOrigin) {
-        m_dragOrigin.reset();
-        viewport()->setCursor(Qt::OpenHandCursor);
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void PdfCanvas::keyPressEvent(QKeyEvent *event)

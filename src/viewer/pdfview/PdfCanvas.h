@@ -79,6 +79,13 @@ public:
     // Maps between viewport pixels and page points (top-left origin, unrotated).
     QPointF viewportToPage(int page, QPoint viewportPos) const;
     QPoint pageToViewport(int page, QPointF pagePos) const;
+    // The page under a viewport point, or -1 between and beside pages.
+    int pageAt(QPoint viewportPos) const;
+
+    // Draws over each page after its text highlights, in page points (the
+    // selection, for instance).
+    using PageOverlay = std::function<void(QPainter &painter, int page)>;
+    void setPageOverlay(PageOverlay overlay) { m_overlay = std::move(overlay); }
 
 signals:
     void currentPageChanged(int page);
@@ -92,9 +99,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -128,8 +132,7 @@ private:
     QPointer<TextSearch> m_search;
     int m_currentHit = -1;
     bool m_repaintingAll = false;
-    std::optional<QPoint> m_dragOrigin;
-    QPoint m_dragScroll;
+    PageOverlay m_overlay;
 };
 
 } // namespace skyrell

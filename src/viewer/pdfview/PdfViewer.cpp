@@ -1,20 +1,28 @@
 #include "PdfViewer.h"
 
+#include "DocumentLinks.h"
 #include "DocumentLoader.h"
+#include "DiscPaths.h"
 #include "FindBar.h"
 #include "OutlinePane.h"
+#include "PagePointer.h"
 #include "PdfCanvas.h"
 #include "PdfPrinter.h"
 #include "TextSearch.h"
 #include "ToolIcons.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QPrintDialog>
@@ -50,6 +58,14 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     m_search = new TextSearch(this);
     m_canvas = new PdfCanvas(this);
     m_canvas->setSearch(m_search);
+    m_pointer = new PagePointer(m_canvas);
+    m_links = new DocumentLinks(this);
+    m_links->setPageSizes([this](int page) {
+        return page >= 0 && page < m_canvas->pageCount() ? m_canvas->layout().pagePointSize(page) : QSizeF();
+    });
+    m_pointer->setLinkFinder([this](int page, QPointF point) { return m_links->linkAt(page, point); });
+    connect(m_pointer, &PagePointer::linkActivated, this, &PdfViewer::followLink);
+    m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_outline = new OutlinePane(this);
     m_outline->hide();
     m_findBar = new FindBar(this);
@@ -62,6 +78,16 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     m_loadingNote->setFrameShape(QFrame::StyledPanel);
     m_loadingNote->adjustSize();
     m_loadingNote->hide();
+    m_note = new QLabel(m_canvas);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setMargin(8);
+    m_note->setWordWrap(true);
+    m_note->setAutoFillBackground(true);
+    m_note->setFrameShape(QFrame::StyledPanel);
+    m_note->hide();
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(6000);
+    connect(&m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
@@ -96,6 +122,8 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     });
     connect(m_search, &TextSearch::hitsInserted, this, [this](int first, int count) {
         const int current = m_canvas->currentHit();
+        if (current < 0 && m_search->hits().at(first).page != m_canvas->currentPage())
+            recordJump();
         // The first hit found is the nearest from where the search started.
         m_canvas->setCurrentHit(current < 0 ? first : current >= first ? current + count : current);
         updateFindStatus();
@@ -110,7 +138,11 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
         if (m_outlinePending && m_canvas->pageShown(m_canvas->currentPage()))
             startOutline();
     });
-    connect(m_outline, &OutlinePane::locationActivated, m_canvas, &PdfCanvas::goToLocation);
+    connect(m_outline, &OutlinePane::locationActivated, this, [this](int page, QPointF location) {
+        recordJump();
+        m_canvas->goToLocation(page, location);
+    });
+    connect(m_canvas, &PdfCanvas::zoomModeChanged, this, &PdfViewer::rememberModes);
     connect(m_outline, &OutlinePane::outlineReady, this, [this](bool hasEntries) {
         action(QStringLiteral("outline"))->setEnabled(hasEntries);
         showOutline(hasEntries && m_outlineWanted);
@@ -118,9 +150,14 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
 
     updatePageControls();
     updateZoomControls();
+    updateHistoryControls();
 }
 
-PdfViewer::~PdfViewer() = default;
+PdfViewer::~PdfViewer()
+{
+    if (m_document)
+        m_places.remember(currentPlace());
+}
 
 QAction *PdfViewer::addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys)
 {
@@ -147,6 +184,16 @@ void PdfViewer::buildToolBar()
     m_toolBar = new QToolBar(this);
     m_toolBar->setIconSize(QSize(20, 20));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    QAction *back = addCommand(QStringLiteral("back"), ToolIcons::Back, tr("Back"),
+                               {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    QAction *forward = addCommand(QStringLiteral("forward"), ToolIcons::Forward, tr("Forward"),
+                                  {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    connect(back, &QAction::triggered, this, &PdfViewer::goBack);
+    connect(forward, &QAction::triggered, this, &PdfViewer::goForward);
+    m_toolBar->addAction(back);
+    m_toolBar->addAction(forward);
+    m_toolBar->addSeparator();
 
     QAction *outline = addCommand(QStringLiteral("outline"), ToolIcons::Outline, tr("Show bookmarks"), {});
     outline->setCheckable(true);
@@ -199,8 +246,13 @@ void PdfViewer::buildToolBar()
     m_toolBar->addAction(fitPage);
     QAction *actualSize = addCommand(QStringLiteral("actualSize"), ToolIcons::FitPage, tr("Actual size"),
                                      {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_toolBar->addAction(addCommand(QStringLiteral("rotateCounterClockwise"), ToolIcons::RotateCounterClockwise,
+                                    tr("Rotate anticlockwise"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}));
     m_toolBar->addAction(addCommand(QStringLiteral("rotate"), ToolIcons::RotateClockwise, tr("Rotate clockwise"),
                                     {QKeySequence(Qt::CTRL | Qt::Key_R)}));
+    QAction *handTool = addCommand(QStringLiteral("handTool"), ToolIcons::HandTool, tr("Hand tool: drag to move the page"), {});
+    handTool->setCheckable(true);
+    m_toolBar->addAction(handTool);
     m_toolBar->addSeparator();
 
     m_toolBar->addAction(addCommand(QStringLiteral("find"), ToolIcons::Find, tr("Find"), {QKeySequence::Find}));
@@ -220,6 +272,7 @@ void PdfViewer::buildToolBar()
     connect(action(QStringLiteral("lastPage")), &QAction::triggered, this,
             [this] { m_canvas->goToPage(m_canvas->pageCount() - 1); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        recordJump();
         m_canvas->goToPage(page - 1);
         m_canvas->setFocus();
     });
@@ -229,6 +282,9 @@ void PdfViewer::buildToolBar()
     connect(fitPage, &QAction::triggered, this, [this] { m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitPage); });
     connect(actualSize, &QAction::triggered, this, [this] { m_canvas->setZoom(1.0); });
     connect(action(QStringLiteral("rotate")), &QAction::triggered, m_canvas, &PdfCanvas::rotateClockwise);
+    connect(action(QStringLiteral("rotateCounterClockwise")), &QAction::triggered, m_canvas,
+            &PdfCanvas::rotateCounterClockwise);
+    connect(handTool, &QAction::toggled, m_pointer, &PagePointer::setHandTool);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         const int item = m_zoomBox->itemData(index).toInt();
         if (item == FitWidthItem)
@@ -246,7 +302,37 @@ void PdfViewer::buildToolBar()
     connect(findNext, &QAction::triggered, this, &PdfViewer::findNext);
     connect(findPrevious, &QAction::triggered, this, &PdfViewer::findPrevious);
     connect(night, &QAction::toggled, m_canvas, &PdfCanvas::setNightMode);
+    connect(night, &QAction::toggled, this, &PdfViewer::rememberModes);
     connect(action(QStringLiteral("print")), &QAction::triggered, this, [this] { print(); });
+
+    // Not on the toolbar: the keys and the pages' context menu.
+    QAction *copy = addCommand(QStringLiteral("copy"), ToolIcons::Find, tr("Copy"), {QKeySequence::Copy});
+    copy->setIcon({});
+    copy->setEnabled(false);
+    QAction *selectAll = addCommand(QStringLiteral("selectAll"), ToolIcons::Find, tr("Select all text of the page"),
+                                    {QKeySequence::SelectAll});
+    selectAll->setIcon({});
+    connect(copy, &QAction::triggered, this, &PdfViewer::copySelection);
+    connect(selectAll, &QAction::triggered, this, [this] { m_pointer->selectPage(m_canvas->currentPage()); });
+    m_pointer->setContextActions({copy, selectAll});
+    connect(m_pointer, &PagePointer::selectionChanged, this,
+            [this, copy] { copy->setEnabled(!m_pointer->selection().isEmpty()); });
+    connect(m_pointer, &PagePointer::selectionFinished, this, [this] {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            clipboard->setText(m_pointer->selection().text(), QClipboard::Selection);
+    });
+}
+
+QString PdfViewer::selectedText() const
+{
+    return m_pointer->selection().text();
+}
+
+void PdfViewer::copySelection()
+{
+    if (!m_pointer->selection().isEmpty())
+        QGuiApplication::clipboard()->setText(m_pointer->selection().text());
 }
 
 // ---- loading ---------------------------------------------------------------
@@ -318,6 +404,7 @@ bool PdfViewer::load(const QString &path, QString *errorMessage)
     // The outline helper competes with the first page for the processor: it
     // starts once that page is on screen, or after a while if the view is not painted.
     m_outline->clearOutline();
+    m_links->clear();
     m_outlinePending = true;
     m_outlineFallback.start();
     return true;
@@ -393,6 +480,7 @@ void PdfViewer::startOutline()
         return;
     m_outlinePending = false;
     m_outline->readOutline(m_path, m_password);
+    m_links->read(m_path, m_password, m_canvas->pageCount());
 }
 
 void PdfViewer::setPasswordProvider(PasswordProvider provider)
@@ -402,7 +490,15 @@ void PdfViewer::setPasswordProvider(PasswordProvider provider)
 
 void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path)
 {
+    const bool travelling = m_travelLoad == m_lastLoad;
+    if (m_document) {
+        const ViewPlace left = currentPlace();
+        m_places.remember(left);
+        if (!travelling)
+            m_history.push(left);
+    }
     m_search->setDocument(document.get());
+    m_pointer->clearSelection();
     m_canvas->setCurrentHit(-1);
     m_canvas->setDocument(document, pageSizes);
     m_document = std::move(document);
@@ -414,6 +510,208 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
     updateFindStatus();
     if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
         startSearch(m_findBar->text());
+    // Back where the reader left this document, in this run or an earlier one.
+    if (!travelling) {
+        if (const std::optional<ViewPlace> place = m_places.place(path))
+            applyPlace(*place);
+    }
+    updateHistoryControls();
+}
+
+// ---- places and history ----------------------------------------------------
+
+void PdfViewer::setDisc(const QString &folder, const QString &release)
+{
+    m_places.setDisc(folder, release);
+    // Both read before either is applied: applying one writes both.
+    const std::optional<bool> night = m_places.nightMode();
+    const std::optional<ViewPlace::Zoom> zoom = m_places.zoomMode();
+    if (night)
+        action(QStringLiteral("nightMode"))->setChecked(*night);
+    if (zoom && *zoom != ViewPlace::Zoom::Custom)
+        m_canvas->setZoomMode(PdfCanvas::ZoomMode(int(*zoom)));
+}
+
+void PdfViewer::rememberModes()
+{
+    m_places.rememberModes(m_canvas->nightMode(), ViewPlace::Zoom(int(m_canvas->zoomMode())));
+}
+
+ViewPlace PdfViewer::currentPlace() const
+{
+    ViewPlace place;
+    place.path = m_path;
+    place.page = m_canvas->currentPage();
+    place.location = m_canvas->viewportToPage(place.page, QPoint(0, 0));
+    place.zoom = m_canvas->zoom();
+    place.zoomMode = ViewPlace::Zoom(int(m_canvas->zoomMode()));
+    place.quarterTurns = m_canvas->quarterTurns();
+    return place;
+}
+
+void PdfViewer::applyPlace(const ViewPlace &place)
+{
+    if (place.page < 0 || place.page >= m_canvas->pageCount())
+        return;
+    for (int turn = m_canvas->quarterTurns(); turn != (place.quarterTurns % 4 + 4) % 4; turn = (turn + 1) % 4)
+        m_canvas->rotateClockwise();
+    if (place.zoomMode == ViewPlace::Zoom::Custom)
+        m_canvas->setZoom(place.zoom);
+    else
+        m_canvas->setZoomMode(PdfCanvas::ZoomMode(int(place.zoomMode)));
+    const QPoint shift = m_canvas->pageToViewport(place.page, place.location);
+    m_canvas->horizontalScrollBar()->setValue(m_canvas->horizontalScrollBar()->value() + shift.x());
+    m_canvas->verticalScrollBar()->setValue(m_canvas->verticalScrollBar()->value() + shift.y());
+}
+
+void PdfViewer::recordJump()
+{
+    if (!m_document)
+        return;
+    m_history.push(currentPlace());
+    updateHistoryControls();
+}
+
+void PdfViewer::goBack()
+{
+    if (!m_document)
+        return;
+    if (const std::optional<ViewPlace> place = m_history.back(currentPlace()))
+        travel(*place);
+    updateHistoryControls();
+}
+
+void PdfViewer::goForward()
+{
+    if (!m_document)
+        return;
+    if (const std::optional<ViewPlace> place = m_history.forward(currentPlace()))
+        travel(*place);
+    updateHistoryControls();
+}
+
+void PdfViewer::travel(const ViewPlace &place)
+{
+    if (place.path != m_path) {
+        QPointer<PdfViewer> self(this);
+        m_travelLoad = m_lastLoad + 1;
+        QString error;
+        const bool loaded = load(place.path, &error);
+        if (!self)
+            return;
+        if (!loaded) {
+            showNote(error);
+            return;
+        }
+        if (m_path != place.path)
+            return; // another document was asked for meanwhile
+    }
+    applyPlace(place);
+}
+
+void PdfViewer::updateHistoryControls()
+{
+    action(QStringLiteral("back"))->setEnabled(m_history.canGoBack());
+    action(QStringLiteral("forward"))->setEnabled(m_history.canGoForward());
+}
+
+void PdfViewer::mousePressEvent(QMouseEvent *event)
+{
+    // The mouse's own back and forward buttons, anywhere over the view.
+    if (event->button() == Qt::BackButton) {
+        goBack();
+        event->accept();
+    } else if (event->button() == Qt::ForwardButton) {
+        goForward();
+        event->accept();
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void PdfViewer::showNote(const QString &text)
+{
+    m_note->setText(text);
+    const QRect area = m_canvas->viewport()->geometry();
+    const int width = std::min(area.width() - 24, 480);
+    m_note->setFixedWidth(std::max(width, 120));
+    m_note->adjustSize();
+    m_note->move(area.center().x() - m_note->width() / 2, area.bottom() - m_note->height() - 16);
+    m_note->show();
+    m_note->raise();
+    m_noteTimer.start();
+}
+
+// ---- links -------------------------------------------------------------------
+
+void PdfViewer::setUrlOpener(UrlOpener opener)
+{
+    m_urlOpener = std::move(opener);
+}
+
+QString PdfViewer::resolveLinkedFile(const QString &target) const
+{
+    QString name = target.trimmed();
+    if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        name = QUrl(name).toLocalFile();
+    // Documents made on Windows name each other with backslashes.
+    name = DiscPaths::fromCatalogueName(name);
+    if (name.isEmpty())
+        return {};
+    const QString base = QFileInfo(m_path).absolutePath();
+    const QString path = QDir::isAbsolutePath(name) ? name : QDir(base).filePath(name);
+    // Without a disc, the document's own folder is as far as a link may reach.
+    const QString boundary = m_places.discFolder().isEmpty() ? base : m_places.discFolder();
+    return DiscPaths::resolveFileInside(path, boundary);
+}
+
+void PdfViewer::followLink(const PdfLink &link)
+{
+    switch (link.kind) {
+    case PdfLink::Kind::Page:
+        recordJump();
+        if (link.targetLocation)
+            m_canvas->goToLocation(link.targetPage, *link.targetLocation);
+        else
+            m_canvas->goToPage(link.targetPage);
+        return;
+    case PdfLink::Kind::Web:
+        if (m_urlOpener && !m_urlOpener(QUrl(link.target.trimmed())))
+            showNote(tr("The address %1 could not be opened.").arg(link.target));
+        return;
+    case PdfLink::Kind::File: {
+        const QString path = resolveLinkedFile(link.target);
+        if (path.isEmpty()) {
+            showNote(tr("The linked document %1 is not on this disc.").arg(link.target));
+            return;
+        }
+        QPointer<PdfViewer> self(this);
+        QString error;
+        if (path != m_path) {
+            const bool loaded = load(path, &error);
+            if (!self)
+                return;
+            if (!loaded) {
+                showNote(error);
+                return;
+            }
+            if (m_path != path)
+                return; // another document was asked for meanwhile
+        } else {
+            recordJump();
+        }
+        m_canvas->goToPage(std::max(link.targetPage, 0));
+        return;
+    }
+    case PdfLink::Kind::Refused:
+        break;
+    }
+    showNote(tr("This link is not followed: %1").arg(link.target));
+}
+
+QString PdfViewer::noteText() const
+{
+    return m_note->isVisible() ? m_note->text() : QString();
 }
 
 // ---- controls --------------------------------------------------------------
@@ -433,8 +731,8 @@ void PdfViewer::updatePageControls()
     action(QStringLiteral("previousPage"))->setEnabled(count > 0 && page > 0);
     action(QStringLiteral("nextPage"))->setEnabled(page < count - 1);
     action(QStringLiteral("lastPage"))->setEnabled(page < count - 1);
-    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "find", "findNext",
-                             "findPrevious", "print"})
+    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "rotateCounterClockwise",
+                             "handTool", "selectAll", "find", "findNext", "findPrevious", "print"})
         action(QLatin1String(name))->setEnabled(count > 0);
     m_zoomBox->setEnabled(count > 0);
 }
@@ -500,7 +798,10 @@ void PdfViewer::stepHit(int direction)
     if (count == 0)
         return;
     const int current = m_canvas->currentHit();
-    m_canvas->setCurrentHit(current < 0 ? 0 : (current + direction + count) % count);
+    const int next = current < 0 ? 0 : (current + direction + count) % count;
+    if (m_search->hits().at(next).page != m_canvas->currentPage())
+        recordJump();
+    m_canvas->setCurrentHit(next);
     updateFindStatus();
 }
 

@@ -2,6 +2,9 @@
 
 #include "../DocumentView.h"
 #include "DocumentLoader.h"
+#include "NavigationHistory.h"
+#include "PdfLink.h"
+#include "PlaceStore.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -17,11 +20,14 @@ class QPrinter;
 class QSpinBox;
 class QSplitter;
 class QToolBar;
+class QUrl;
 
 namespace skyrell {
 
+class DocumentLinks;
 class FindBar;
 class OutlinePane;
+class PagePointer;
 class PdfCanvas;
 class TextSearch;
 
@@ -37,6 +43,8 @@ public:
     // Reads the file on another thread while the window goes on; see DocumentView::load.
     bool load(const QString &path, QString *errorMessage) override;
     void setPasswordProvider(PasswordProvider provider) override;
+    // Remembers places across runs for this disc and follows links only inside it.
+    void setDisc(const QString &folder, const QString &release) override;
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
@@ -58,6 +66,27 @@ public:
     void findNext();
     void findPrevious();
 
+    QString selectedText() const;
+    PagePointer *pointer() const { return m_pointer; }
+    // Puts the selected text on the clipboard.
+    void copySelection();
+
+    // Where the reader is, and going there (in another document too).
+    ViewPlace currentPlace() const;
+    void goBack();
+    void goForward();
+    const NavigationHistory &history() const { return m_history; }
+    // The last short message of the view ("This link leads outside the disc…").
+    QString noteText() const;
+
+    DocumentLinks *links() const { return m_links; }
+    // Follows a link of the document shown: a place in it, a web address
+    // through the desktop, another document inside the disc.
+    void followLink(const PdfLink &link);
+    // Opens web and mail addresses; replaceable so tests open nothing.
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+    void setUrlOpener(UrlOpener opener);
+
     // True while a document is being read.
     bool isLoading() const { return m_loader->isBusy(); }
 
@@ -67,6 +96,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void placeLoadingNote();
@@ -83,6 +113,14 @@ private:
     void stepHit(int direction);
     void applyZoomText(const QString &text);
     void showOutline(bool show);
+    // Records the place a jump leaves, so Back returns to it.
+    void recordJump();
+    void travel(const ViewPlace &place);
+    void applyPlace(const ViewPlace &place);
+    void updateHistoryControls();
+    void rememberModes();
+    void showNote(const QString &text);
+    QString resolveLinkedFile(const QString &target) const;
 
     // Shared with the render thread while it renders a page of it.
     std::shared_ptr<QPdfDocument> m_document;
@@ -104,8 +142,18 @@ private:
     QSplitter *m_splitter = nullptr;
     OutlinePane *m_outline = nullptr;
     PdfCanvas *m_canvas = nullptr;
+    PagePointer *m_pointer = nullptr;
     TextSearch *m_search = nullptr;
     bool m_outlineWanted = true;
+
+    NavigationHistory m_history;
+    PlaceStore m_places;
+    // The load that goes back or forward: it brings its own place and records no jump.
+    quint64 m_travelLoad = 0;
+    QLabel *m_note = nullptr;
+    DocumentLinks *m_links = nullptr;
+    UrlOpener m_urlOpener;
+    QTimer m_noteTimer;
 };
 
 } // namespace skyrell
