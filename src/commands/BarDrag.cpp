@@ -4,6 +4,7 @@
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
 
+#include <QDrag>
 #include <QMimeData>
 
 namespace skyrell::BarDrag {
@@ -31,6 +32,12 @@ ActionBarItem *findEntry(const ActionManager &manager, const QMimeData *data)
     for (int i = 0; i < manager.layout()->barCount(); ++i)
         walk(walk, *manager.layout()->bar(i)->root);
     return found;
+}
+
+Runner &runner()
+{
+    static Runner current;
+    return current;
 }
 
 } // namespace
@@ -110,6 +117,20 @@ void finish(ActionManager &manager, const QMimeData *data, bool dropped)
     ActionBarItem *entry = findEntry(manager, data);
     if (entry && (entry->changesAllowed & ActionBarItem::Delete))
         manager.layout()->remove(entry);
+}
+
+void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entry)
+{
+    auto *drag = new QDrag(owner);
+    drag->setMimeData(forEntry(entry));
+    const Qt::DropAction result = runner() ? runner()(*drag) : drag->exec(Qt::MoveAction);
+    finish(manager, drag->mimeData(), result != Qt::IgnoreAction);
+    drag->deleteLater();
+}
+
+void setRunner(Runner r)
+{
+    runner() = std::move(r);
 }
 
 } // namespace skyrell::BarDrag

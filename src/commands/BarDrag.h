@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QLine>
 #include <QString>
+#include <functional>
 
+class QDrag;
 class QMimeData;
+class QObject;
 
 namespace skyrell {
 
@@ -19,6 +23,15 @@ QMimeData *forEntry(const ActionBarItem *entry);
 
 bool canDrop(const QMimeData *data);
 
+// Where a drop at a point of a view goes: a new row of `parent`, and the
+// line between entries that shows it, in the view's coordinates (none when
+// the drop goes into a drop-down, which opens to show it instead).
+struct Target {
+    ActionBarItem *parent = nullptr;
+    int row = 0;
+    QLine marker;
+};
+
 // Drops onto a bar (or a drop-down) as a new row of `parent`: an action
 // becomes an entry; a category becomes one entry per action on the
 // selector toolbar and a submenu named after the category elsewhere; an
@@ -28,6 +41,17 @@ bool drop(ActionManager &manager, const QMimeData *data, ActionBarItem *parent, 
 // The end of an entry's drag: dragged off every bar, it is removed when its
 // changes allowed include delete.
 void finish(ActionManager &manager, const QMimeData *data, bool dropped);
+
+// Drags an entry away from its place until the drag ends, then finishes it.
+// The drag belongs to `owner`, which must outlive it: the view it started in
+// may be rebuilt by the drop.
+void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entry);
+
+// Runs a drag to its end: QDrag::exec, which waits in a loop of its own for
+// the real pointer. Tests put their own runner in its place; an empty one
+// restores exec.
+using Runner = std::function<Qt::DropAction(QDrag &)>;
+void setRunner(Runner runner);
 
 } // namespace BarDrag
 
