@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 
 namespace skyrell {
 
@@ -252,10 +253,16 @@ BarDrag::Target ActionMenu::dropTarget(const QPoint &pos) const
         if (row.submenu && pos.y() >= r.top() + quarter && pos.y() <= r.bottom() - quarter)
             return {row.item, row.item->count(), QLine()};
         const bool after = pos.y() > r.center().y();
-        const int y = after ? r.bottom() + 1 : r.top();
-        return {m_item, row.item->row() + (after ? 1 : 0), QLine(r.left() + 2, y, r.right() - 2, y)};
+        return {m_item, row.item->row() + (after ? 1 : 0), markerAt(r, after ? r.bottom() + 1 : r.top())};
     }
     return endTarget();
+}
+
+QLine ActionMenu::markerAt(const QRect &row, int y) const
+{
+    // Kept off the frame, where the first and the last row meet it.
+    y = std::clamp(y, 3, std::max(3, height() - 4));
+    return QLine(row.left() + 2, y, row.right() - 2, y);
 }
 
 BarDrag::Target ActionMenu::endTarget() const
@@ -269,8 +276,7 @@ BarDrag::Target ActionMenu::endTarget() const
     }
     if (last.isEmpty())
         last = QRect(contentsRect().left() + 2, contentsRect().top() + 2, std::max(contentsRect().width() - 4, 8), 0);
-    const int y = last.bottom() + 1;
-    return {m_item, m_item->count(), QLine(last.left() + 2, y, last.right() - 2, y)};
+    return {m_item, m_item->count(), markerAt(last, last.bottom() + 1)};
 }
 
 bool ActionMenu::takesDrop(const QMimeData *data) const

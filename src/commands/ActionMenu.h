@@ -71,6 +71,8 @@ private:
     void choose(ActionBarItem *item);
     bool isLastEntryActive() const;
     bool takesDrop(const QMimeData *data) const;
+    // The marker's line across a row at a height.
+    QLine markerAt(const QRect &row, int y) const;
 
     ActionManager *m_manager;
     ActionBarItem *m_item;

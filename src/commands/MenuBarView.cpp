@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace skyrell {
 
@@ -152,7 +153,10 @@ BarDrag::Target MenuBarView::dropTarget(const QPoint &pos) const
     ActionBar *b = bar();
     if (!b)
         return {};
-    const auto between = [&](const QRect &r, int x) { return QLine(x, r.top() + 2, x, r.bottom() - 2); };
+    const auto between = [&](const QRect &r, int x) {
+        x = std::clamp(x, 3, std::max(3, m_menuBar->width() - 4));
+        return QLine(x, r.top() + 2, x, r.bottom() - 2);
+    };
     BarDrag::Target end{b->root.get(), b->root->count(), QLine()};
     for (const Row &row : m_rows) {
         if (!row.action->isVisible())

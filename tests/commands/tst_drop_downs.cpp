@@ -74,6 +74,13 @@ QRect rowRect(ActionMenu *menu, const ActionBarItem *entry)
     return menu->actionGeometry(menu->rowOf(entry));
 }
 
+// A line between two rows lies below the middle of the one above (if any)
+// and above the middle of the one below.
+bool liesBetween(int y, const QRect &above, const QRect &below)
+{
+    return (above.isNull() || y > above.center().y()) && y < below.center().y();
+}
+
 ActionBarItem *entry(const Window &w, const ActionBarItem *parent, const QString &caption)
 {
     for (const auto &e : parent->items) {
@@ -135,8 +142,10 @@ void TestDropDowns::dropTargetInADropDown()
     QCOMPARE(target.row, row);
     // The marker goes between rows; over a submenu's middle the submenu opens instead.
     QCOMPARE(target.marker.isNull(), parent != "&Skyrell");
-    if (!target.marker.isNull() && row < skyrell->item()->count())
-        QVERIFY(std::abs(target.marker.y1() - rowRect(skyrell, skyrell->item()->item(row)).top()) <= 1);
+    if (!target.marker.isNull() && row < skyrell->item()->count()) {
+        const QRect above = row > 0 ? rowRect(skyrell, skyrell->item()->item(row - 1)) : QRect();
+        QVERIFY(liesBetween(target.marker.y1(), above, rowRect(skyrell, skyrell->item()->item(row))));
+    }
 }
 
 void TestDropDowns::rowMovedWithinItsDropDown()
@@ -155,7 +164,7 @@ void TestDropDowns::rowMovedWithinItsDropDown()
         return dropOn(tools, at, drag.mimeData());
     });
     QCOMPARE(seen.host, tools);
-    QVERIFY(std::abs(seen.rect.center().y() - customize.top()) <= 1);
+    QVERIFY(liesBetween(seen.rect.center().y(), QRect(), customize));
     QCOMPARE(w.captions(toolsEntry), (QStringList{"Full Screen", "&Customize", "Reset toolbars/menus", "-"}));
     QVERIFY(!DropMarker::current());
     // The drop-down shows its new order.
@@ -249,7 +258,7 @@ void TestDropDowns::dialogActionDroppedBetweenRows()
     const QPoint at(first.center().x(), first.bottom() - 2);
     seen = hover(help, at, exit.get());
     QCOMPARE(seen.host, help);
-    QVERIFY(std::abs(seen.rect.center().y() - rowRect(help, helpEntry->item(1)).top()) <= 1);
+    QVERIFY(liesBetween(seen.rect.center().y(), first, rowRect(help, helpEntry->item(1))));
     QCOMPARE(dropOn(help, at, exit.get()), Qt::MoveAction);
     QCOMPARE(w.captions(helpEntry), (QStringList{"&Help", "E&xit", "&Browse AIP website", "-", "&About"}));
     QVERIFY(!DropMarker::current());
