@@ -5,6 +5,9 @@
 #include "ActionManager.h"
 
 #include <QDrag>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMimeData>
 
 namespace skyrell::BarDrag {
@@ -33,6 +36,21 @@ ActionBarItem *findEntry(const ActionManager &manager, const QMimeData *data)
         walk(walk, *manager.layout()->bar(i)->root);
     return found;
 }
+
+// Sees Escape pressed during a drag. Installed once the drag has started, so
+// that its filter comes before the drag's own, which swallows the key.
+class EscapeWatcher : public QObject {
+public:
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            pressed = true;
+        return false;
+    }
+};
 
 Runner &runner()
 {
@@ -123,8 +141,13 @@ void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entr
 {
     auto *drag = new QDrag(owner);
     drag->setMimeData(forEntry(entry));
+    EscapeWatcher escape;
+    QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
     const Qt::DropAction result = runner() ? runner()(*drag) : drag->exec(Qt::MoveAction);
-    finish(manager, drag->mimeData(), result != Qt::IgnoreAction);
+    // A drag cancelled with Escape ends as one let go off every bar does; the
+    // entry stays where it was.
+    const bool cancelled = result == Qt::IgnoreAction && escape.pressed;
+    finish(manager, drag->mimeData(), result != Qt::IgnoreAction || cancelled);
     drag->deleteLater();
 }
 

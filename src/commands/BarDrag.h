@@ -42,7 +42,8 @@ bool drop(ActionManager &manager, const QMimeData *data, ActionBarItem *parent, 
 // changes allowed include delete.
 void finish(ActionManager &manager, const QMimeData *data, bool dropped);
 
-// Drags an entry away from its place until the drag ends, then finishes it.
+// Drags an entry away from its place until the drag ends, then finishes it;
+// a drag cancelled with Escape changes nothing.
 // The drag belongs to `owner`, which must outlive it: the view it started in
 // may be rebuilt by the drop.
 void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entry);

@@ -3,8 +3,10 @@
 
 #include <QDrag>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 
 using namespace skyrell;
 using namespace testsupport;
@@ -49,16 +51,31 @@ Qt::DropAction dropOn(QWidget *view, const QPoint &at, const QMimeData *data)
 }
 
 // Presses a drop-down's row and moves the pointer past the drag distance, as
-// the user starts a drag; `rest` plays the drag from there to its end.
-void dragRow(ActionMenu *menu, const ActionBarItem *entry, BarDrag::Runner rest)
+// the user starts a drag; then the button is let go, or Escape pressed, and
+// `rest` plays the drag from there to its end.
+void dragRow(ActionMenu *menu, const ActionBarItem *entry, BarDrag::Runner rest, bool escape = false)
 {
-    BarDrag::setRunner(std::move(rest));
+    // The drop may rebuild the drop-down.
+    QPointer<QWindow> window = menu->windowHandle();
     const QPoint at = menu->actionGeometry(menu->rowOf(entry)).center();
-    QTest::mousePress(menu, Qt::LeftButton, {}, at);
     const QPoint to = at + QPoint(QApplication::startDragDistance() + 4, 0);
-    QMouseEvent move(QEvent::MouseMove, to, menu->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(menu, &move);
+    BarDrag::setRunner([&](QDrag &drag) {
+        if (escape) {
+            // The drag's loop has started; the drag itself swallows the key.
+            QCoreApplication::processEvents();
+            QObject keyTarget;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&keyTarget, &key);
+        } else {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        }
+        return rest(drag);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, to);
     BarDrag::setRunner({});
+    if (escape && window)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
 }
 
 // Opens a drop-down of the menu bar, as a click on its entry does while customising.
@@ -201,13 +218,18 @@ void TestDropDowns::rowMovedToTheToolBar()
 void TestDropDowns::rowDraggedOffEveryBar_data()
 {
     QTest::addColumn<bool>("deletable");
-    QTest::newRow("may be deleted: removed") << true;
-    QTest::newRow("may not be deleted: kept") << false;
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("may be deleted: removed") << true << false << true;
+    QTest::newRow("may not be deleted: kept") << false << false << false;
+    QTest::newRow("cancelled with Escape: kept") << true << true << false;
 }
 
 void TestDropDowns::rowDraggedOffEveryBar()
 {
     QFETCH(bool, deletable);
+    QFETCH(bool, escape);
+    QFETCH(bool, removed);
     Window w;
     w.dialog()->open();
     ActionMenu *info = openDropDown(w, "&AIP Info");
@@ -216,13 +238,16 @@ void TestDropDowns::rowDraggedOffEveryBar()
     if (!deletable)
         validity->changesAllowed = ActionBarItem::Modify | ActionBarItem::Move;
     bool dragged = false;
-    dragRow(info, validity, [&](QDrag &) {
-        dragged = true;
-        return Qt::IgnoreAction;
-    });
+    dragRow(
+        info, validity,
+        [&](QDrag &) {
+            dragged = true;
+            return Qt::IgnoreAction;
+        },
+        escape);
     QVERIFY(dragged);
-    const QStringList expected = deletable ? QStringList{"What's New", "Liability"}
-                                           : QStringList{"What's New", "Validity", "Liability"};
+    const QStringList expected = removed ? QStringList{"What's New", "Liability"}
+                                         : QStringList{"What's New", "Validity", "Liability"};
     QCOMPARE(w.captions(w.menuBar()->root->item(1)), expected);
 }
 
