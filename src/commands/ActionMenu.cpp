@@ -327,8 +327,8 @@ void ActionMenu::dropEvent(QDropEvent *event)
         return;
     const BarDrag::Target target = dropTarget(event->position().toPoint());
     // The drop rebuilds the drop-downs: this one only waits to be deleted then.
-    if (BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row))
-        event->acceptProposedAction();
+    BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row);
+    BarDrag::acceptDrop(*event);
 }
 
 void ActionMenu::mousePressEvent(QMouseEvent *event)

@@ -5,6 +5,7 @@
 #include "ActionManager.h"
 
 #include <QDrag>
+#include <QDropEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -126,6 +127,11 @@ bool drop(ActionManager &manager, const QMimeData *data, ActionBarItem *parent, 
     if (!entry || !(entry->changesAllowed & ActionBarItem::Move))
         return false;
     return layout.move(entry, parent, row);
+}
+
+void acceptDrop(QDropEvent &event)
+{
+    event.acceptProposedAction();
 }
 
 void finish(ActionManager &manager, const QMimeData *data, bool dropped)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QDrag;
+class QDropEvent;
 class QMimeData;
 class QObject;
 
@@ -37,6 +38,11 @@ struct Target {
 // selector toolbar and a submenu named after the category elsewhere; an
 // entry moves when it may. False when nothing changed.
 bool drop(ActionManager &manager, const QMimeData *data, ActionBarItem *parent, int row);
+
+// Every drop on a bar in customise mode is taken, changed anything or not: an
+// entry let go where it cannot go (into itself, or when it may not move)
+// stays where it was, while one let go off every bar is removed.
+void acceptDrop(QDropEvent &event);
 
 // The end of an entry's drag: dragged off every bar, it is removed when its
 // changes allowed include delete.

@@ -218,8 +218,8 @@ bool MenuBarView::eventFilter(QObject *watched, QEvent *event)
         auto *drop = static_cast<QDropEvent *>(event);
         DropMarker::hide();
         const BarDrag::Target target = dropTarget(drop->position().toPoint());
-        if (BarDrag::drop(*m_manager, drop->mimeData(), target.parent, target.row))
-            drop->acceptProposedAction();
+        BarDrag::drop(*m_manager, drop->mimeData(), target.parent, target.row);
+        BarDrag::acceptDrop(*drop);
         return true;
     }
     case QEvent::MouseButtonPress: {

@@ -328,8 +328,8 @@ void SelectorToolBar::dropEvent(QDropEvent *event)
     if (!b || !m_manager->isCustomizing())
         return;
     const BarDrag::Target target = dropTarget(event->position().toPoint());
-    if (BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row))
-        event->acceptProposedAction();
+    BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row);
+    BarDrag::acceptDrop(*event);
 }
 
 void SelectorToolBar::paintEvent(QPaintEvent *event)

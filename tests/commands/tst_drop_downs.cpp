@@ -119,6 +119,7 @@ private slots:
     void dropTargetInADropDown();
     void rowMovedWithinItsDropDown();
     void rowMovedToTheToolBar();
+    void rowDroppedWhereItCannotGo();
     void rowDraggedOffEveryBar_data();
     void rowDraggedOffEveryBar();
     void dialogActionDroppedBetweenRows();
@@ -213,6 +214,25 @@ void TestDropDowns::rowMovedToTheToolBar()
     QCOMPARE(w.captions(w.toolBar()->root.get()).mid(0, 3), (QStringList{"&AIP", "&Browse AIP website", "A&MDT"}));
     QCOMPARE(w.captions(w.menuBar()->root->item(3)), (QStringList{"&Help", "-", "&About"}));
     QTRY_COMPARE(toolBar->button(1)->text(), QStringLiteral("&Browse AIP website"));
+}
+
+void TestDropDowns::rowDroppedWhereItCannotGo()
+{
+    // A submenu let go over its own row would go into itself: it stays where
+    // it was, not taken for one dragged off the bars.
+    Window w;
+    w.dialog()->open();
+    ActionMenu *skyrell = openDropDown(w, "&Skyrell");
+    QTRY_VERIFY(skyrell->isVisible());
+    ActionBarItem *selector = entry(w, skyrell->item(), "&Document Selector");
+    const QPoint middle = rowRect(skyrell, selector).center();
+    dragRow(skyrell, selector, [&](QDrag &drag) {
+        hover(skyrell, middle, drag.mimeData());
+        return dropOn(skyrell, middle, drag.mimeData());
+    });
+    ActionBarItem *skyrellEntry = w.menuBar()->root->item(0);
+    QCOMPARE(w.captions(skyrellEntry).first(), QStringLiteral("&Document Selector"));
+    QCOMPARE(skyrellEntry->item(0)->count(), 6);
 }
 
 void TestDropDowns::rowDraggedOffEveryBar_data()
