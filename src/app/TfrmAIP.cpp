@@ -361,7 +361,7 @@ void TfrmAIP::connectHandlers()
 
     // The browse tree shows the table; its focused node and the current row move together.
     connect(ADOTable1, &CatalogueTable::opened, this, [this] {
-        browseModel->setRows(ADOTable1->rows());
+        browseModel->setRows(ADOTable1->rowView());
         if (const CatalogueRow *row = ADOTable1->currentRow())
             TreeListBrowse->focusId(row->id);
     });

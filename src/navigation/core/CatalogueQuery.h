@@ -3,8 +3,9 @@
 #include "catalogue/CatalogueRow.h"
 #include "navigation/core/SearchIndex.h"
 
+#include <QFuture>
 #include <QObject>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace skyrell {
@@ -30,6 +31,11 @@ public:
     // Prepares the search over the connection's rows ahead of the first open;
     // a catalogue that cannot be searched is left for open() to report.
     void prepare();
+    // The same in a worker thread; open() waits for it when it comes first,
+    // so a search never sees a half-built index.
+    void prepareInBackground();
+    // Whether open() can search without waiting for the index.
+    bool ready() const;
 
     const std::vector<CatalogueRow> &rows() const { return m_rows; }
     int recordCount() const { return int(m_rows.size()); }
@@ -43,9 +49,11 @@ signals:
 
 private:
     const SearchIndex &index();
+    std::shared_ptr<const SearchIndex> buildIndex() const;
 
     CatalogueConnection *m_connection;
-    std::optional<SearchIndex> m_index;
+    std::shared_ptr<const SearchIndex> m_index;
+    QFuture<std::shared_ptr<const SearchIndex>> m_building;
     SearchMode m_mode = SearchMode::WholeWords;
     QString m_text;
     std::vector<CatalogueRow> m_rows;

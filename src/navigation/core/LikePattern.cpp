@@ -8,6 +8,13 @@ std::u32string foldForMatching(QStringView text)
 {
     std::u32string folded;
     folded.reserve(size_t(text.size()));
+    appendFoldedForMatching(text, folded);
+    return folded;
+}
+
+size_t appendFoldedForMatching(QStringView text, std::u32string &folded)
+{
+    const size_t start = folded.size();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text[i];
         char32_t codePoint = unit.unicode();
@@ -18,7 +25,7 @@ std::u32string foldForMatching(QStringView text)
         else
             folded.push_back(QChar::toCaseFolded(codePoint));
     }
-    return folded;
+    return folded.size() - start;
 }
 
 LikePattern::LikePattern(QStringView pattern)

@@ -11,6 +11,8 @@ namespace skyrell {
 // character, a lone surrogate stays itself), each simply case folded so that
 // one character never turns into two.
 std::u32string foldForMatching(QStringView text);
+// The same, appended to `out`; returns the number of characters added.
+size_t appendFoldedForMatching(QStringView text, std::u32string &out);
 
 // A LIKE pattern: `%` stands for any run of characters, `_` for any one
 // character, letters match without regard to case, every other character

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueRows.h"
 
+#include <memory>
 #include <QStringList>
 #include <span>
 #include <string>
@@ -29,6 +31,9 @@ class SearchIndex {
 public:
     SearchIndex() = default;
     SearchIndex(std::span<const CatalogueRow> documents, std::span<const KeywordRow> keywords);
+    // Over rows someone else holds: the index keeps row numbers and folded
+    // texts, and the sources alive.
+    SearchIndex(std::shared_ptr<const DocumentRowSource> documents, std::shared_ptr<const KeywordRowSource> keywords);
 
     // Every document whose ShortTitle or Title matches one of the title
     // patterns, or that has a keyword matching the keyword pattern; each once,
@@ -37,6 +42,8 @@ public:
     std::vector<CatalogueRow> search(const QString &text, SearchMode mode) const;
 
     int documentCount() const { return int(m_documents.size()); }
+    // Positions (in ascending ID) of the documents found.
+    std::vector<int> find(const QString &text, SearchMode mode) const;
 
 private:
     // A folded text inside m_pool; a negative length stands for Null.
@@ -49,10 +56,13 @@ private:
         std::vector<int> documents; // indices into m_documents
     };
 
-    Text store(const std::optional<QString> &text);
+    void build();
+    Text store(QStringView text);
     std::u32string_view view(Text text) const;
 
-    std::vector<CatalogueRow> m_documents; // ascending ID
+    std::shared_ptr<const DocumentRowSource> m_source;
+    std::shared_ptr<const KeywordRowSource> m_keywordSource;
+    std::vector<int> m_documents; // source rows, ascending ID
     std::vector<Text> m_titles;
     std::vector<Text> m_shortTitles;
     std::vector<KeywordGroup> m_keywords;
