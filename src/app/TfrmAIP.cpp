@@ -4,6 +4,7 @@
 #include "ActionBarLayout.h"
 #include "AutorunInfo.h"
 #include "CatalogueConnection.h"
+#include "CatalogueOpener.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTable.h"
 #include "CatalogueTreeView.h"
@@ -137,6 +138,7 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
     ADOQuery1 = new CatalogueQuery(ADOConnection, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    m_opener = new CatalogueOpener(m_reader, this);
     browseModel = new CatalogueTreeModel(this);
     searchModel = new CatalogueTreeModel(this);
 
@@ -232,6 +234,12 @@ void TfrmAIP::buildLeftPane()
                         A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
     Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
     Image5->setGeometry(24, 96, 432, 94);
+
+    lblOpenStatus = new QLabel(pAllBottomItems);
+    lblOpenStatus->setObjectName(QStringLiteral("lblOpenStatus"));
+    lblOpenStatus->setAlignment(Qt::AlignCenter);
+    lblOpenStatus->hide();
+    bottom->addAnchored(lblOpenStatus, QRect(5, 40, 450, 24), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
 
     // The upper area: banner, the strip under it and the document selector.
     auto *top = new DockLayout(pAllTopItems, QSize(466, 142));
@@ -360,6 +368,8 @@ void TfrmAIP::connectHandlers()
     Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
 
     // The browse tree shows the table; its focused node and the current row move together.
+    connect(m_opener, &CatalogueOpener::progress, this, &TfrmAIP::showOpenStatus);
+    connect(m_opener, &CatalogueOpener::finished, this, &TfrmAIP::SetDatabaseRead);
     connect(ADOTable1, &CatalogueTable::opened, this, [this] {
         browseModel->setRows(ADOTable1->rowView());
         if (const CatalogueRow *row = ADOTable1->currentRow())
@@ -505,13 +515,7 @@ void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
     const QString folder = set ? QString::fromLatin1(set->folder) : QString();
     ADOConnection->close();
     OpenSetDatabase(folder);
-    TreeListBrowse->collapseAll();
-    // A focused node inside a collapsed branch gives way to its top-level ancestor.
-    QModelIndex focused = TreeListBrowse->currentIndex();
-    while (focused.isValid() && focused.parent().isValid())
-        focused = focused.parent();
-    if (focused.isValid())
-        TreeListBrowse->setCurrentIndex(focused);
+    collapseBrowseTree();
     if (!pStartImageLeft->isHidden()) {
         TreeListBrowse->show();
         pStartImageLeft->hide();
@@ -520,22 +524,76 @@ void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
     }
 }
 
+void TfrmAIP::collapseBrowseTree()
+{
+    TreeListBrowse->collapseAll();
+    // A focused node inside a collapsed branch gives way to its top-level ancestor.
+    QModelIndex focused = TreeListBrowse->currentIndex();
+    while (focused.isValid() && focused.parent().isValid())
+        focused = focused.parent();
+    if (focused.isValid())
+        TreeListBrowse->setCurrentIndex(focused);
+}
+
 void TfrmAIP::OpenSetDatabase(const QString &folder)
 {
     if (ADOConnection->connected() && CurrentSet == folder)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // A set still being read gives way to the one chosen now.
+    m_opener->cancel();
     try {
         CurrentSet = folder;
         ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
-        ADOConnection->open();
-        ADOTable1->open();
-        ADOQuery1->prepare();
-        QGuiApplication::restoreOverrideCursor();
+        const QString file = ADOConnection->catalogueFile();
+        showOpenStatus(0);
+        m_opener->start(file, CatalogueConnection::tables());
     } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        m_dialogs.error(DocumentSets::OpenFailureMessage);
+        failSetOpening();
     }
+}
+
+void TfrmAIP::SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &session)
+{
+    lblOpenStatus->hide();
+    TreeListBrowse->unsetCursor();
+    try {
+        ADOConnection->open(session);
+        ADOTable1->open();
+        collapseBrowseTree();
+        // The search index is built after the tree shows; a search waits for it.
+        ADOQuery1->prepareInBackground();
+    } catch (...) {
+        failSetOpening();
+    }
+}
+
+void TfrmAIP::failSetOpening()
+{
+    lblOpenStatus->hide();
+    TreeListBrowse->unsetCursor();
+    m_dialogs.error(DocumentSets::OpenFailureMessage);
+}
+
+void TfrmAIP::showOpenStatus(int percent)
+{
+    lblOpenStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
+    lblOpenStatus->show();
+    lblOpenStatus->raise();
+    TreeListBrowse->setCursor(Qt::BusyCursor);
+}
+
+bool TfrmAIP::SetOpening() const
+{
+    return m_opener->busy();
+}
+
+void TfrmAIP::FinishSetOpening()
+{
+    if (!m_opener->busy())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_opener->waitForFinished();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TfrmAIP::loadDocument(const QString &path)
@@ -653,9 +711,23 @@ void TfrmAIP::actSearchPaneExecute()
 
 void TfrmAIP::btnSearchClick()
 {
+    // A search searches the whole catalogue: it waits for a set still being
+    // read, and for the index still being built, never half of either.
+    FinishSetOpening();
     ADOQuery1->close();
     ADOQuery1->setSearch(cbWholeWord->isChecked() ? SearchMode::WholeWords : SearchMode::Substring, edSearch->text());
-    ADOQuery1->open();
+    const bool wait = !ADOQuery1->ready();
+    if (wait)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ADOQuery1->open();
+    } catch (...) {
+        if (wait)
+            QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    if (wait)
+        QGuiApplication::restoreOverrideCursor();
     if (ADOQuery1->recordCount() == 0) {
         m_dialogs.plain(QStringLiteral("You've entered an string which was not found in the ") + CurrentSet
                         + QStringLiteral(". Limit your search, or dont use Whole Words option."));
