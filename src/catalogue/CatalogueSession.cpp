@@ -3,6 +3,8 @@
 #include "process/HelperProcess.h"
 #include "reader/CatalogueStream.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
 
@@ -404,6 +406,10 @@ bool CatalogueSession::read(const CatalogueReader &reader, const QString &file, 
     m_tables.clear();
     m_text.clear();
     m_ok = false;
+    // The file holds every text in at most two bytes a character, most often
+    // one; reserving that much address space up front spares the arena its
+    // copies as it grows, and pages never written take no memory.
+    m_text.reserve(size_t(std::clamp<qint64>(QFileInfo(file).size(), 0, qint64(1) << 30)));
     CatalogueStreamBuilder builder(*this, int(tables.size()), progress);
     HelperProcess helper;
     reader.prepare(helper, file, tables);
