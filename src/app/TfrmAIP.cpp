@@ -382,7 +382,7 @@ void TfrmAIP::connectHandlers()
     });
     connect(TreeListBrowse, &CatalogueTreeView::focusedIdChanged, ADOTable1, &CatalogueTable::moveToId);
     connect(ADOQuery1, &CatalogueQuery::opened, this, [this] {
-        searchModel->setRows(ADOQuery1->rows());
+        searchModel->setRows(ADOQuery1->rowView());
         // Every hit should be in sight; a very large result stays collapsed.
         if (ADOQuery1->recordCount() <= 2000)
             TreeListSearch->expandAll();

@@ -466,7 +466,7 @@ const SessionTable *CatalogueSession::table(const QString &name) const
 
 qint64 CatalogueSession::memoryBytes() const
 {
-    qint64 bytes = qint64(m_text.capacity()) * 2;
+    qint64 bytes = qint64(m_text.size()) * 2;
     for (const SessionTable &t : m_tables)
         bytes += t.memoryBytes();
     return bytes;

@@ -26,7 +26,7 @@ void CatalogueQuery::close()
     if (!m_active)
         return;
     m_active = false;
-    m_rows.clear();
+    m_rows.reset();
     m_current = -1;
     emit closed();
 }
@@ -112,24 +112,39 @@ void CatalogueQuery::open()
 {
     if (m_active)
         return;
-    m_rows = index().search(m_text, m_mode);
-    m_current = m_rows.empty() ? -1 : 0;
+    m_rows = index().searchRows(m_text, m_mode);
+    m_current = m_rows->rowCount() == 0 ? -1 : 0;
     m_active = true;
     emit opened();
 }
 
 qint32 CatalogueQuery::currentId() const
 {
-    return m_current >= 0 ? m_rows[size_t(m_current)].id : 0;
+    return m_current >= 0 ? m_rows->id(m_current) : 0;
+}
+
+std::vector<CatalogueRow> CatalogueQuery::rows() const
+{
+    std::vector<CatalogueRow> rows;
+    for (int i = 0; i < recordCount(); ++i)
+        rows.push_back(m_rows->row(i));
+    return rows;
 }
 
 void CatalogueQuery::setCurrentId(qint32 id)
 {
     // The result comes in ascending ID.
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
-                                     [](const CatalogueRow &row, qint32 key) { return row.id < key; });
-    if (it != m_rows.end() && it->id == id)
-        m_current = int(it - m_rows.begin());
+    int low = 0;
+    int high = recordCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (m_rows->id(mid) < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < recordCount() && m_rows->id(low) == id)
+        m_current = low;
 }
 
 } // namespace skyrell

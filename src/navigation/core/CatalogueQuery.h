@@ -37,8 +37,11 @@ public:
     // Whether open() can search without waiting for the index.
     bool ready() const;
 
-    const std::vector<CatalogueRow> &rows() const { return m_rows; }
-    int recordCount() const { return int(m_rows.size()); }
+    // The result as a view over the set's rows; nullptr while closed.
+    const std::shared_ptr<const SearchResultRows> &rowView() const { return m_rows; }
+    // The result built whole, for tools and tests.
+    std::vector<CatalogueRow> rows() const;
+    int recordCount() const { return m_rows ? m_rows->rowCount() : 0; }
     // ID of the current row; 0 when there is none (closed or empty).
     qint32 currentId() const;
     void setCurrentId(qint32 id);
@@ -56,7 +59,7 @@ private:
     QFuture<std::shared_ptr<const SearchIndex>> m_building;
     SearchMode m_mode = SearchMode::WholeWords;
     QString m_text;
-    std::vector<CatalogueRow> m_rows;
+    std::shared_ptr<const SearchResultRows> m_rows;
     int m_current = -1;
     bool m_active = false;
 };

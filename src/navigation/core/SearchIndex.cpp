@@ -87,11 +87,8 @@ void SearchIndex::build()
         if (group == groupOfText.cend()) {
             std::u32string folded = foldForMatching(word);
             auto [byFolded, added] = groupOfFolded.try_emplace(std::move(folded), m_keywords.size());
-            if (added) {
-                const std::u32string &w = byFolded->first;
-                m_keywords.push_back(KeywordGroup{Text{quint32(m_pool.size()), qint32(w.size())}, {}});
-                m_pool += w;
-            }
+            if (added)
+                m_keywords.push_back(KeywordGroup{store(word), {}});
             group = groupOfText.insert(word, byFolded->second);
         }
         std::vector<int> &found = m_keywords[*group].documents;
@@ -105,14 +102,22 @@ SearchIndex::Text SearchIndex::store(QStringView text)
     if (text.isNull())
         return {};
     const quint32 offset = quint32(m_pool.size());
-    const size_t length = appendFoldedForMatching(text, m_pool);
-    return Text{offset, qint32(length)};
+    if (appendFoldedBmpForMatching(text, m_pool))
+        return Text{offset, qint32(m_pool.size() - offset), false};
+    const quint32 wideOffset = quint32(m_widePool.size());
+    const size_t length = appendFoldedForMatching(text, m_widePool);
+    return Text{wideOffset, qint32(length), true};
 }
 
-std::u32string_view SearchIndex::view(Text text) const
+bool SearchIndex::matches(const LikePattern &pattern, Text text) const
 {
-    return std::u32string_view(m_pool).substr(text.offset, size_t(text.length));
+    if (text.length < 0) // Null matches nothing
+        return false;
+    if (text.wide)
+        return pattern.matches(std::u32string_view(m_widePool).substr(text.offset, size_t(text.length)));
+    return pattern.matches(std::u16string_view(m_pool).substr(text.offset, size_t(text.length)));
 }
+
 
 std::vector<CatalogueRow> SearchIndex::search(const QString &text, SearchMode mode) const
 {
@@ -126,6 +131,14 @@ std::vector<CatalogueRow> SearchIndex::search(const QString &text, SearchMode mo
     return result;
 }
 
+std::shared_ptr<const SearchResultRows> SearchIndex::searchRows(const QString &text, SearchMode mode) const
+{
+    std::vector<int> rows = find(text, mode);
+    for (int &row : rows)
+        row = m_documents[size_t(row)];
+    return std::make_shared<const SearchResultRows>(m_source, std::move(rows));
+}
+
 std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
 {
     const SearchParameters parameters = searchParameters(text, mode);
@@ -136,16 +149,13 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
 
     std::vector<bool> found(m_documents.size(), false);
     const auto titleMatches = [&](Text title) {
-        if (title.length < 0) // Null matches nothing
-            return false;
-        const std::u32string_view folded = view(title);
         return std::any_of(titlePatterns.begin(), titlePatterns.end(),
-                           [&](const LikePattern &pattern) { return pattern.matches(folded); });
+                           [&](const LikePattern &pattern) { return matches(pattern, title); });
     };
     for (size_t i = 0; i < m_documents.size(); ++i)
         found[i] = titleMatches(m_shortTitles[i]) || titleMatches(m_titles[i]);
     for (const KeywordGroup &group : m_keywords) {
-        if (keywordPattern.matches(view(group.word))) {
+        if (matches(keywordPattern, group.word)) {
             for (const int document : group.documents)
                 found[size_t(document)] = true;
         }

@@ -24,6 +24,34 @@ struct SearchParameters {
 };
 SearchParameters searchParameters(const QString &text, SearchMode mode);
 
+// Rows found by a search, as row numbers into the searched rows; in
+// ascending ID, with the columns the search declares (PdfFileName and
+// HtmFileName read as Null).
+class SearchResultRows final : public DocumentRowSource {
+public:
+    SearchResultRows(std::shared_ptr<const DocumentRowSource> source, std::vector<int> rows)
+        : m_source(std::move(source)), m_rows(std::move(rows))
+    {
+    }
+
+    int rowCount() const override { return int(m_rows.size()); }
+    qint32 id(int row) const override { return m_source->id(m_rows[size_t(row)]); }
+    std::optional<qint32> parent(int row) const override { return m_source->parent(m_rows[size_t(row)]); }
+    QStringView title(int row) const override { return m_source->title(m_rows[size_t(row)]); }
+    QStringView shortTitle(int row) const override { return m_source->shortTitle(m_rows[size_t(row)]); }
+    CatalogueRow row(int row) const override
+    {
+        CatalogueRow r = m_source->row(m_rows[size_t(row)]);
+        r.pdfFileName.reset();
+        r.htmFileName.reset();
+        return r;
+    }
+
+private:
+    std::shared_ptr<const DocumentRowSource> m_source;
+    std::vector<int> m_rows;
+};
+
 // The catalogue search over one set's Document and Keyword rows, prepared
 // once when the set opens: texts case folded, keywords grouped by word with
 // the documents they belong to.
@@ -42,14 +70,16 @@ public:
     std::vector<CatalogueRow> search(const QString &text, SearchMode mode) const;
 
     int documentCount() const { return int(m_documents.size()); }
-    // Positions (in ascending ID) of the documents found.
-    std::vector<int> find(const QString &text, SearchMode mode) const;
+    // The same rows as a view, without copying them.
+    std::shared_ptr<const SearchResultRows> searchRows(const QString &text, SearchMode mode) const;
 
 private:
-    // A folded text inside m_pool; a negative length stands for Null.
+    // A folded text inside m_pool, or m_widePool for a text with characters
+    // beyond UTF-16's single units; a negative length stands for Null.
     struct Text {
         quint32 offset = 0;
         qint32 length = -1;
+        bool wide = false;
     };
     struct KeywordGroup {
         Text word;
@@ -57,8 +87,10 @@ private:
     };
 
     void build();
+    // Positions (in ascending ID) of the documents found.
+    std::vector<int> find(const QString &text, SearchMode mode) const;
     Text store(QStringView text);
-    std::u32string_view view(Text text) const;
+    bool matches(const class LikePattern &pattern, Text text) const;
 
     std::shared_ptr<const DocumentRowSource> m_source;
     std::shared_ptr<const KeywordRowSource> m_keywordSource;
@@ -66,7 +98,8 @@ private:
     std::vector<Text> m_titles;
     std::vector<Text> m_shortTitles;
     std::vector<KeywordGroup> m_keywords;
-    std::u32string m_pool;
+    std::u16string m_pool;
+    std::u32string m_widePool;
 };
 
 } // namespace skyrell
