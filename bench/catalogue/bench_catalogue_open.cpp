@@ -6,6 +6,7 @@
 // size; then the search index and searches over a table of texts.
 //
 //   bench_catalogue_open [SIZES]     e.g. 10000,100000 (default: all three)
+//   bench_catalogue_open --write FILE ROWS   writes one such catalogue, to try by hand
 //
 // Each size is measured in a process of its own (so peak memory is its own),
 // once: on a shared machine, read the figures as one sample.
@@ -180,6 +181,8 @@ int main(int argc, char **argv)
         return measure(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
+        return writeLargeCatalogue(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     if (argc > 1) {
         sizes.clear();
