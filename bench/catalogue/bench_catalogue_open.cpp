@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
@@ -94,23 +95,35 @@ int measure(int argc, char **argv, const QString &file)
     QElapsedTimer clock;
     double shownMs = -1, indexMs = -1;
     bool failed = false;
+    // As the window does it: the table opened on the UI thread, its tree
+    // built in a worker, then shown.
+    QFuture<CatalogueTree> tree;
     QObject::connect(&opener, &CatalogueOpener::finished, [&](const std::shared_ptr<const CatalogueSession> &session) {
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "read: rss %.1f peak %.1f session %.1f MB\n", residentMegabytes(), peakMegabytes(), session->memoryBytes() / 1048576.0);
+            std::fprintf(stderr, "read: %.0f ms, rss %.1f peak %.1f session %.1f MB\n", clock.nsecsElapsed() / 1e6,
+                         residentMegabytes(), peakMegabytes(), session->memoryBytes() / 1048576.0);
         try {
             connection.open(session);
             table.open();
-            model.setRows(table.rowView());
-            view.collapseAll();
-            view.viewport()->repaint();
         } catch (const std::exception &e) {
             std::fprintf(stderr, "open failed: %s\n", e.what());
             failed = true;
+            return;
         }
-        shownMs = clock.nsecsElapsed() / 1e6;
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "shown: rss %.1f peak %.1f\n", residentMegabytes(), peakMegabytes());
-        query.prepareInBackground();
+        const std::shared_ptr<const DocumentRowSource> rows = table.rowView();
+        tree = QtConcurrent::run([rows] { return CatalogueTree::build(rows); });
+        tree.then(&app, [&](QFuture<CatalogueTree> built) {
+            QElapsedTimer step;
+            step.start();
+            model.setTree(built.takeResult());
+            view.collapseAll();
+            view.viewport()->repaint();
+            shownMs = clock.nsecsElapsed() / 1e6;
+            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+                std::fprintf(stderr, "shown: %.0f ms (UI thread %.0f ms), rss %.1f peak %.1f\n", shownMs,
+                             step.nsecsElapsed() / 1e6, residentMegabytes(), peakMegabytes());
+            query.prepareInBackground();
+        });
     });
     clock.start();
     sinceTick.start();

@@ -5,6 +5,8 @@
 #include "AutorunInfo.h"
 #include "CatalogueConnection.h"
 #include "CatalogueOpener.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 #include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTable.h"
 #include "CatalogueTreeView.h"
@@ -370,12 +372,12 @@ void TfrmAIP::connectHandlers()
     // The browse tree shows the table; its focused node and the current row move together.
     connect(m_opener, &CatalogueOpener::progress, this, &TfrmAIP::showOpenStatus);
     connect(m_opener, &CatalogueOpener::finished, this, &TfrmAIP::SetDatabaseRead);
-    connect(ADOTable1, &CatalogueTable::opened, this, [this] {
-        browseModel->setRows(ADOTable1->rowView());
-        if (const CatalogueRow *row = ADOTable1->currentRow())
-            TreeListBrowse->focusId(row->id);
+    connect(ADOTable1, &CatalogueTable::opened, this, &TfrmAIP::buildBrowseTree);
+    connect(ADOTable1, &CatalogueTable::closed, this, [this] {
+        ++m_treeSerial;
+        m_treeBuilding = false;
+        browseModel->clear();
     });
-    connect(ADOTable1, &CatalogueTable::closed, browseModel, &CatalogueTreeModel::clear);
     connect(ADOTable1, &CatalogueTable::currentRowChanged, this, [this](int, bool byLocate) {
         if (byLocate)
             TreeListBrowse->focusId(ADOTable1->currentRow()->id);
@@ -554,17 +556,40 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
 
 void TfrmAIP::SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &session)
 {
-    lblOpenStatus->hide();
-    TreeListBrowse->unsetCursor();
     try {
         ADOConnection->open(session);
+        // Fills the browse tree, in a worker (buildBrowseTree).
         ADOTable1->open();
-        collapseBrowseTree();
-        // The search index is built after the tree shows; a search waits for it.
-        ADOQuery1->prepareInBackground();
     } catch (...) {
         failSetOpening();
     }
+}
+
+void TfrmAIP::buildBrowseTree()
+{
+    const quint64 serial = ++m_treeSerial;
+    m_treeBuilding = true;
+    const std::shared_ptr<const DocumentRowSource> rows = ADOTable1->rowView();
+    m_browseTree = QtConcurrent::run([rows] { return CatalogueTree::build(rows); });
+    m_browseTree.then(this, [this, serial](QFuture<CatalogueTree> built) {
+        // The tree is moved out, never held twice.
+        if (serial == m_treeSerial && m_treeBuilding)
+            showBrowseTree(built.takeResult());
+    });
+}
+
+void TfrmAIP::showBrowseTree(CatalogueTree tree)
+{
+    m_treeBuilding = false;
+    m_browseTree = {};
+    lblOpenStatus->hide();
+    TreeListBrowse->unsetCursor();
+    browseModel->setTree(std::move(tree));
+    if (const CatalogueRow *row = ADOTable1->currentRow())
+        TreeListBrowse->focusId(row->id);
+    collapseBrowseTree();
+    // The search index is built after the tree shows; a search waits for it.
+    ADOQuery1->prepareInBackground();
 }
 
 void TfrmAIP::failSetOpening()
@@ -584,15 +609,19 @@ void TfrmAIP::showOpenStatus(int percent)
 
 bool TfrmAIP::SetOpening() const
 {
-    return m_opener->busy();
+    return m_opener->busy() || m_treeBuilding;
 }
 
 void TfrmAIP::FinishSetOpening()
 {
-    if (!m_opener->busy())
+    if (!SetOpening())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_opener->waitForFinished();
+    if (m_treeBuilding) {
+        m_browseTree.waitForFinished();
+        showBrowseTree(m_browseTree.takeResult());
+    }
     QGuiApplication::restoreOverrideCursor();
 }
 

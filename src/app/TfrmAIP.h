@@ -2,6 +2,9 @@
 
 #include "CatalogueReader.h"
 
+#include "navigation/core/CatalogueTree.h"
+
+#include <QFuture>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -160,12 +163,19 @@ private:
     void loadDocument(const QString &path);
     void loadStoredLayout();
     void collapseBrowseTree();
+    void buildBrowseTree();
+    void showBrowseTree(CatalogueTree tree);
     void showOpenStatus(int percent);
     void failSetOpening();
 
     DialogService &m_dialogs;
     CatalogueReader m_reader;
     CatalogueOpener *m_opener = nullptr;
+    // The browse tree of the table just opened, built in a worker; a tree
+    // whose serial is no longer current belongs to a set closed since.
+    QFuture<CatalogueTree> m_browseTree;
+    quint64 m_treeSerial = 0;
+    bool m_treeBuilding = false;
     std::function<void(const QString &)> m_openUrl;
     DockLayout *m_clientLayout = nullptr;
     QString m_configFolder;

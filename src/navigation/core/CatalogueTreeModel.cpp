@@ -20,8 +20,13 @@ void CatalogueTreeModel::setRows(std::span<const CatalogueRow> rows)
 
 void CatalogueTreeModel::setRows(std::shared_ptr<const DocumentRowSource> rows)
 {
+    setTree(CatalogueTree::build(std::move(rows)));
+}
+
+void CatalogueTreeModel::setTree(CatalogueTree tree)
+{
     beginResetModel();
-    m_tree = CatalogueTree::build(std::move(rows));
+    m_tree = std::move(tree);
     if (m_sortColumn != 0 || m_sortOrder != Qt::AscendingOrder)
         m_tree.sort(treeColumn(m_sortColumn), m_sortOrder);
     endResetModel();

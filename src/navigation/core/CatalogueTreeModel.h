@@ -24,6 +24,8 @@ public:
     // Replaces the whole tree; the current sort column and order are kept.
     void setRows(std::span<const CatalogueRow> rows);
     void setRows(std::shared_ptr<const DocumentRowSource> rows);
+    // A tree built elsewhere (in a worker, for a large catalogue).
+    void setTree(CatalogueTree tree);
     void clear();
 
     const CatalogueTree &tree() const { return m_tree; }
