@@ -6,6 +6,7 @@
 #include "CatalogueConnection.h"
 #include "CatalogueOpener.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTable.h"
@@ -570,17 +571,26 @@ void TfrmAIP::buildBrowseTree()
     const quint64 serial = ++m_treeSerial;
     m_treeBuilding = true;
     const std::shared_ptr<const DocumentRowSource> rows = ADOTable1->rowView();
-    m_browseTree = QtConcurrent::run([rows] { return CatalogueTree::build(rows); });
-    m_browseTree.then(this, [this, serial](QFuture<CatalogueTree> built) {
-        // The tree is moved out, never held twice.
+    auto tree = std::make_shared<CatalogueTree>();
+    m_builtTree = tree;
+    m_browseTree = QtConcurrent::run([rows, tree] { *tree = CatalogueTree::build(rows); });
+    // The watcher's context ends with the window; a build for a set closed
+    // since, or already shown by FinishSetOpening, is dropped.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
         if (serial == m_treeSerial && m_treeBuilding)
-            showBrowseTree(built.takeResult());
+            showBrowseTree();
     });
+    watcher->setFuture(m_browseTree);
 }
 
-void TfrmAIP::showBrowseTree(CatalogueTree tree)
+void TfrmAIP::showBrowseTree()
 {
     m_treeBuilding = false;
+    // Moved out of the worker's result: the tree is never held twice.
+    CatalogueTree tree = std::move(*m_builtTree);
+    m_builtTree.reset();
     m_browseTree = {};
     lblOpenStatus->hide();
     TreeListBrowse->unsetCursor();
@@ -620,7 +630,7 @@ void TfrmAIP::FinishSetOpening()
     m_opener->waitForFinished();
     if (m_treeBuilding) {
         m_browseTree.waitForFinished();
-        showBrowseTree(m_browseTree.takeResult());
+        showBrowseTree();
     }
     QGuiApplication::restoreOverrideCursor();
 }

@@ -164,7 +164,7 @@ private:
     void loadStoredLayout();
     void collapseBrowseTree();
     void buildBrowseTree();
-    void showBrowseTree(CatalogueTree tree);
+    void showBrowseTree();
     void showOpenStatus(int percent);
     void failSetOpening();
 
@@ -173,7 +173,8 @@ private:
     CatalogueOpener *m_opener = nullptr;
     // The browse tree of the table just opened, built in a worker; a tree
     // whose serial is no longer current belongs to a set closed since.
-    QFuture<CatalogueTree> m_browseTree;
+    QFuture<void> m_browseTree;
+    std::shared_ptr<CatalogueTree> m_builtTree;
     quint64 m_treeSerial = 0;
     bool m_treeBuilding = false;
     std::function<void(const QString &)> m_openUrl;
