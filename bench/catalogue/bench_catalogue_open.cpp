@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -97,7 +98,9 @@ int measure(int argc, char **argv, const QString &file)
     bool failed = false;
     // As the window does it: the table opened on the UI thread, its tree
     // built in a worker, then shown.
-    QFuture<CatalogueTree> tree;
+    QFuture<void> tree;
+    QFutureWatcher<void> treeWatcher;
+    std::shared_ptr<CatalogueTree> built;
     QObject::connect(&opener, &CatalogueOpener::finished, [&](const std::shared_ptr<const CatalogueSession> &session) {
         if (qEnvironmentVariableIsSet("BENCH_TRACE"))
             std::fprintf(stderr, "read: %.0f ms, rss %.1f peak %.1f session %.1f MB\n", clock.nsecsElapsed() / 1e6,
@@ -111,19 +114,22 @@ int measure(int argc, char **argv, const QString &file)
             return;
         }
         const std::shared_ptr<const DocumentRowSource> rows = table.rowView();
-        tree = QtConcurrent::run([rows] { return CatalogueTree::build(rows); });
-        tree.then(&app, [&](QFuture<CatalogueTree> built) {
-            QElapsedTimer step;
-            step.start();
-            model.setTree(built.takeResult());
-            view.collapseAll();
-            view.viewport()->repaint();
-            shownMs = clock.nsecsElapsed() / 1e6;
-            if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-                std::fprintf(stderr, "shown: %.0f ms (UI thread %.0f ms), rss %.1f peak %.1f\n", shownMs,
-                             step.nsecsElapsed() / 1e6, residentMegabytes(), peakMegabytes());
-            query.prepareInBackground();
-        });
+        built = std::make_shared<CatalogueTree>();
+        tree = QtConcurrent::run([rows, target = built] { *target = CatalogueTree::build(rows); });
+        treeWatcher.setFuture(tree);
+    });
+    QObject::connect(&treeWatcher, &QFutureWatcher<void>::finished, [&] {
+        QElapsedTimer step;
+        step.start();
+        model.setTree(std::move(*built));
+        built.reset();
+        view.collapseAll();
+        view.viewport()->repaint();
+        shownMs = clock.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "shown: %.0f ms (UI thread %.0f ms), rss %.1f peak %.1f\n", shownMs,
+                         step.nsecsElapsed() / 1e6, residentMegabytes(), peakMegabytes());
+        query.prepareInBackground();
     });
     clock.start();
     sinceTick.start();
