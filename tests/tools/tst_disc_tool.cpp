@@ -137,6 +137,7 @@ private slots:
     void search_data();
     void search();
     void searchWithoutKeywordTable();
+    void searchesManyTextsFromStandardInput();
     void demoDiscIsSound();
     void brokenDiscNamesEveryProblem();
     void checkFindsTreeFaults();
@@ -263,6 +264,38 @@ void TestDiscTool::search()
     QCOMPARE(placements(json), expected);
     if (expected.isEmpty())
         QCOMPARE(run.out, QByteArray("[]\n"));
+}
+
+// One set opened, one answer per line, each what a search of its own gives.
+void TestDiscTool::searchesManyTextsFromStandardInput()
+{
+    REQUIRE_SHARED();
+    const QString disc = testsupport::sharedDir() + "/fixtures";
+    for (const QStringList &options : {QStringList{}, QStringList{"--substring"}}) {
+        const QStringList texts{"Precision", "recision", "essa_iac", QStringLiteral("örebro"), "", "a \"quoted\" text"};
+        QProcess process;
+        process.start(testsupport::binDir() + QStringLiteral("/skyrell-disc"),
+                      QStringList{"search", disc, "sample", "--stdin"} + options);
+        QVERIFY(process.waitForStarted());
+        // Windows line ends are taken as plain ones.
+        process.write((texts.join("\r\n") + "\n").toUtf8());
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitCode(), 0);
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), texts.size() + 1);
+        QVERIFY(lines.last().isEmpty());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const Run single = runTool(QStringList{"search", disc, "sample", texts[i]} + options);
+            QCOMPARE(single.exitCode, 0);
+            QJsonParseError error;
+            const QJsonArray answer = QJsonDocument::fromJson(lines[i], &error).array();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QCOMPARE(answer, QJsonDocument::fromJson(single.out).array());
+        }
+    }
+    const Run text = runTool({"search", disc, "sample", "--stdin", "--format", "text"});
+    QCOMPARE(text.exitCode, 2);
 }
 
 void TestDiscTool::searchWithoutKeywordTable()
