@@ -1,11 +1,6 @@
 #include "DocumentLinks.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <dlfcn.h>
+#include "HelperPrograms.h"
 
 namespace skyrell {
 
@@ -20,26 +15,9 @@ QString &configuredHelperPath()
     return path;
 }
 
-// The folder of the binary this code lives in (the module, when loaded as one).
-QString ownFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&ownFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return {};
-}
-
 } // namespace
 
-DocumentLinks::DocumentLinks(QObject *parent) : QObject(parent)
-{
-    m_timeout.setSingleShot(true);
-    m_timeout.setInterval(10000);
-    connect(&m_timeout, &QTimer::timeout, this, [this] {
-        stop();
-        emit ready(0);
-    });
-}
+DocumentLinks::DocumentLinks(QObject *parent) : QObject(parent) {}
 
 DocumentLinks::~DocumentLinks()
 {
@@ -55,13 +33,7 @@ QString DocumentLinks::helperPath()
 {
     if (!configuredHelperPath().isEmpty())
         return configuredHelperPath();
-    const QString name = QStringLiteral("skyrell-pdflinks");
-    for (const QString &folder : {ownFolder(), QCoreApplication::applicationDirPath()}) {
-        const QFileInfo candidate(QDir(folder).filePath(name));
-        if (!folder.isEmpty() && candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
-    }
-    return {};
+    return helperProgramBeside(QStringLiteral("skyrell-pdflinks"));
 }
 
 void DocumentLinks::clear()
@@ -74,13 +46,11 @@ void DocumentLinks::clear()
 
 void DocumentLinks::stop()
 {
-    m_timeout.stop();
     if (m_process) {
-        QProcess *process = m_process;
+        HelperProcess *process = m_process;
         m_process = nullptr;
         process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
+        process->cancel();
         process->deleteLater();
     }
 }
@@ -94,34 +64,20 @@ void DocumentLinks::read(const QString &path, const QString &password, int pageC
         emit ready(0);
         return;
     }
-    auto *process = new QProcess(this);
+    auto *process = new HelperProcess(this);
     m_process = process;
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->setStandardErrorFile(QProcess::nullDevice());
-    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        if (process->bytesAvailable() > MaxOutputBytes) {
-            stop();
-            emit ready(0);
-        }
-    });
-    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
-        const QByteArray output = process->readAllStandardOutput();
+    process->setProgram(helper, {path});
+    // Under limits and with an empty environment, like every helper.
+    process->setLimits(documentHelperLimits(m_idleMilliseconds, MaxOutputBytes));
+    // The password goes through a pipe, never on the command line where other users could read it.
+    process->setStandardInput(password.toUtf8());
+    connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {
         stop();
-        if (status == QProcess::NormalExit && exitCode == 0)
-            setLinks(parseLinks(output, MaxLinks), m_pageCount);
+        if (result.ok())
+            setLinks(parseLinks(result.output, MaxLinks), m_pageCount);
         emit ready(m_count);
     });
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            stop();
-            emit ready(0);
-        }
-    });
-    // The password goes through a pipe, never on the command line where other users could read it.
-    process->start(helper, {path});
-    process->write(password.toUtf8());
-    process->closeWriteChannel();
-    m_timeout.start();
+    process->start();
 }
 
 void DocumentLinks::setLinks(const QList<PdfLink> &links, int pageCount)

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "process/HelperProcess.h"
 #include "PdfLink.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QProcess>
 #include <QSizeF>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -16,7 +14,7 @@
 namespace skyrell {
 
 // The links of the document shown, read by a helper process off the user's
-// way and given up on when it takes too long. Until they are read, the
+// way and given up on when it stops making progress. Until they are read, the
 // document simply has no links.
 class DocumentLinks : public QObject {
     Q_OBJECT
@@ -30,7 +28,8 @@ public:
     static void setHelperPath(const QString &path);
     static QString helperPath();
 
-    void setTimeout(int milliseconds) { m_timeout.setInterval(milliseconds); }
+    // Longest time the helper may go without output before it is given up on.
+    void setTimeout(int milliseconds) { m_idleMilliseconds = milliseconds; }
     // The pages' sizes in points, asked each time a link is looked at: the
     // view may learn the sizes of later pages only after showing the first.
     using PageSizes = std::function<QSizeF(int page)>;
@@ -59,8 +58,8 @@ private:
     PageSizes m_pageSize;
     int m_pageCount = 0;
     int m_count = 0;
-    QPointer<QProcess> m_process;
-    QTimer m_timeout;
+    HelperProcess *m_process = nullptr;
+    int m_idleMilliseconds = 10000;
 };
 
 } // namespace skyrell

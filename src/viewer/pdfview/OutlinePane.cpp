@@ -1,12 +1,9 @@
 #include "OutlinePane.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "HelperPrograms.h"
+
 #include <QHeaderView>
 #include <QStandardItemModel>
-
-#include <dlfcn.h>
 
 namespace skyrell {
 
@@ -21,15 +18,6 @@ QString &configuredHelperPath()
 {
     static QString path;
     return path;
-}
-
-// The folder of the binary this code lives in (the module, when loaded as one).
-QString ownFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&ownFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return {};
 }
 
 } // namespace
@@ -60,13 +48,7 @@ QString OutlinePane::helperPath()
 {
     if (!configuredHelperPath().isEmpty())
         return configuredHelperPath();
-    const QString name = QStringLiteral("skyrell-pdfoutline");
-    for (const QString &folder : {ownFolder(), QCoreApplication::applicationDirPath()}) {
-        const QFileInfo candidate(QDir(folder).filePath(name));
-        if (!folder.isEmpty() && candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
-    }
-    return {};
+    return helperProgramBeside(QStringLiteral("skyrell-pdfoutline"));
 }
 
 bool OutlinePane::hasOutline() const
@@ -102,16 +84,8 @@ void OutlinePane::readOutline(const QString &path, const QString &password)
     auto *process = new HelperProcess(this);
     m_process = process;
     process->setProgram(helper, {path});
-    // Under limits and with an empty environment, like every helper: a
-    // damaged document may make the PDF engine loop or grow without end.
-    HelperLimits limits;
-#ifndef SKYRELL_SANITIZED
-    limits.memoryBytes = qint64(2) << 30;
-#endif
-    limits.cpuSeconds = 30;
-    limits.idleMilliseconds = m_idleMilliseconds;
-    limits.outputBytes = MaxOutputBytes;
-    process->setLimits(limits);
+    // Under limits and with an empty environment, like every helper.
+    process->setLimits(documentHelperLimits(m_idleMilliseconds, MaxOutputBytes));
     // The password goes through a pipe, never on the command line where other users could read it.
     process->setStandardInput(password.toUtf8());
     connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {
