@@ -24,6 +24,21 @@ public:
     virtual QStringView shortTitle(int row) const = 0;
     // The whole row, built when asked for.
     virtual CatalogueRow row(int row) const = 0;
+
+    // The row with this ID, or -1; for sources in ascending ID order.
+    int indexOfId(qint32 wanted) const
+    {
+        int low = 0;
+        int high = rowCount();
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (id(mid) < wanted)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low < rowCount() && id(low) == wanted ? low : -1;
+    }
 };
 
 // `Keyword` rows, read the same way.

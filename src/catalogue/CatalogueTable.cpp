@@ -59,16 +59,7 @@ void CatalogueTable::setCurrent(int index)
 
 int CatalogueTable::indexOfId(qint32 id) const
 {
-    int low = 0;
-    int high = rowCount();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (m_rows->id(mid) < id)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low < rowCount() && m_rows->id(low) == id ? low : -1;
+    return m_rows ? m_rows->indexOfId(id) : -1;
 }
 
 bool CatalogueTable::locate(qint32 id)

@@ -134,17 +134,9 @@ std::vector<CatalogueRow> CatalogueQuery::rows() const
 void CatalogueQuery::setCurrentId(qint32 id)
 {
     // The result comes in ascending ID.
-    int low = 0;
-    int high = recordCount();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (m_rows->id(mid) < id)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    if (low < recordCount() && m_rows->id(low) == id)
-        m_current = low;
+    const int row = m_rows ? m_rows->indexOfId(id) : -1;
+    if (row >= 0)
+        m_current = row;
 }
 
 } // namespace skyrell
