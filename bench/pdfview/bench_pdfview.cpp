@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -98,12 +99,17 @@ double median(const QList<double> &values)
     return percentile(values, 0.5);
 }
 
+// Sleeps in the event loop as the program's own loop does. (processEvents with
+// a time limit never sleeps: a user-interface thread spinning beside the
+// render thread made every page the engine gives back to the system cost a
+// round of interrupts to the other processor, and the first page 2-4x slower.)
 void waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.start(timeoutMs);
+    while (!done() && timeout.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void showAndWait(QWidget &widget)
@@ -238,18 +244,20 @@ int main(int argc, char *argv[])
     }
     std::sort(bySize.begin(), bySize.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
 
-    LatenessProbe probe;
+    // Only while stalls are measured: its ticks would keep the thread awake while first pages are timed.
+    auto probe = std::make_unique<LatenessProbe>();
     std::printf("User-interface thread stalls (ms): scroll = 150 wheel steps / Page Down at 60 Hz, zoom = 24 Ctrl+wheel steps\n");
     std::printf("%-44s %6s %10s %10s %10s %10s\n", "document", "pages", "scroll p90", "scroll max", "zoom p90", "zoom max");
     double worstScroll = 0, worstZoom = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(only == QLatin1String("first") ? 0 : 3, bySize.size()); ++i) {
-        const auto [scroll, zoom] = measureStalls(probe, bySize.at(i).second);
+        const auto [scroll, zoom] = measureStalls(*probe, bySize.at(i).second);
         worstScroll = std::max(worstScroll, scroll.longest);
         worstZoom = std::max(worstZoom, zoom.longest);
         std::printf("%-44s %6d %10s %10s %10s %10s\n", qPrintable(QFileInfo(bySize.at(i).second).fileName()),
                     bySize.at(i).first, qPrintable(cell(scroll.p90)), qPrintable(cell(scroll.longest)),
                     qPrintable(cell(zoom.p90)), qPrintable(cell(zoom.longest)));
     }
+    probe.reset();
 
     std::printf("\nFirst page visible (ms, median of %d)\n", rounds);
     std::printf("%-44s %8s %9s %8s %9s %9s\n", "document", "view", "pdftoppm", "mutool", "/pdftoppm", "/mutool");
