@@ -349,7 +349,7 @@ void PdfCanvas::requestTiles(const QRect &visible)
     m_renderer->setWanted(wanted);
 }
 
-void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
+void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image, bool night)
 {
     if (image.isNull()) {
         // A damaged page: show a note instead of an empty or garbled sheet, and stop asking.
@@ -358,7 +358,8 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
         const QSizeF level(key.level);
         const QRect tile = TileRenderer::tileRect(key);
         QImage shown = image;
-        if (m_nightMode)
+        // Rendered just before night mode was switched: the render thread colours all later ones.
+        if (night != m_nightMode)
             NightFilter::apply(shown);
         m_cache.insert(key, shown,
                        QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
@@ -381,6 +382,19 @@ void PdfCanvas::onPageSizesRead(const QList<QSizeF> &sizes)
     // The page at the top stays where it is; the pages' rectangles change size and place.
     relayoutKeeping(QPoint(0, 0), [&] { m_layout.setPageSizes(sizes); });
     applyFitZoom();
+}
+
+QList<int> PdfCanvas::visiblePages() const
+{
+    QList<int> pages;
+    const QRect visible = visibleContentRect();
+    for (int page = m_layout.pageAtY(visible.top()); page >= 0 && page < pageCount(); ++page) {
+        if (m_layout.pageRect(page).top() > visible.bottom())
+            break;
+        if (m_layout.pageRect(page).intersects(visible))
+            pages.append(page);
+    }
+    return pages;
 }
 
 // ---- navigation ------------------------------------------------------------
@@ -562,7 +576,18 @@ void PdfCanvas::setNightMode(bool on)
     if (on == m_nightMode)
         return;
     m_nightMode = on;
-    // The filter is its own inverse, so the tiles at hand change over without a new render.
+    m_renderer->setNightMode(on);
+    // The filter is its own inverse, so the tiles on screen change over at
+    // once without a new render. The others (pages out of sight, other zooms)
+    // would make the switch wait on up to the whole cache; they are let go
+    // and rendered anew in the new colours when wanted.
+    QSet<TileKey> onScreen;
+    const QRect visible = visibleContentRect();
+    for (int page : visiblePages()) {
+        for (const TileKey &key : tilesIntersecting(page, visible))
+            onScreen.insert(key);
+    }
+    m_cache.removeIf([&](const TileKey &key) { return !onScreen.contains(key); });
     m_cache.transformAll([](QImage &image) { NightFilter::apply(image); });
     viewport()->update();
 }

@@ -111,7 +111,9 @@ private:
     void paintStandIns(QPainter &painter, int page, bool includeCurrent);
     void paintHits(QPainter &painter, int page);
     void requestTiles(const QRect &visible);
-    void onTileRendered(const TileKey &key, const QImage &image);
+    void onTileRendered(const TileKey &key, const QImage &image, bool night);
+    // The pages on screen, top to bottom.
+    QList<int> visiblePages() const;
     void onPageSizesRead(const QList<QSizeF> &sizes);
 
     // Applies a layout change while the page point under `anchor` stays put.
