@@ -14,34 +14,30 @@ namespace {
 // The engine leaves the paper transparent: lays the picture on white paper in
 // place, in night mode's colours if asked, so the tile is a plain copy on
 // screen and no second image is made.
-QRgb onPaper(QRgb pixel, bool premultiplied)
+inline QRgb onPaper(QRgb pixel)
 {
     // Premultiplies two channels at a time as the painter does, then adds the paper the cover leaves.
     const uint alpha = pixel >> 24;
-    if (!premultiplied) {
-        uint redBlue = (pixel & 0xff00ff) * alpha;
-        redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        uint green = ((pixel >> 8) & 0xff) * alpha;
-        green = (green + (green >> 8) + 0x80) & 0xff00;
-        pixel = redBlue | green;
-    }
-    return ((pixel & 0xffffff) + (255 - alpha) * 0x010101u) | 0xff000000u;
+    uint redBlue = (pixel & 0xff00ff) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint green = ((pixel >> 8) & 0xff) * alpha;
+    green = (green + (green >> 8) + 0x80) & 0xff00;
+    return ((redBlue | green) + (255 - alpha) * 0x010101u) | 0xff000000u;
 }
 
 void putOnPaper(QImage &image, bool night)
 {
-    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+    if (image.format() != QImage::Format_ARGB32)
         image.convertTo(QImage::Format_ARGB32);
-    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         if (night) {
             for (int x = 0; x < width; ++x)
-                line[x] = NightFilter::apply(onPaper(line[x], premultiplied));
+                line[x] = NightFilter::apply(onPaper(line[x]));
         } else {
             for (int x = 0; x < width; ++x)
-                line[x] = onPaper(line[x], premultiplied);
+                line[x] = onPaper(line[x]);
         }
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
