@@ -177,6 +177,8 @@ void PdfCanvas::paintEvent(QPaintEvent *event)
         return;
     }
 
+    // The render thread starts on what is missing while this thread paints.
+    requestTiles(visibleContentRect());
     // Only what was exposed: a scroll step repaints the strip it uncovered.
     const QPoint offset = contentOffset();
     const QRect exposed = event->rect().translated(-offset);
@@ -195,7 +197,7 @@ void PdfCanvas::paintEvent(QPaintEvent *event)
         painter.fillRect(rect, background);
     for (int page : pages)
         paintPage(painter, page, exposed);
-    requestTiles(visibleContentRect());
+    emit painted();
 }
 
 void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)

@@ -93,6 +93,8 @@ signals:
     void zoomModeChanged(skyrell::PdfCanvas::ZoomMode mode);
     void rotationChanged(int quarterTurns);
     void tileRendered(int page);
+    // A paint event is over; connected queued, a slot runs once it is on screen.
+    void painted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
