@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -98,12 +99,17 @@ double median(const QList<double> &values)
     return percentile(values, 0.5);
 }
 
+// Sleeps in the event loop as the program's own loop does. (processEvents with
+// a time limit never sleeps: a user-interface thread spinning beside the
+// render thread made every page the engine gives back to the system cost a
+// round of interrupts to the other processor, and the first page 2-4x slower.)
 void waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.start(timeoutMs);
+    while (!done() && timeout.isActive())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void showAndWait(QWidget &widget)
@@ -141,8 +147,13 @@ Stalls stallsOf(const QList<double> &samples)
     return {percentile(samples, 0.9), percentile(samples, 1.0)};
 }
 
-// Scrolls down a document with the wheel and Page Down, then zooms in and out with Ctrl+wheel.
-std::pair<Stalls, Stalls> measureStalls(LatenessProbe &probe, const QString &path)
+struct Actions {
+    Stalls scroll, zoom, night;
+};
+
+// Scrolls down a document with the wheel and Page Down, zooms in and out with
+// Ctrl+wheel, then switches night mode on with the cache full from all that.
+Actions measureStalls(LatenessProbe &probe, const QString &path)
 {
     skyrell::PdfViewer viewer;
     viewer.resize(900, 1000);
@@ -168,8 +179,15 @@ std::pair<Stalls, Stalls> measureStalls(LatenessProbe &probe, const QString &pat
     drive(24, 80, [&](int step) { sendWheel(target, centre, step < 12 ? 120 : -120, Qt::ControlModifier); });
     waitFor([&] { return !canvas->isRendering(); }, 10000);
     const Stalls zoom = stallsOf(probe.samples());
+
+    probe.record(true);
+    viewer.action(QStringLiteral("nightMode"))->trigger();
+    waitFor([&] { return !canvas->isRendering(); }, 10000);
+    waitFor([] { return false; }, 50); // the probe's ticks late behind the switch arrive
+    const Stalls night = stallsOf(probe.samples());
     probe.record(false);
-    return {scroll, zoom};
+    viewer.action(QStringLiteral("nightMode"))->trigger();
+    return {scroll, zoom, night};
 }
 
 double timeFirstPage(const QString &path)
@@ -238,18 +256,21 @@ int main(int argc, char *argv[])
     }
     std::sort(bySize.begin(), bySize.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
 
-    LatenessProbe probe;
-    std::printf("User-interface thread stalls (ms): scroll = 150 wheel steps / Page Down at 60 Hz, zoom = 24 Ctrl+wheel steps\n");
-    std::printf("%-44s %6s %10s %10s %10s %10s\n", "document", "pages", "scroll p90", "scroll max", "zoom p90", "zoom max");
+    // Only while stalls are measured: its ticks would keep the thread awake while first pages are timed.
+    auto probe = std::make_unique<LatenessProbe>();
+    std::printf("User-interface thread stalls (ms): scroll = 150 wheel steps / Page Down at 60 Hz, zoom = 24 Ctrl+wheel steps, night = night mode switched on after them\n");
+    std::printf("%-44s %6s %10s %10s %10s %10s %10s\n", "document", "pages", "scroll p90", "scroll max", "zoom p90",
+                "zoom max", "night max");
     double worstScroll = 0, worstZoom = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(only == QLatin1String("first") ? 0 : 3, bySize.size()); ++i) {
-        const auto [scroll, zoom] = measureStalls(probe, bySize.at(i).second);
+        const auto [scroll, zoom, night] = measureStalls(*probe, bySize.at(i).second);
         worstScroll = std::max(worstScroll, scroll.longest);
         worstZoom = std::max(worstZoom, zoom.longest);
-        std::printf("%-44s %6d %10s %10s %10s %10s\n", qPrintable(QFileInfo(bySize.at(i).second).fileName()),
+        std::printf("%-44s %6d %10s %10s %10s %10s %10s\n", qPrintable(QFileInfo(bySize.at(i).second).fileName()),
                     bySize.at(i).first, qPrintable(cell(scroll.p90)), qPrintable(cell(scroll.longest)),
-                    qPrintable(cell(zoom.p90)), qPrintable(cell(zoom.longest)));
+                    qPrintable(cell(zoom.p90)), qPrintable(cell(zoom.longest)), qPrintable(cell(night.longest)));
     }
+    probe.reset();
 
     std::printf("\nFirst page visible (ms, median of %d)\n", rounds);
     std::printf("%-44s %8s %9s %8s %9s %9s\n", "document", "view", "pdftoppm", "mutool", "/pdftoppm", "/mutool");

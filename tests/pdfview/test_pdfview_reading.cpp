@@ -10,6 +10,7 @@
 #include "PdfViewer.h"
 #include "PlaceStore.h"
 #include "TextSelection.h"
+#include "TileRenderer.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QPdfSelection>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -57,6 +59,7 @@ private slots:
     void nightColoursKeepTheirHue_data();
     void nightColoursKeepTheirHue();
     void nightModeOnAPage();
+    void tilesLieOnPaper();
 
 private:
     QString textPdf();
@@ -654,6 +657,57 @@ void ReadingTest::nightModeOnAPage()
     QCOMPARE(pixel(canvas->pageToViewport(0, QPointF(200, 150))), night);
     m_viewer->action("nightMode")->trigger();
     QCOMPARE(pixel(canvas->pageToViewport(0, QPointF(200, 150))), day);
+}
+
+void ReadingTest::tilesLieOnPaper()
+{
+    // Half-covered pixels are what the render thread has to get right: edges
+    // of letters, a translucent fill, a soft line.
+    const QString path = m_dir.filePath("translucent.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRect(50, 50, 300, 120), QColor(40, 90, 200, 120));
+        painter.setPen(QPen(QColor(200, 30, 30), 3.5));
+        painter.drawEllipse(QRectF(80.3, 220.7, 260, 90));
+        QFont font;
+        font.setPointSize(13);
+        painter.setFont(font);
+        painter.drawText(QPointF(60.4, 400.6), QStringLiteral("RWY 04L/22R 3500 x 60 M ASPH"));
+    }
+    QPdfDocument document;
+    QCOMPARE(document.load(path), QPdfDocument::Error::None);
+    const QSize level(413, 584);
+    const TileKey key{0, level, QPoint()};
+    const QImage day = TileRenderer::render(document, key, false);
+    const QImage night = TileRenderer::render(document, key, true);
+    QCOMPARE(day.size(), level);
+    QVERIFY(!day.hasAlphaChannel() && !night.hasAlphaChannel());
+
+    // The engine's picture over white paper, as a painter lays it.
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    QImage expected(level, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter(&expected).drawImage(0, 0, document.render(0, level, options));
+
+    int partlyCovered = 0;
+    int worst = 0;
+    for (int y = 0; y < level.height(); ++y) {
+        for (int x = 0; x < level.width(); ++x) {
+            const QRgb shown = day.pixel(x, y);
+            const QRgb wanted = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(shown) - qRed(wanted)), std::abs(qGreen(shown) - qGreen(wanted)),
+                              std::abs(qBlue(shown) - qBlue(wanted))});
+            partlyCovered += wanted != qRgb(255, 255, 255) && qGray(wanted) > 40;
+            QCOMPARE(night.pixel(x, y), NightFilter::apply(shown));
+        }
+    }
+    QVERIFY(partlyCovered > 100); // the page is not blank
+    QVERIFY2(worst <= 1, qPrintable(QStringLiteral("off by %1").arg(worst)));
 }
 
 QTEST_MAIN(ReadingTest)

@@ -652,6 +652,28 @@ void ViewerTest::nightModeInvertsThePage()
     QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::black));
     QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
     QVERIFY(canvas->nightMode()); // a preference, not a property of one document
+
+    // Pages rendered by day out of sight come back in night colours, and a
+    // page rendered at night out of sight comes back by day.
+    QVERIFY(m_viewer->load(pdf("six.pdf", numberedPages(6)), nullptr));
+    m_viewer->action("nightMode")->trigger();
+    QVERIFY(!canvas->nightMode());
+    for (int page : {0, 5, 2}) {
+        canvas->goToPage(page);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(page) && !canvas->isRendering(), 10000);
+    }
+    m_viewer->action("nightMode")->trigger();
+    for (int page : {5, 0, 2}) {
+        canvas->goToPage(page);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(page), 10000);
+        QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(canvas->pageToViewport(page, QPointF(300, 600)))),
+                 QColor(Qt::black));
+    }
+    m_viewer->action("nightMode")->trigger();
+    canvas->goToPage(5);
+    QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(5), 10000);
+    QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(canvas->pageToViewport(5, QPointF(300, 600)))),
+             QColor(Qt::white));
 }
 
 void ViewerTest::partialRepaintsMatchAFullPaint_data()

@@ -2,18 +2,7 @@
 
 #include <QImage>
 
-#include <algorithm>
-
 namespace skyrell::NightFilter {
-
-unsigned int apply(unsigned int rgb)
-{
-    const int r = qRed(rgb);
-    const int g = qGreen(rgb);
-    const int b = qBlue(rgb);
-    const int shift = 255 - std::max({r, g, b}) - std::min({r, g, b});
-    return qRgba(r + shift, g + shift, b + shift, qAlpha(rgb));
-}
 
 void apply(QImage &image)
 {

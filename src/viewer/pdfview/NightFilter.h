@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRgb>
+
+#include <algorithm>
+
 class QImage;
 
 namespace skyrell {
@@ -11,7 +15,16 @@ namespace skyrell {
 // 1 - max - min to every channel, which is its own inverse.
 namespace NightFilter {
 
-unsigned int apply(unsigned int rgb);
+// Inline: the render thread runs it over every pixel it lays on paper.
+inline unsigned int apply(unsigned int rgb)
+{
+    const int r = qRed(rgb);
+    const int g = qGreen(rgb);
+    const int b = qBlue(rgb);
+    const int shift = 255 - std::max({r, g, b}) - std::min({r, g, b});
+    return qRgba(r + shift, g + shift, b + shift, qAlpha(rgb));
+}
+
 // In place; an image that is not 32-bit RGB is converted to it first.
 void apply(QImage &image);
 

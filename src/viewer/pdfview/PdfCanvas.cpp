@@ -177,6 +177,8 @@ void PdfCanvas::paintEvent(QPaintEvent *event)
         return;
     }
 
+    // The render thread starts on what is missing while this thread paints.
+    requestTiles(visibleContentRect());
     // Only what was exposed: a scroll step repaints the strip it uncovered.
     const QPoint offset = contentOffset();
     const QRect exposed = event->rect().translated(-offset);
@@ -195,7 +197,7 @@ void PdfCanvas::paintEvent(QPaintEvent *event)
         painter.fillRect(rect, background);
     for (int page : pages)
         paintPage(painter, page, exposed);
-    requestTiles(visibleContentRect());
+    emit painted();
 }
 
 void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
@@ -238,8 +240,12 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
         painter.setClipRegion(gap, Qt::IntersectClip);
         // Paper shows until the page is rendered; at night it is dark like the pages will be.
         painter.fillRect(onScreen, m_nightMode ? Qt::black : Qt::white);
-        painter.setTransform(toScreen);
-        paintStandIns(painter, page, !upright);
+        if (upright) {
+            paintStandIns(painter, page, onScreen, gap);
+        } else {
+            painter.setTransform(toScreen);
+            paintTurnedStandIns(painter, page);
+        }
         painter.restore();
     }
     if (!pieces.isEmpty()) {
@@ -266,40 +272,71 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
     }
 }
 
-void PdfCanvas::paintStandIns(QPainter &painter, int page, bool includeCurrent)
+QList<PdfCanvas::StandIn> PdfCanvas::standInsOf(int page, bool includeCurrent) const
 {
-    // Pieces rendered for another zoom stand in until the current ones arrive:
-    // the whole-page picture nearest in size to the current one, with pieces
-    // of nearer sizes over it (the current size nearest of all, on top).
-    const QSizeF points = m_layout.pagePointSize(page);
     const QSize level = levelFor(page);
-    struct StandIn {
-        qreal distance; // how far the size is from the current one
-        bool whole;
-        QImage image;
-        QRectF area;
-    };
     QList<StandIn> standIns;
     m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
-        if (includeCurrent || key.level != level) {
-            const qreal distance = std::abs(std::log(qreal(key.level.width()) / level.width()));
-            standIns.append({distance, area == QRectF(0, 0, 1, 1), image, area});
-        }
+        if (includeCurrent || key.level != level)
+            standIns.append({std::abs(std::log(qreal(key.level.width()) / level.width())), image, area});
     });
-    qreal nearestWhole = std::numeric_limits<qreal>::infinity();
-    for (const StandIn &standIn : standIns) {
-        if (standIn.whole)
-            nearestWhole = std::min(nearestWhole, standIn.distance);
+    // Nearest in size first.
+    std::sort(standIns.begin(), standIns.end(), [](const StandIn &a, const StandIn &b) { return a.distance < b.distance; });
+    return standIns;
+}
+
+void PdfCanvas::paintStandIns(QPainter &painter, int page, const QRect &onScreen, QRegion open)
+{
+    // Pieces rendered for another zoom stand in until the current ones arrive,
+    // the nearest in size first, each only where nearer ones left the gap
+    // open: far into a zoom the pieces of every zoom on the way are cached,
+    // and drawing them all over each other held a paint up 20 ms.
+    // Unsmoothed: they show for a moment only.
+    for (const StandIn &standIn : standInsOf(page, false)) {
+        if (open.isEmpty())
+            break;
+        const QRectF target(onScreen.x() + standIn.area.x() * onScreen.width(),
+                            onScreen.y() + standIn.area.y() * onScreen.height(), standIn.area.width() * onScreen.width(),
+                            standIn.area.height() * onScreen.height());
+        const QRegion shown = open & target.toAlignedRect();
+        if (shown.isEmpty())
+            continue;
+        // Part by part, each a plain scaled copy.
+        const qreal sx = standIn.image.width() / target.width();
+        const qreal sy = standIn.image.height() / target.height();
+        for (const QRect &rect : shown) {
+            const QRectF part = QRectF(rect) & target;
+            painter.drawImage(part, standIn.image,
+                              QRectF((part.x() - target.x()) * sx, (part.y() - target.y()) * sy, part.width() * sx,
+                                     part.height() * sy));
+        }
+        // The pixels it covers wholly need nothing farther.
+        open -= QRect(QPoint(int(std::ceil(target.left())), int(std::ceil(target.top()))),
+                      QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
     }
-    std::sort(standIns.begin(), standIns.end(),
-              [](const StandIn &a, const StandIn &b) { return a.distance > b.distance; });
-    // Unsmoothed: they show for a moment only, and a smooth scale of whole pages would hold up the zoom.
-    for (const StandIn &standIn : standIns) {
-        if (standIn.distance > nearestWhole)
-            continue; // covered by a nearer whole page
+}
+
+void PdfCanvas::paintTurnedStandIns(QPainter &painter, int page)
+{
+    // Turned pages have no tiles copied pixel for pixel: all their pieces are
+    // drawn through the page's transform, the nearest in size last, on top.
+    const QSizeF points = m_layout.pagePointSize(page);
+    const QList<StandIn> standIns = standInsOf(page, true);
+    // A whole page covers everything farther than it.
+    qsizetype first = standIns.size() - 1;
+    for (qsizetype i = 0; i < standIns.size(); ++i) {
+        if (standIns.at(i).area == QRectF(0, 0, 1, 1)) {
+            first = i;
+            break;
+        }
+    }
+    const QRectF gap = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(QPointF(), points);
+    for (qsizetype i = first; i >= 0; --i) {
+        const StandIn &standIn = standIns.at(i);
         const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
                             standIn.area.width() * points.width(), standIn.area.height() * points.height());
-        painter.drawImage(target, standIn.image);
+        if (target.intersects(gap))
+            painter.drawImage(target, standIn.image);
     }
 }
 
@@ -349,7 +386,7 @@ void PdfCanvas::requestTiles(const QRect &visible)
     m_renderer->setWanted(wanted);
 }
 
-void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
+void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image, bool night)
 {
     if (image.isNull()) {
         // A damaged page: show a note instead of an empty or garbled sheet, and stop asking.
@@ -358,7 +395,8 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
         const QSizeF level(key.level);
         const QRect tile = TileRenderer::tileRect(key);
         QImage shown = image;
-        if (m_nightMode)
+        // Rendered just before night mode was switched: the render thread colours all later ones.
+        if (night != m_nightMode)
             NightFilter::apply(shown);
         m_cache.insert(key, shown,
                        QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
@@ -381,6 +419,19 @@ void PdfCanvas::onPageSizesRead(const QList<QSizeF> &sizes)
     // The page at the top stays where it is; the pages' rectangles change size and place.
     relayoutKeeping(QPoint(0, 0), [&] { m_layout.setPageSizes(sizes); });
     applyFitZoom();
+}
+
+QList<int> PdfCanvas::visiblePages() const
+{
+    QList<int> pages;
+    const QRect visible = visibleContentRect();
+    for (int page = m_layout.pageAtY(visible.top()); page >= 0 && page < pageCount(); ++page) {
+        if (m_layout.pageRect(page).top() > visible.bottom())
+            break;
+        if (m_layout.pageRect(page).intersects(visible))
+            pages.append(page);
+    }
+    return pages;
 }
 
 // ---- navigation ------------------------------------------------------------
@@ -562,7 +613,18 @@ void PdfCanvas::setNightMode(bool on)
     if (on == m_nightMode)
         return;
     m_nightMode = on;
-    // The filter is its own inverse, so the tiles at hand change over without a new render.
+    m_renderer->setNightMode(on);
+    // The filter is its own inverse, so the tiles on screen change over at
+    // once without a new render. The others (pages out of sight, other zooms)
+    // would make the switch wait on up to the whole cache; they are let go
+    // and rendered anew in the new colours when wanted.
+    QSet<TileKey> onScreen;
+    const QRect visible = visibleContentRect();
+    for (int page : visiblePages()) {
+        for (const TileKey &key : tilesIntersecting(page, visible))
+            onScreen.insert(key);
+    }
+    m_cache.removeIf([&](const TileKey &key) { return !onScreen.contains(key); });
     m_cache.transformAll([](QImage &image) { NightFilter::apply(image); });
     viewport()->update();
 }

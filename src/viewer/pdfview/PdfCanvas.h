@@ -93,6 +93,8 @@ signals:
     void zoomModeChanged(skyrell::PdfCanvas::ZoomMode mode);
     void rotationChanged(int quarterTurns);
     void tileRendered(int page);
+    // A paint event is over; connected queued, a slot runs once it is on screen.
+    void painted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,11 +109,22 @@ private:
     QSize levelFor(int page) const;
     QList<TileKey> tilesIntersecting(int page, const QRect &contentRect) const;
     void paintPage(QPainter &painter, int page, const QRect &exposed);
-    // Draws a page's tiles of other zooms (with `includeCurrent`, all its tiles) scaled to fit.
-    void paintStandIns(QPainter &painter, int page, bool includeCurrent);
+    struct StandIn {
+        qreal distance; // how far its size is from the current one
+        QImage image;
+        QRectF area; // in 0..1 of the page
+    };
+    // A page's cached tiles of other zooms (with `includeCurrent`, all of them), nearest in size first.
+    QList<StandIn> standInsOf(int page, bool includeCurrent) const;
+    // Draws an upright page's tiles of other zooms, scaled, into the `open` part of the screen.
+    void paintStandIns(QPainter &painter, int page, const QRect &onScreen, QRegion open);
+    // Draws all tiles of a turned page through the painter's transform.
+    void paintTurnedStandIns(QPainter &painter, int page);
     void paintHits(QPainter &painter, int page);
     void requestTiles(const QRect &visible);
-    void onTileRendered(const TileKey &key, const QImage &image);
+    void onTileRendered(const TileKey &key, const QImage &image, bool night);
+    // The pages on screen, top to bottom.
+    QList<int> visiblePages() const;
     void onPageSizesRead(const QList<QSizeF> &sizes);
 
     // Applies a layout change while the page point under `anchor` stays put.

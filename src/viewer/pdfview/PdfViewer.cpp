@@ -134,10 +134,15 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     m_outlineFallback.setSingleShot(true);
     m_outlineFallback.setInterval(1000);
     connect(&m_outlineFallback, &QTimer::timeout, this, &PdfViewer::startOutline);
-    connect(m_canvas, &PdfCanvas::tileRendered, this, [this] {
-        if (m_outlinePending && m_canvas->pageShown(m_canvas->currentPage()))
-            startOutline();
-    });
+    // Starting the helpers forks this process, a few milliseconds: only once
+    // the page painted with its tiles has reached the screen.
+    connect(
+        m_canvas, &PdfCanvas::painted, this,
+        [this] {
+            if (m_outlinePending && m_canvas->pageShown(m_canvas->currentPage()))
+                startOutline();
+        },
+        Qt::QueuedConnection);
     connect(m_outline, &OutlinePane::locationActivated, this, [this](int page, QPointF location) {
         recordJump();
         m_canvas->goToLocation(page, location);

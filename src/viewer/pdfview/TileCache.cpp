@@ -47,6 +47,19 @@ void TileCache::transformAll(const std::function<void(QImage &)> &transform)
         transform(entry.image);
 }
 
+void TileCache::removeIf(const std::function<bool(const TileKey &)> &drop)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (drop(it->key)) {
+            m_bytes -= it->image.sizeInBytes();
+            m_index.remove(it->key);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TileCache::forEachOfPage(int page, const std::function<void(const TileKey &, const QImage &, const QRectF &)> &visit) const
 {
     for (const Entry &entry : m_entries) {

@@ -41,6 +41,8 @@ public:
 
     // Changes every cached tile in place (night mode's colours, say).
     void transformAll(const std::function<void(QImage &)> &transform);
+    // Lets go of the tiles `drop` picks.
+    void removeIf(const std::function<bool(const TileKey &)> &drop);
 
     // Every cached tile of a page, for drawing a stand-in while the current zoom renders.
     void forEachOfPage(int page, const std::function<void(const TileKey &, const QImage &, const QRectF &)> &visit) const;

@@ -1,12 +1,49 @@
 #include "TileRenderer.h"
 
-#include <QPainter>
+#include "NightFilter.h"
+
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
 
 namespace skyrell {
+
+namespace {
+
+// The engine leaves the paper transparent: lays the picture on white paper in
+// place, in night mode's colours if asked, so the tile is a plain copy on
+// screen and no second image is made.
+inline QRgb onPaper(QRgb pixel)
+{
+    // Premultiplies two channels at a time as the painter does, then adds the paper the cover leaves.
+    const uint alpha = pixel >> 24;
+    uint redBlue = (pixel & 0xff00ff) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint green = ((pixel >> 8) & 0xff) * alpha;
+    green = (green + (green >> 8) + 0x80) & 0xff00;
+    return ((redBlue | green) + (255 - alpha) * 0x010101u) | 0xff000000u;
+}
+
+void putOnPaper(QImage &image, bool night)
+{
+    if (image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        if (night) {
+            for (int x = 0; x < width; ++x)
+                line[x] = NightFilter::apply(onPaper(line[x]));
+        } else {
+            for (int x = 0; x < width; ++x)
+                line[x] = onPaper(line[x]);
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 TileRenderer::TileRenderer(QObject *parent) : QObject(parent), m_thread([this] { work(); }) {}
 
@@ -64,13 +101,19 @@ void TileRenderer::setWanted(const QList<TileKey> &wanted)
     m_wake.notify_one();
 }
 
+void TileRenderer::setNightMode(bool on)
+{
+    const std::lock_guard lock(m_mutex);
+    m_night = on;
+}
+
 bool TileRenderer::isIdle() const
 {
     const std::lock_guard lock(m_mutex);
     return m_waiting.isEmpty() && !m_busy && m_sizesRead >= m_sizesWanted;
 }
 
-QImage TileRenderer::render(QPdfDocument &document, const TileKey &key)
+QImage TileRenderer::render(QPdfDocument &document, const TileKey &key, bool night)
 {
     const QRect rect = tileRect(key);
     if (rect.isEmpty())
@@ -81,15 +124,11 @@ QImage TileRenderer::render(QPdfDocument &document, const TileKey &key)
         options.setScaledSize(key.level);
         options.setScaledClipRect(rect);
     }
-    const QImage image = document.render(key.page, rect.size(), options);
+    QImage image = document.render(key.page, rect.size(), options);
     if (image.isNull())
         return {};
-    // The engine leaves the paper transparent; an opaque tile is a plain copy on screen.
-    QImage opaque(image.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, image);
-    return opaque;
+    putOnPaper(image, night);
+    return image;
 }
 
 void TileRenderer::work()
@@ -104,18 +143,16 @@ void TileRenderer::work()
         std::shared_ptr<QPdfDocument> document = m_document;
         const quint64 generation = m_generation;
         if (m_waiting.isEmpty()) {
-            // Idle: read page sizes a few at a time, so that a tile asked for meanwhile waits little.
-            const int from = m_sizesRead;
-            const int to = std::min(m_sizesWanted, from + SizesPerTurn);
+            // Idle: read page sizes one at a time, so that a tile asked for
+            // meanwhile (the first page's, say) waits for one page at most.
+            const int page = m_sizesRead;
             lock.unlock();
-            QList<QSizeF> sizes;
-            for (int page = from; page < to; ++page)
-                sizes.append(document->pagePointSize(page));
+            const QSizeF size = document->pagePointSize(page);
             lock.lock();
             if (generation != m_generation)
                 continue;
-            m_sizes += sizes;
-            m_sizesRead = to;
+            m_sizes.append(size);
+            m_sizesRead = page + 1;
             if (m_sizesRead == m_sizesWanted) {
                 QMetaObject::invokeMethod(
                     this, [this, document = std::move(document), generation, sizes = m_sizes] {
@@ -128,14 +165,15 @@ void TileRenderer::work()
         const TileKey key = m_waiting.takeFirst();
         m_busy = key;
         m_busyGeneration = m_generation;
+        const bool night = m_night;
         lock.unlock();
 
-        QImage image = render(*document, key);
+        QImage image = render(*document, key, night);
         // The document is let go of on the user-interface thread, which owns it,
         // when the posted call has run (or been dropped).
         QMetaObject::invokeMethod(
-            this, [this, document = std::move(document), generation, key, image = std::move(image)] {
-                deliver(generation, key, image);
+            this, [this, document = std::move(document), generation, key, image = std::move(image), night] {
+                deliver(generation, key, image, night);
             },
             Qt::QueuedConnection);
 
@@ -165,14 +203,14 @@ void TileRenderer::deliverSizes(quint64 generation, const QList<QSizeF> &sizes)
     emit pageSizesRead(sizes);
 }
 
-void TileRenderer::deliver(quint64 generation, const TileKey &key, const QImage &image)
+void TileRenderer::deliver(quint64 generation, const TileKey &key, const QImage &image, bool night)
 {
     {
         const std::lock_guard lock(m_mutex);
         if (generation != m_generation)
             return; // rendered for a document no longer shown
     }
-    emit tileRendered(key, image);
+    emit tileRendered(key, image, night);
 }
 
 } // namespace skyrell

@@ -40,26 +40,27 @@ public:
     // being rendered is not asked for again.
     void setWanted(const QList<TileKey> &wanted);
     bool isIdle() const;
+    // Tiles rendered from now on come out in night mode's colours (or not).
+    void setNightMode(bool on);
     // Reads the size of every page of the document while no tile is wanted;
     // pageSizesRead() brings them.
     void readPageSizes(int pageCount);
 
     // Renders one tile of a page on the calling thread: opaque (white under the
-    // page) or null when the page cannot be rendered.
-    static QImage render(QPdfDocument &document, const TileKey &key);
+    // page, or night mode's colours) or null when the page cannot be rendered.
+    static QImage render(QPdfDocument &document, const TileKey &key, bool night = false);
 
 signals:
-    // `image` is opaque (white under the page) or null when the page could not be rendered.
-    void tileRendered(const skyrell::TileKey &key, const QImage &image);
+    // `image` is opaque (white under the page) or null when the page could not
+    // be rendered; `night` tells whether it is in night mode's colours.
+    void tileRendered(const skyrell::TileKey &key, const QImage &image, bool night);
     // The point sizes of all pages of the current document, as asked for by readPageSizes().
     void pageSizesRead(const QList<QSizeF> &sizes);
 
 private:
     void work();
-    void deliver(quint64 generation, const TileKey &key, const QImage &image);
+    void deliver(quint64 generation, const TileKey &key, const QImage &image, bool night);
     void deliverSizes(quint64 generation, const QList<QSizeF> &sizes);
-
-    static constexpr int SizesPerTurn = 16;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -71,6 +72,7 @@ private:
     QList<QSizeF> m_sizes;
     int m_sizesRead = 0;
     int m_sizesWanted = 0;
+    bool m_night = false;
     bool m_stopping = false;
     std::thread m_thread; // last: starts once everything above is set up
 };
