@@ -2,12 +2,11 @@
 
 #include "reader/CatalogueStream.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QDir>
-#include <QProcess>
+#include "process/HelperProcess.h"
 
-#include <sys/resource.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -229,73 +228,56 @@ QString CatalogueReader::defaultProgramPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(ProgramName));
 }
 
+int ReaderLimits::cpuSecondsFor(qint64 fileBytes) const
+{
+    if (cpuSeconds <= 0)
+        return 0;
+    const qint64 extra = cpuBytesPerSecond > 0 ? std::max<qint64>(fileBytes, 0) / cpuBytesPerSecond : 0;
+    return int(std::min<qint64>(cpuSeconds + extra, 24 * 3600));
+}
+
+void CatalogueReader::prepare(HelperProcess &helper, const QString &file, const QStringList &tables) const
+{
+    helper.setProgram(m_program, QStringList{file} + tables);
+    // The helper's environment is empty: libmdb takes options, character
+    // sets and search paths from it, and the reader gets none of them.
+    helper.setLimits(HelperLimits{m_limits.memoryBytes, m_limits.cpuSecondsFor(QFileInfo(file).size()),
+                                  m_limits.idleMilliseconds, m_limits.outputBytes});
+}
+
+QString CatalogueReader::failure(const HelperResult &run)
+{
+    using Status = HelperResult::Status;
+    switch (run.status) {
+    case Status::Finished:
+        return run.exitCode == 0 ? QString()
+                                 : QStringLiteral("the file is not a readable catalogue (reader status %1)")
+                                       .arg(run.exitCode);
+    case Status::FailedToStart:
+        return QStringLiteral("the catalogue reader could not be started");
+    case Status::Crashed:
+        return QStringLiteral("the catalogue reader stopped abnormally");
+    case Status::Idle:
+        return QStringLiteral("the catalogue reader made no progress");
+    case Status::OutputTooLarge:
+        return QStringLiteral("the catalogue is too large");
+    case Status::Cancelled:
+        return QStringLiteral("the catalogue reader was cancelled");
+    }
+    return QStringLiteral("the catalogue reader failed");
+}
+
 ReadResult CatalogueReader::read(const QString &file, const QStringList &tables) const
 {
-    ReadResult failed;
-    QProcess process;
-    process.setProgram(m_program);
-    process.setArguments(QStringList{file} + tables);
-    // libmdb takes options, character sets and search paths from the
-    // environment; the reader gets none of them.
-    process.setProcessEnvironment(QProcessEnvironment());
-    process.setStandardInputFile(QProcess::nullDevice());
-    // A looping libmdb writes warnings very fast; they are of no use here.
-    process.setStandardErrorFile(QProcess::nullDevice());
-    const Limits limits = m_limits;
-    process.setChildProcessModifier([limits] {
-        if (limits.memoryBytes > 0) {
-            const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
-            setrlimit(RLIMIT_AS, &memory);
-        }
-        const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds)};
-        setrlimit(RLIMIT_CPU, &cpu);
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-    });
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(10'000)) {
-        failed.error = QStringLiteral("the catalogue reader could not be started");
+    HelperProcess helper;
+    prepare(helper, file, tables);
+    const HelperResult run = helper.runToEnd();
+    if (const QString why = failure(run); !why.isEmpty()) {
+        ReadResult failed;
+        failed.error = why;
         return failed;
     }
-
-    QByteArray output;
-    QElapsedTimer sinceOutput;
-    sinceOutput.start();
-    enum class Stop { No, Idle, TooLarge } stop = Stop::No;
-    while (process.state() != QProcess::NotRunning) {
-        if (sinceOutput.hasExpired(limits.idleMilliseconds)) {
-            stop = Stop::Idle;
-            break;
-        }
-        process.waitForReadyRead(int(std::clamp<qint64>(limits.idleMilliseconds - sinceOutput.elapsed(), 1, 250)));
-        const QByteArray chunk = process.readAllStandardOutput();
-        if (chunk.isEmpty())
-            continue;
-        sinceOutput.restart();
-        output += chunk;
-        if (output.size() > limits.outputBytes) {
-            stop = Stop::TooLarge;
-            break;
-        }
-    }
-    if (stop != Stop::No) {
-        process.kill();
-        process.waitForFinished(5000);
-        failed.error = stop == Stop::TooLarge ? QStringLiteral("the catalogue is too large")
-                                              : QStringLiteral("the catalogue reader made no progress");
-        return failed;
-    }
-    output += process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit) {
-        failed.error = QStringLiteral("the catalogue reader stopped abnormally");
-        return failed;
-    }
-    if (process.exitCode() != 0) {
-        failed.error = QStringLiteral("the file is not a readable catalogue (reader status %1)")
-                           .arg(process.exitCode());
-        return failed;
-    }
-    return parseCatalogueStream(output);
+    return parseCatalogueStream(run.output);
 }
 
 } // namespace skyrell

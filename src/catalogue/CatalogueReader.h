@@ -7,6 +7,9 @@
 
 namespace skyrell {
 
+class HelperProcess;
+struct HelperResult;
+
 // A table as the reader program streamed it: libmdb's column types, and per
 // row one value per column (an invalid QVariant is Null; texts are QString,
 // integers qint32, dates the stored double).
@@ -34,11 +37,11 @@ struct ReadResult {
 };
 
 // Limits the reader program runs under. A sound catalogue of 100,000 rows
-// reads in half a second and a few tens of megabytes, writing its stream
-// all along; a damaged one that makes libmdb loop or stall writes nothing.
-// So the reader is stopped when it writes nothing for a while, or spends
-// more processor time than any sound catalogue needs, not after a fixed time
-// that a large catalogue on a slow drive might need.
+// (19 MB) reads in half a second and a few tens of megabytes, writing its
+// stream all along; a damaged one that makes libmdb loop or stall writes
+// nothing. So the reader is stopped when it writes nothing for a while, or
+// spends more processor time than a sound catalogue of its size needs, not
+// after a fixed time that a large catalogue on a slow drive might need.
 struct ReaderLimits {
     // Address space; 0 for none (sanitized builds reserve terabytes up front).
 #ifdef SKYRELL_SANITIZED
@@ -46,9 +49,14 @@ struct ReaderLimits {
 #else
     qint64 memoryBytes = qint64(2) << 30;
 #endif
+    // Processor time: this much for any file, and a second more for every
+    // cpuBytesPerSecond of the file (a million rows take over ten seconds).
     int cpuSeconds = 10;
+    qint64 cpuBytesPerSecond = qint64(4) << 20;
     int idleMilliseconds = 5'000; // longest time without output
-    qint64 outputBytes = qint64(1) << 30;
+    qint64 outputBytes = qint64(4) << 30;
+
+    int cpuSecondsFor(qint64 fileBytes) const;
 };
 
 // Reads tables of a Jet file through the separate reader program, under the
@@ -62,6 +70,12 @@ public:
     explicit CatalogueReader(QString programPath = defaultProgramPath(), Limits limits = Limits());
 
     ReadResult read(const QString &file, const QStringList &tables) const;
+
+    // The reader program, its arguments and limits set on a helper; the
+    // caller runs it and reads the stream it writes.
+    void prepare(HelperProcess &helper, const QString &file, const QStringList &tables) const;
+    // Why a finished run of the reader gives no catalogue; empty when it ran cleanly.
+    static QString failure(const HelperResult &run);
 
     // The reader program installed beside the running program.
     static QString defaultProgramPath();
