@@ -1,5 +1,8 @@
 #include "FullTextFixtures.h"
 #include "navigation/fulltext/FullTextIndex.h"
+#include "navigation/fulltext/FullTextIndexer.h"
+#include "navigation/fulltext/PageTextExtractor.h"
+#include "support/SharedFiles.h"
 #include "navigation/fulltext/FullTextQuery.h"
 #include "navigation/fulltext/FullTextSearch.h"
 #include "navigation/fulltext/IndexBuilder.h"
@@ -7,6 +10,9 @@
 
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +66,10 @@ private slots:
     void indexKeyFollowsReleaseAndCatalogue();
     void pageTextStream_data();
     void pageTextStream();
+    void extractionProgram();
+    void extractionProgramSurvivesBrokenFiles();
+    void backgroundBuild();
+    void backgroundBuildCancelled();
 
 private:
     QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
@@ -312,15 +322,17 @@ void TestFullTextIndex::cancelledBuildGoesOnWhereItStopped()
     std::atomic<bool> cancel = false;
     QList<QPair<int, int>> progress;
     m_extractions = 0;
+    // The second document is being read when the build is stopped: it is not recorded.
     const TextExtractor stopAfterOne = [&](const QString &file) {
-        cancel = true;
+        if (m_extractions == 1)
+            cancel = true;
         return m_extract(file);
     };
     const BuildSummary stopped = buildIndex(
         path, u"key"_s, documents(), stopAfterOne, [&](int done, int total) { progress.append({done, total}); },
         &cancel);
     QVERIFY(stopped.ok && stopped.cancelled);
-    QCOMPARE(m_extractions, 1);
+    QCOMPARE(m_extractions, 2);
     QCOMPARE(progress, (QList<QPair<int, int>>{{0, 5}, {1, 5}}));
     QVERIFY(!FullTextIndex::openForSearching(path, u"key"_s)->isComplete());
 
@@ -329,7 +341,7 @@ void TestFullTextIndex::cancelledBuildGoesOnWhereItStopped()
     const BuildSummary resumed = buildIndex(
         path, u"key"_s, documents(), m_extract, [&](int done, int total) { progress.append({done, total}); }, &cancel);
     QVERIFY(resumed.ok && !resumed.cancelled);
-    QCOMPARE(m_extractions, 4);
+    QCOMPARE(m_extractions, 5);
     QCOMPARE(progress.first(), (QPair<int, int>{1, 5}));
     QCOMPARE(progress.last(), (QPair<int, int>{5, 5}));
     QCOMPARE(resumed.pages, 6);
@@ -399,6 +411,92 @@ void TestFullTextIndex::pageTextStream()
     } else {
         QVERIFY(!error.isEmpty());
     }
+}
+
+void TestFullTextIndex::extractionProgram()
+{
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    const ExtractedText good = extractor.extract(pdf + u"ad2_qssh.pdf"_s);
+    QVERIFY2(good.pages, qPrintable(good.error));
+    QCOMPARE(good.pages->size(), 3);
+    QVERIFY(good.pages->at(1).contains(u"localizer 110.30"_s));
+    QCOMPARE(*good.pages, *readInProcess(pdf + u"ad2_qssh.pdf"_s).pages);
+
+    for (const QString &bad : {u"damaged.pdf"_s, u"missing.pdf"_s}) {
+        const ExtractedText failed = extractor.extract(pdf + bad);
+        QVERIFY(!failed.pages);
+        QCOMPARE(failed.error, u"not a readable PDF document"_s);
+    }
+    const ExtractedText noProgram = PageTextExtractor(m_dir.filePath(u"no-such-program"_s)).extract(pdf + u"gen.pdf"_s);
+    QVERIFY(!noProgram.pages);
+    QVERIFY(!noProgram.error.isEmpty());
+
+    extractor.cancel();
+    QVERIFY(!extractor.extract(pdf + u"gen.pdf"_s).pages);
+}
+
+void TestFullTextIndex::extractionProgramSurvivesBrokenFiles()
+{
+    REQUIRE_SHARED();
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    int read = 0;
+    int failed = 0;
+    QDirIterator it(testsupport::corpus(u"pdf/broken"_s), {u"*.pdf"_s}, QDir::Files);
+    while (it.hasNext()) {
+        const ExtractedText text = extractor.extract(it.next());
+        text.pages ? ++read : ++failed;
+        QVERIFY2(text.pages || !text.error.isEmpty(), qPrintable(it.filePath()));
+    }
+    QVERIFY(failed > 0);
+    qInfo("broken files: %d read, %d refused", read, failed);
+}
+
+void TestFullTextIndex::backgroundBuild()
+{
+    const QString path = m_dir.filePath(u"cache/background.sqlite"_s);
+    FullTextIndexer indexer(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    QSignalSpy progress(&indexer, &FullTextIndexer::progress);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(path, u"key"_s, documents());
+    QVERIFY(indexer.isRunning());
+    QVERIFY(finished.wait(30'000));
+    QVERIFY(!indexer.isRunning());
+    const auto summary = finished.first().first().value<BuildSummary>();
+    QVERIFY(summary.ok && !summary.cancelled);
+    QCOMPARE(summary.pages, 6);
+    QCOMPARE(int(summary.failures.size()), 2);
+    QCOMPARE(progress.first(), (QVariantList{0, 5}));
+    QCOMPARE(progress.last(), (QVariantList{5, 5}));
+}
+
+void TestFullTextIndex::backgroundBuildCancelled()
+{
+    // Many documents, so the build is surely running when it is stopped.
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    std::vector<IndexDocument> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back({u"copy%1.pdf"_s.arg(i), pdf + u"ad2_qssh.pdf"_s});
+    const QString path = m_dir.filePath(u"cache/cancelled.sqlite"_s);
+    auto indexer = std::make_unique<FullTextIndexer>(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    QSignalSpy finished(indexer.get(), &FullTextIndexer::finished);
+    indexer->start(path, u"key"_s, many);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    QElapsedTimer timer;
+    timer.start();
+    indexer->cancel();
+    QVERIFY(finished.wait(10'000));
+    QVERIFY(timer.elapsed() < 5'000);
+    const auto summary = finished.first().first().value<BuildSummary>();
+    QVERIFY(summary.cancelled);
+    QVERIFY(summary.documents < 200);
+    QVERIFY(summary.failures.empty()); // the document being read is not taken for a damaged one
+
+    // Stopping by destruction while running neither hangs nor crashes.
+    indexer->start(path, u"key"_s, many);
+    timer.restart();
+    indexer.reset();
+    QVERIFY(timer.elapsed() < 5'000);
 }
 
 QTEST_MAIN(TestFullTextIndex)

@@ -95,6 +95,11 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
             written = index->addFailure(document.pdfFileName, QStringLiteral("not on the disc"), &summary.error);
         } else {
             const ExtractedText text = extract(document.path);
+            // A document whose reading was stopped is read again next time.
+            if (cancel && cancel->load()) {
+                summary.cancelled = true;
+                return finish(index.get());
+            }
             written = text.pages ? index->addDocument(document.pdfFileName, *text.pages, &summary.error)
                                  : index->addFailure(document.pdfFileName, text.error, &summary.error);
         }

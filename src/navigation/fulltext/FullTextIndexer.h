@@ -1,0 +1,46 @@
+#pragma once
+
+#include "IndexBuilder.h"
+#include "PageTextExtractor.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QThread;
+
+namespace skyrell::fulltext {
+
+// Builds a set's index on a thread of its own, so the window never waits
+// for it; progress and the outcome come back as signals on the owner's
+// thread. One build at a time: starting another stops the one running.
+class FullTextIndexer : public QObject {
+    Q_OBJECT
+public:
+    explicit FullTextIndexer(QString extractorProgram = PageTextExtractor::defaultProgramPath(),
+                             QObject *parent = nullptr);
+    // Stops a build still running.
+    ~FullTextIndexer() override;
+
+    void start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents);
+    // Stops the running build; its documents done so far stay in the index,
+    // and finished() reports it as cancelled.
+    void cancel();
+    bool isRunning() const { return m_job != nullptr; }
+
+signals:
+    void progress(int done, int total);
+    void finished(const skyrell::fulltext::BuildSummary &summary);
+
+private:
+    struct Job;
+    void stopAndWait();
+
+    QString m_program;
+    std::shared_ptr<Job> m_job;
+    QThread *m_thread = nullptr;
+};
+
+} // namespace skyrell::fulltext
+
+Q_DECLARE_METATYPE(skyrell::fulltext::BuildSummary)
