@@ -67,10 +67,15 @@ CREATE VIRTUAL TABLE pages USING fts5(body, doc UNINDEXED, page UNINDEXED,
                                       tokenize = 'unicode61 remove_diacritics 2');
 )";
 
-void removeDatabaseFiles(const QString &path)
+bool removeDatabaseFiles(const QString &path)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    bool removed = true;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            removed = false;
+    }
+    return removed;
 }
 
 sqlite3 *openDatabase(const QString &path, int flags, QString *error)
@@ -177,6 +182,11 @@ std::unique_ptr<FullTextIndex> FullTextIndex::openForBuilding(const QString &pat
         return nullptr;
     }
     return index;
+}
+
+bool FullTextIndex::remove(const QString &path)
+{
+    return removeDatabaseFiles(path);
 }
 
 bool FullTextIndex::isComplete() const

@@ -58,6 +58,9 @@ public:
     static std::unique_ptr<FullTextIndex> openForSearching(const QString &path, const QString &key,
                                                            QString *error = nullptr);
 
+    // Deletes an index file with SQLite's side files; false when one stays.
+    static bool remove(const QString &path);
+
     bool isComplete() const;
     // The documents recorded so far, read or failed: a build that was
     // stopped goes on from there.

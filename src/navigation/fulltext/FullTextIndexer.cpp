@@ -45,7 +45,8 @@ void FullTextIndexer::cancel()
     m_job->extractor.cancel();
 }
 
-void FullTextIndexer::start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents)
+void FullTextIndexer::start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
+                            bool fresh)
 {
     stopAndWait();
     auto job = std::make_shared<Job>(m_program);
@@ -59,7 +60,9 @@ void FullTextIndexer::start(const QString &indexPath, const QString &key, std::v
                     call(*self);
             }, Qt::QueuedConnection);
     };
-    m_thread = QThread::create([job, post, indexPath, key, documents = std::move(documents)] {
+    m_thread = QThread::create([job, post, indexPath, key, fresh, documents = std::move(documents)] {
+        if (fresh)
+            FullTextIndex::remove(indexPath);
         const BuildSummary summary = buildIndex(
             indexPath, key, documents, job->extractor.asFunction(),
             [&post](int done, int total) { post([done, total](FullTextIndexer &i) { emit i.progress(done, total); }); },

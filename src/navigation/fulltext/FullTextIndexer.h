@@ -22,7 +22,9 @@ public:
     // Stops a build still running.
     ~FullTextIndexer() override;
 
-    void start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents);
+    // `fresh` deletes the index first: one found damaged while searching.
+    void start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
+               bool fresh = false);
     // Stops the running build; its documents done so far stay in the index,
     // and finished() reports it as cancelled.
     void cancel();
