@@ -1,6 +1,7 @@
 #include "FullTextFixtures.h"
 #include "navigation/fulltext/FullTextIndex.h"
 #include "navigation/fulltext/FullTextIndexer.h"
+#include "navigation/fulltext/FullTextResultModel.h"
 #include "navigation/fulltext/PageTextExtractor.h"
 #include "support/SharedFiles.h"
 #include "navigation/fulltext/FullTextQuery.h"
@@ -12,6 +13,7 @@
 #include <QPdfSelection>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +72,7 @@ private slots:
     void extractionProgramSurvivesBrokenFiles();
     void backgroundBuild();
     void backgroundBuildCancelled();
+    void resultModel();
 
 private:
     QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
@@ -497,6 +500,24 @@ void TestFullTextIndex::backgroundBuildCancelled()
     timer.restart();
     indexer.reset();
     QVERIFY(timer.elapsed() < 5'000);
+}
+
+void TestFullTextIndex::resultModel()
+{
+    FullTextResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QString snippet = u"a <b>&amp; "_s + SnippetOpen + u"ILS<i>"_s + SnippetClose + u" end"_s;
+    model.setResults({{7, u"AD 2 <QSSH>"_s, u"a.pdf"_s, 3, snippet}, {8, u"B"_s, u"b.pdf"_s, 1, u"x"_s}});
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex first = model.index(0);
+    // Text that looks like markup stays text; only the hit is bold.
+    QCOMPARE(first.data(FullTextResultModel::SnippetHtmlRole).toString(),
+             u"a &lt;b&gt;&amp;amp; <b>ILS&lt;i&gt;</b> end"_s);
+    QCOMPARE(first.data(Qt::DisplayRole).toString(), u"AD 2 <QSSH>, page 3: a <b>&amp; ILS<i> end"_s);
+    QCOMPARE(first.data(FullTextResultModel::IdRole).toInt(), 7);
+    QCOMPARE(model.result(model.index(1))->pdfFileName, u"b.pdf"_s);
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_MAIN(TestFullTextIndex)
