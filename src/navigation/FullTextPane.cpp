@@ -171,7 +171,7 @@ void FullTextPane::openSet(const QString &discFolder, const QString &set, std::v
 
 void FullTextPane::closeSet()
 {
-    m_indexer->cancel();
+    m_indexer->stop();
     m_indexPath.clear();
     m_key.clear();
     m_rows.clear();

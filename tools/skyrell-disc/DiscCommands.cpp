@@ -167,10 +167,8 @@ SetIndex indexSet(const QString &disc, const QString &set, std::span<const Catal
     const fulltext::IndexKey key = fulltext::IndexKey::forSet(disc, set);
     SetIndex index{key.path(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)), key.text(), {}};
     // A publisher checks the documents as they are now, which the key does not see.
-    if (fresh) {
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(index.path + QLatin1String(suffix));
-    }
+    if (fresh && !fulltext::FullTextIndex::remove(index.path))
+        throw CommandFailure{QStringLiteral("%1: the old text index %2 cannot be deleted").arg(set, index.path)};
     const auto documents = fulltext::indexDocuments(rows, [&](const QString &name) {
         return DocumentPaths::resolveCatalogueDocument(disc, set, name);
     });

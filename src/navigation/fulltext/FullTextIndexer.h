@@ -28,6 +28,9 @@ public:
     // Stops the running build; its documents done so far stay in the index,
     // and finished() reports it as cancelled.
     void cancel();
+    // Stops the running build and drops its outcome: no finished() follows.
+    // Waits only for the running helper to end and one transaction to close.
+    void stop() { stopAndWait(); }
     bool isRunning() const { return m_job != nullptr; }
 
 signals:
