@@ -6,6 +6,8 @@
 #include "FullTextFixtures.h"
 #include "FullTextPane.h"
 #include "TfrmAIP.h"
+#include "DocumentViewLoader.h"
+#include "ViewPageFind.h"
 #include "navigation/core/CatalogueTreeModel.h"
 #include "navigation/fulltext/FullTextResultModel.h"
 #include "support/FakeDocumentView.h"
@@ -18,6 +20,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -114,6 +117,7 @@ private slots:
     void cancellingLeavesTheWindowUsable();
     void indexReusedOnSecondOpenAndRebuiltForAChangedCatalogue();
     void damagedIndexFileIsRebuilt();
+    void theRealViewShowsThePageAndFinds();
 };
 
 void TestFullTextWindow::theCatalogueSearchStaysAsItIs()
@@ -278,6 +282,41 @@ void TestFullTextWindow::damagedIndexFileIsRebuilt()
     QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
     QCOMPARE(f.pane().statusText(), u"4 documents, 3 pages; 2 could not be read."_s);
     QCOMPARE(f.search(u"localizer"_s), QStringList{u"qssh.pdf:2"_s});
+}
+
+// The hit is shown through the view module's own page box and find bar;
+// this notices when the module no longer offers them.
+void TestFullTextWindow::theRealViewShowsThePageAndFinds()
+{
+    DocumentViewLoader loader(binDir() + u"/skyrell-pdfview"_s);
+    QString error;
+    DocumentViewFactory *factory = loader.factory(&error);
+    QVERIFY2(factory, qPrintable(error));
+    QWidget parent;
+    DocumentView *view = factory->createView(&parent);
+    QVERIFY(view);
+    parent.resize(800, 600);
+    view->widget()->resize(800, 600);
+    parent.show();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"three.pdf"_s);
+    QVERIFY(writeTextPdf(pdf, {u"first page"_s, u"second page"_s, u"third page: localizer 110.30 MHz"_s}));
+    QVERIFY(view->load(pdf, &error));
+
+    QVERIFY(showPageAndFind(*view, 3, u"localizer"_s));
+    const auto boxes = view->widget()->findChildren<QSpinBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QTRY_COMPARE(boxes.first()->value(), 3);
+    QLineEdit *findText = nullptr;
+    for (QLineEdit *edit : view->widget()->findChildren<QLineEdit *>()) {
+        if (edit->text() == u"localizer"_s)
+            findText = edit;
+    }
+    QVERIFY(findText);
+    QVERIFY(findText->isVisible());
+    // Without the words only the page is shown.
+    QVERIFY(!showPageAndFind(*view, 1, QString()));
+    QTRY_COMPARE(boxes.first()->value(), 1);
 }
 
 QTEST_MAIN(TestFullTextWindow)

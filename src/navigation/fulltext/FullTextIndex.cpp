@@ -262,7 +262,11 @@ bool FullTextIndex::addFailure(const QString &pdfFileName, const QString &reason
 
 bool FullTextIndex::markComplete(QString *error)
 {
-    return setMeta("complete", QStringLiteral("1"), error);
+    if (!setMeta("complete", QStringLiteral("1"), error))
+        return false;
+    // A finished index is one file; a reader still open keeps the log, which is harmless.
+    exec("PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
+    return true;
 }
 
 IndexContents FullTextIndex::contents() const
