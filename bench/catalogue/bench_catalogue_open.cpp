@@ -1,46 +1,176 @@
-// Opening a 100,000-row catalogue (with 300,000 keywords) as the viewer does,
-// next to mdb-export of the same two tables.
+// What a user waits for when choosing a set, on generated catalogues of
+// 10,000, 100,000 and 1,000,000 rows (three keywords a row): the catalogue
+// read in a worker as the viewer reads it, the browse tree built and painted,
+// next to mdb-export of the same two tables; the longest stall of the UI
+// thread meanwhile; peak memory above the idle process against the file
+// size; then the search index and searches over a table of texts.
+//
+//   bench_catalogue_open [SIZES]     e.g. 10000,100000 (default: all three)
+//   bench_catalogue_open --write FILE ROWS   writes one such catalogue, to try by hand
+//
+// Each size is measured in a process of its own (so peak memory is its own),
+// once: on a shared machine, read the figures as one sample.
 
 #include "CatalogueConnection.h"
+#include "CatalogueOpener.h"
 #include "CatalogueTable.h"
+#include "CatalogueTreeView.h"
 #include "LargeCatalogue.h"
+#include "navigation/core/CatalogueQuery.h"
+#include "navigation/core/CatalogueTreeModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using namespace skyrell;
+
 namespace {
 
-double median(std::vector<double> v)
+double residentMegabytes()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-double openOnce(const QString &file)
+// The high-water mark of this process image: unlike ru_maxrss it does not
+// carry the parent's size over the fork and exec that started us.
+double peakMegabytes()
 {
-    QElapsedTimer timer;
-    timer.start();
-    skyrell::CatalogueConnection connection(
-        skyrell::CatalogueReader(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-catalogue-reader")));
-    connection.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
-                                   + QStringLiteral(";Persist Security Info=False;"));
-    skyrell::CatalogueTable table(&connection);
-    connection.open();
-    table.open();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (table.rows().size() != 100'000)
-        std::fprintf(stderr, "unexpected row count %zu\n", table.rows().size());
-    return ms;
+    double kilobytes = 0;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmHWM: %lf kB", &kilobytes) == 1)
+                break;
+        }
+        std::fclose(f);
+    }
+    return kilobytes / 1024;
 }
 
-double exportOnce(const QString &tool, const QString &file)
+// The measuring child: one open of FILE as the window does it.
+int measure(int argc, char **argv, const QString &file)
+{
+    QApplication app(argc, argv);
+    CatalogueTreeModel model;
+    CatalogueTreeView view;
+    view.setCatalogueModel(&model);
+    view.resize(450, 750);
+    view.show();
+    CatalogueConnection connection(CatalogueReader(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-catalogue-reader")));
+    connection.setDataSource(file);
+    CatalogueTable table(&connection);
+    CatalogueQuery query(&connection);
+    CatalogueOpener opener(connection.reader());
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    const double idle = residentMegabytes();
+
+    // The longest time the event loop did not get to a 5 ms timer.
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTick.restart());
+    });
+
+    QElapsedTimer clock;
+    double shownMs = -1, indexMs = -1;
+    bool failed = false;
+    // As the window does it: the table opened on the UI thread, its tree
+    // built in a worker, then shown.
+    QFuture<void> tree;
+    QFutureWatcher<void> treeWatcher;
+    std::shared_ptr<CatalogueTree> built;
+    QObject::connect(&opener, &CatalogueOpener::finished, [&](const std::shared_ptr<const CatalogueSession> &session) {
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "read: %.0f ms, rss %.1f peak %.1f session %.1f MB\n", clock.nsecsElapsed() / 1e6,
+                         residentMegabytes(), peakMegabytes(), session->memoryBytes() / 1048576.0);
+        try {
+            connection.open(session);
+            table.open();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "open failed: %s\n", e.what());
+            failed = true;
+            return;
+        }
+        const std::shared_ptr<const DocumentRowSource> rows = table.rowView();
+        built = std::make_shared<CatalogueTree>();
+        tree = QtConcurrent::run([rows, target = built] { *target = CatalogueTree::build(rows); });
+        treeWatcher.setFuture(tree);
+    });
+    QObject::connect(&treeWatcher, &QFutureWatcher<void>::finished, [&] {
+        QElapsedTimer step;
+        step.start();
+        model.setTree(std::move(*built));
+        built.reset();
+        view.collapseAll();
+        view.viewport()->repaint();
+        shownMs = clock.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::fprintf(stderr, "shown: %.0f ms (UI thread %.0f ms), rss %.1f peak %.1f\n", shownMs,
+                         step.nsecsElapsed() / 1e6, residentMegabytes(), peakMegabytes());
+        query.prepareInBackground();
+    });
+    clock.start();
+    sinceTick.start();
+    ticker.start();
+    opener.start(file, CatalogueConnection::tables());
+    while (!failed && (shownMs < 0 || !query.ready()))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QApplication::processEvents();
+    ticker.stop();
+    if (failed)
+        return 1;
+    indexMs = clock.nsecsElapsed() / 1e6;
+    const double peak = peakMegabytes();
+
+    // Searches: whole words and substring over texts that find many rows,
+    // few, one kind of field only, and nothing.
+    const QStringList texts{"aerodrome", "chart", "Document 5", "ES12", "kw42", "kw4999", "AD 2", "zzzz", "a",
+                            "Document 12345"};
+    std::vector<double> searches;
+    qint64 found = 0;
+    for (const SearchMode mode : {SearchMode::WholeWords, SearchMode::Substring}) {
+        for (const QString &text : texts) {
+            QElapsedTimer t;
+            t.start();
+            query.close();
+            query.setSearch(mode, text);
+            query.open();
+            searches.push_back(t.nsecsElapsed() / 1e6);
+            found += query.recordCount();
+        }
+    }
+    std::sort(searches.begin(), searches.end());
+    const double settled = residentMegabytes();
+    std::printf("rows=%d shown_ms=%.0f index_ms=%.0f stall_ms=%lld idle_mb=%.1f peak_above_mb=%.1f "
+                "settled_above_mb=%.1f search_median_ms=%.1f search_worst_ms=%.1f found=%lld\n",
+                table.rowCount(), shownMs, indexMs, static_cast<long long>(longestStall), idle, peak - idle,
+                settled - idle, searches[searches.size() / 2], searches.back(), static_cast<long long>(found));
+    return 0;
+}
+
+double exportMs(const QString &tool, const QString &file)
 {
     QElapsedTimer timer;
     timer.start();
@@ -53,25 +183,60 @@ double exportOnce(const QString &tool, const QString &file)
     return timer.nsecsElapsed() / 1e6;
 }
 
+QString field(const QByteArray &line, const char *key)
+{
+    for (const QByteArray &part : line.trimmed().split(' ')) {
+        if (part.startsWith(QByteArray(key) + '='))
+            return QString::fromUtf8(part.mid(qsizetype(qstrlen(key)) + 1));
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0)
+        return measure(argc, argv, QString::fromLocal8Bit(argv[2]));
+
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("data.mdb"));
-    if (!writeLargeCatalogue(file))
-        return 1;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < 5; ++i) {
-        ours.push_back(openOnce(file));
-        if (!tool.isEmpty())
-            theirs.push_back(exportOnce(tool, file));
+    if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
+        return writeLargeCatalogue(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
+    std::vector<int> sizes{10'000, 100'000, 1'000'000};
+    if (argc > 1) {
+        sizes.clear();
+        for (const QString &s : QString::fromLocal8Bit(argv[1]).split(QLatin1Char(',')))
+            sizes.push_back(s.toInt());
     }
-    std::printf("open 100,000 rows + 300,000 keywords: %.0f ms (median of 5)\n", median(ours));
-    if (!theirs.empty())
-        std::printf("mdb-export of both tables:             %.0f ms (median of 5), ratio %.2f\n", median(theirs),
-                    median(ours) / median(theirs));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+    std::printf("%9s %8s %9s %9s %7s %9s %8s %10s %12s %9s %9s\n", "rows", "file MB", "shown ms", "export ms",
+                "ratio", "stall ms", "index ms", "peak+ MB", "peak/file", "search md", "worst");
+    for (const int rows : sizes) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("data.mdb"));
+        if (!writeLargeCatalogue(file, rows))
+            return 1;
+        const double fileMb = QFileInfo(file).size() / double(1 << 20);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), file});
+        child.waitForFinished(-1);
+        const QByteArray line = child.readAllStandardOutput();
+        if (child.exitCode() != 0 || line.isEmpty()) {
+            std::fprintf(stderr, "measuring %d rows failed\n", rows);
+            return 1;
+        }
+        const double shown = field(line, "shown_ms").toDouble();
+        const double exported = tool.isEmpty() ? 0 : exportMs(tool, file);
+        const double peakAbove = field(line, "peak_above_mb").toDouble();
+        std::printf("%9d %8.1f %9.0f %9.0f %7.2f %9s %8s %10.1f %12.2f %9s %9s\n", rows, fileMb, shown, exported,
+                    exported > 0 ? shown / exported : 0.0, qPrintable(field(line, "stall_ms")),
+                    qPrintable(field(line, "index_ms")), peakAbove, peakAbove / fileMb,
+                    qPrintable(field(line, "search_median_ms")), qPrintable(field(line, "search_worst_ms")));
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -1,81 +1,207 @@
-// Time from the load call to the first page painted on screen, for a one-page
-// and a 300-page document, beside poppler's pdftoppm rendering the same first
-// page at 96 dpi (when it is installed) as a yardstick.
-// Run: QT_QPA_PLATFORM=offscreen bench_pdfview [rounds]
+// The PDF view against its two goals, over the corpus documents:
+//  1. the user-interface thread never stands still long while scrolling and
+//     zooming: a probe thread posts an event every 2 ms and the lateness of
+//     each is recorded (longest and 90th percentile, per action);
+//  2. the first page is on screen about as soon as a command-line renderer
+//     has drawn it: the time from the load call to the first page painted,
+//     beside `pdftoppm -r 96 -f 1 -l 1` and `mutool draw -r 96 ... 1` on the
+//     same file (each a fresh process, so theirs includes starting up).
+// Needs poppler-utils and mupdf-tools for the yardsticks (see README.md here).
+// Run: QT_QPA_PLATFORM=offscreen bench_pdfview [corpus-folder] [rounds] [stalls|first]
 
+#include "OutlinePane.h"
 #include "PdfCanvas.h"
 #include "PdfViewer.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPdfDocument>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
-QString writeDocument(const QString &path, int pages)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(10);
-    painter.setFont(font);
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            writer.newPage();
-        // A page of a typical AIP section: a table of text lines.
-        for (int line = 0; line < 60; ++line) {
-            painter.drawText(40, 40 + line * 12, QStringLiteral("AD 2.%1  Page %2 line %3  RWY 04L/22R  TORA 3060 M  ASDA 3060 M")
-                                                     .arg(line % 24 + 1).arg(page + 1).arg(line));
-            painter.drawLine(36, 42 + line * 12, 540, 42 + line * 12);
-        }
+QElapsedTimer clock_;
+
+// Posts a stamped event to the user-interface thread every 2 ms from a thread
+// of its own; how late each arrives is how long that thread was busy.
+class LatenessProbe : public QObject {
+public:
+    static constexpr QEvent::Type Tick = QEvent::Type(QEvent::User + 77);
+    struct TickEvent : QEvent {
+        explicit TickEvent(qint64 sent) : QEvent(Tick), sent(sent) {}
+        qint64 sent;
+    };
+
+    LatenessProbe()
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop.load()) {
+                QCoreApplication::postEvent(this, new TickEvent(clock_.nsecsElapsed()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
     }
-    return path;
+    ~LatenessProbe() override
+    {
+        m_stop = true;
+        m_thread.join();
+        QCoreApplication::removePostedEvents(this);
+    }
+    void record(bool on)
+    {
+        m_recording = on;
+        if (on)
+            m_samples.clear();
+    }
+    QList<double> samples() const { return m_samples; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != Tick)
+            return QObject::event(event);
+        if (m_recording)
+            m_samples.append((clock_.nsecsElapsed() - static_cast<TickEvent *>(event)->sent) / 1e6);
+        return true;
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic_bool m_stop = false;
+    bool m_recording = false;
+    QList<double> m_samples;
+};
+
+double percentile(QList<double> values, double fraction)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min<qsizetype>(values.size() - 1, qsizetype(fraction * values.size())));
 }
 
-double median(QList<double> values)
+double median(const QList<double> &values)
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return percentile(values, 0.5);
+}
+
+void waitFor(const std::function<bool()> &done, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+void showAndWait(QWidget &widget)
+{
+    widget.show();
+    waitFor([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }, 5000);
+}
+
+// Runs `step` every `intervalMs` for `count` times with the event loop turning in between.
+void drive(int count, int intervalMs, const std::function<void(int)> &step)
+{
+    int done = 0;
+    QTimer timer;
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] { step(done++); });
+    timer.start();
+    waitFor([&] { return done >= count; }, 120000);
+    timer.stop();
+}
+
+void sendWheel(QWidget *target, QPoint at, int delta, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+struct Stalls {
+    double p90 = -1;
+    double longest = -1;
+};
+
+Stalls stallsOf(const QList<double> &samples)
+{
+    return {percentile(samples, 0.9), percentile(samples, 1.0)};
+}
+
+// Scrolls down a document with the wheel and Page Down, then zooms in and out with Ctrl+wheel.
+std::pair<Stalls, Stalls> measureStalls(LatenessProbe &probe, const QString &path)
+{
+    skyrell::PdfViewer viewer;
+    viewer.resize(900, 1000);
+    showAndWait(viewer);
+    if (!viewer.load(path, nullptr))
+        return {};
+    skyrell::PdfCanvas *canvas = viewer.canvas();
+    viewer.action(QStringLiteral("fitWidth"))->trigger();
+    waitFor([&] { return canvas->pageShown(0) && !canvas->isRendering(); });
+    QWidget *target = canvas->viewport();
+    const QPoint centre = target->rect().center();
+
+    probe.record(true);
+    drive(150, 16, [&](int step) {
+        if (step % 15 == 14)
+            QApplication::postEvent(canvas, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+        else
+            sendWheel(target, centre, -120, Qt::NoModifier);
+    });
+    const Stalls scroll = stallsOf(probe.samples());
+
+    probe.record(true);
+    drive(24, 80, [&](int step) { sendWheel(target, centre, step < 12 ? 120 : -120, Qt::ControlModifier); });
+    waitFor([&] { return !canvas->isRendering(); }, 10000);
+    const Stalls zoom = stallsOf(probe.samples());
+    probe.record(false);
+    return {scroll, zoom};
 }
 
 double timeFirstPage(const QString &path)
 {
     skyrell::PdfViewer viewer;
-    viewer.resize(700, 900);
-    viewer.show();
-    for (int wait = 0; wait < 500 && !(viewer.windowHandle() && viewer.windowHandle()->isExposed()); ++wait)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    viewer.resize(900, 1000);
+    showAndWait(viewer);
     QElapsedTimer timer;
     timer.start();
     if (!viewer.load(path, nullptr))
         return -1;
-    viewer.canvas()->viewport()->repaint(); // asks for the visible tiles
-    while (!viewer.canvas()->pageShown(0))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    viewer.canvas()->viewport()->repaint(); // the page on screen
+    skyrell::PdfCanvas *canvas = viewer.canvas();
+    canvas->viewport()->repaint(); // asks for the visible tiles
+    waitFor([&] { return canvas->pageShown(0); });
+    canvas->viewport()->repaint(); // the page on screen
     return timer.nsecsElapsed() / 1e6;
 }
 
-double timePdftoppm(const QString &program, const QString &path, const QString &outputBase)
+double timeProcess(const QString &program, const QStringList &arguments)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess process;
-    process.start(program, {"-f", "1", "-l", "1", "-r", "96", path, outputBase});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
+}
+
+QString cell(double ms)
+{
+    return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1);
 }
 
 } // namespace
@@ -83,22 +209,79 @@ double timePdftoppm(const QString &program, const QString &path, const QString &
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    QTemporaryDir dir;
+    clock_.start();
+    skyrell::OutlinePane::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
+    const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QStringLiteral(SKYRELL_SHARED_DIR "/corpus/pdf");
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QStringList documents;
+    for (const QString &folder : {QStringLiteral("aip"), QStringLiteral("real")}) {
+        const QDir dir(QDir(corpus).filePath(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            documents.append(dir.filePath(name));
+    }
+    if (documents.isEmpty()) {
+        std::fprintf(stderr, "no documents under %s\n", qPrintable(corpus));
+        return 1;
+    }
+    QTemporaryDir scratch;
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString mutool = QStandardPaths::findExecutable(QStringLiteral("mutool"));
 
-    std::printf("%-12s %12s %22s\n", "document", "view (ms)", "pdftoppm -r 96 (ms)");
-    for (int pages : {1, 300}) {
-        const QString path = writeDocument(dir.filePath(QStringLiteral("doc%1.pdf").arg(pages)), pages);
-        QList<double> view, poppler;
-        timeFirstPage(path); // warm up the file cache and fonts
+    // The three longest documents of the corpus for scrolling and zooming.
+    QList<std::pair<int, QString>> bySize;
+    for (const QString &path : documents) {
+        QPdfDocument document;
+        if (document.load(path) == QPdfDocument::Error::None)
+            bySize.append({document.pageCount(), path});
+    }
+    std::sort(bySize.begin(), bySize.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    LatenessProbe probe;
+    std::printf("User-interface thread stalls (ms): scroll = 150 wheel steps / Page Down at 60 Hz, zoom = 24 Ctrl+wheel steps\n");
+    std::printf("%-44s %6s %10s %10s %10s %10s\n", "document", "pages", "scroll p90", "scroll max", "zoom p90", "zoom max");
+    double worstScroll = 0, worstZoom = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(only == QLatin1String("first") ? 0 : 3, bySize.size()); ++i) {
+        const auto [scroll, zoom] = measureStalls(probe, bySize.at(i).second);
+        worstScroll = std::max(worstScroll, scroll.longest);
+        worstZoom = std::max(worstZoom, zoom.longest);
+        std::printf("%-44s %6d %10s %10s %10s %10s\n", qPrintable(QFileInfo(bySize.at(i).second).fileName()),
+                    bySize.at(i).first, qPrintable(cell(scroll.p90)), qPrintable(cell(scroll.longest)),
+                    qPrintable(cell(zoom.p90)), qPrintable(cell(zoom.longest)));
+    }
+
+    std::printf("\nFirst page visible (ms, median of %d)\n", rounds);
+    std::printf("%-44s %8s %9s %8s %9s %9s\n", "document", "view", "pdftoppm", "mutool", "/pdftoppm", "/mutool");
+    QList<double> toMutool;
+    double worstToPoppler = 0;
+    QString worstDocument;
+    for (const QString &path : only == QLatin1String("stalls") ? QStringList() : documents) {
+        timeFirstPage(path); // file cache and fonts warm, for us and the others alike
+        QList<double> view, poppler, mupdf;
         for (int round = 0; round < rounds; ++round) {
             view.append(timeFirstPage(path));
             if (!pdftoppm.isEmpty())
-                poppler.append(timePdftoppm(pdftoppm, path, dir.filePath(QStringLiteral("out"))));
+                poppler.append(timeProcess(pdftoppm, {"-r", "96", "-f", "1", "-l", "1", path, scratch.filePath("p")}));
+            if (!mutool.isEmpty())
+                mupdf.append(timeProcess(mutool, {"draw", "-q", "-r", "96", "-o", scratch.filePath("m.ppm"), path, "1"}));
         }
-        std::printf("%-12s %12.1f %22s\n", qPrintable(QStringLiteral("%1 page(s)").arg(pages)), median(view),
-                    poppler.isEmpty() ? "not installed" : qPrintable(QString::number(median(poppler), 'f', 1)));
+        const double ours = median(view), theirs = median(poppler), mu = median(mupdf);
+        const double ratioPoppler = ours > 0 && theirs > 0 ? ours / theirs : -1;
+        const double ratioMutool = ours > 0 && mu > 0 ? ours / mu : -1;
+        if (ratioMutool > 0)
+            toMutool.append(ratioMutool);
+        if (ratioPoppler > worstToPoppler) {
+            worstToPoppler = ratioPoppler;
+            worstDocument = QFileInfo(path).fileName();
+        }
+        std::printf("%-44s %8s %9s %8s %9s %9s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(cell(ours)),
+                    qPrintable(cell(theirs)), qPrintable(cell(mu)),
+                    ratioPoppler < 0 ? "-" : qPrintable(QString::number(ratioPoppler, 'f', 2)),
+                    ratioMutool < 0 ? "-" : qPrintable(QString::number(ratioMutool, 'f', 2)));
     }
+    std::printf("\nLongest stall: scroll %.1f ms, zoom %.1f ms (goal: 16)\n", worstScroll, worstZoom);
+    std::printf("First page: median %.2fx mutool draw (goal: 1.0), worst %.2fx pdftoppm on %s (goal: 1.5)\n",
+                median(toMutool), worstToPoppler, qPrintable(worstDocument));
     return 0;
 }

@@ -4,6 +4,10 @@
 #include "ActionBarLayout.h"
 #include "AutorunInfo.h"
 #include "CatalogueConnection.h"
+#include "CatalogueOpener.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTable.h"
 #include "CatalogueTreeView.h"
@@ -141,6 +145,7 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
     ADOQuery1 = new CatalogueQuery(ADOConnection, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    m_opener = new CatalogueOpener(m_reader, this);
     browseModel = new CatalogueTreeModel(this);
     searchModel = new CatalogueTreeModel(this);
 
@@ -238,6 +243,12 @@ void TfrmAIP::buildLeftPane()
                         A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
     Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
     Image5->setGeometry(24, 96, 432, 94);
+
+    lblOpenStatus = new QLabel(pAllBottomItems);
+    lblOpenStatus->setObjectName(QStringLiteral("lblOpenStatus"));
+    lblOpenStatus->setAlignment(Qt::AlignCenter);
+    lblOpenStatus->hide();
+    bottom->addAnchored(lblOpenStatus, QRect(5, 40, 450, 24), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
 
     // The upper area: banner, the strip under it and the document selector.
     auto *top = new DockLayout(pAllTopItems, QSize(466, 142));
@@ -387,12 +398,14 @@ void TfrmAIP::connectHandlers()
     Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
 
     // The browse tree shows the table; its focused node and the current row move together.
-    connect(ADOTable1, &CatalogueTable::opened, this, [this] {
-        browseModel->setRows(ADOTable1->rows());
-        if (const CatalogueRow *row = ADOTable1->currentRow())
-            TreeListBrowse->focusId(row->id);
+    connect(m_opener, &CatalogueOpener::progress, this, &TfrmAIP::showOpenStatus);
+    connect(m_opener, &CatalogueOpener::finished, this, &TfrmAIP::SetDatabaseRead);
+    connect(ADOTable1, &CatalogueTable::opened, this, &TfrmAIP::buildBrowseTree);
+    connect(ADOTable1, &CatalogueTable::closed, this, [this] {
+        ++m_treeSerial;
+        m_treeBuilding = false;
+        browseModel->clear();
     });
-    connect(ADOTable1, &CatalogueTable::closed, browseModel, &CatalogueTreeModel::clear);
     // The documents' text index follows the open set, built in the background.
     connect(ADOTable1, &CatalogueTable::opened, this, [this] {
         const QString disc = ProgramFolder;
@@ -408,7 +421,7 @@ void TfrmAIP::connectHandlers()
     });
     connect(TreeListBrowse, &CatalogueTreeView::focusedIdChanged, ADOTable1, &CatalogueTable::moveToId);
     connect(ADOQuery1, &CatalogueQuery::opened, this, [this] {
-        searchModel->setRows(ADOQuery1->rows());
+        searchModel->setRows(ADOQuery1->rowView());
         // Every hit should be in sight; a very large result stays collapsed.
         if (ADOQuery1->recordCount() <= 2000)
             TreeListSearch->expandAll();
@@ -459,6 +472,7 @@ void TfrmAIP::FormCreate()
         ActionManager->layout()->highlight(ActionToolBar1->bar(), QString(), clDefault);
         const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
+        AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
     } catch (...) {
         ErrorReport::reportCurrentException();
@@ -541,13 +555,7 @@ void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
     const QString folder = set ? QString::fromLatin1(set->folder) : QString();
     ADOConnection->close();
     OpenSetDatabase(folder);
-    TreeListBrowse->collapseAll();
-    // A focused node inside a collapsed branch gives way to its top-level ancestor.
-    QModelIndex focused = TreeListBrowse->currentIndex();
-    while (focused.isValid() && focused.parent().isValid())
-        focused = focused.parent();
-    if (focused.isValid())
-        TreeListBrowse->setCurrentIndex(focused);
+    collapseBrowseTree();
     if (!pStartImageLeft->isHidden()) {
         TreeListBrowse->show();
         pStartImageLeft->hide();
@@ -556,22 +564,112 @@ void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
     }
 }
 
+void TfrmAIP::collapseBrowseTree()
+{
+    TreeListBrowse->collapseAll();
+    // A focused node inside a collapsed branch gives way to its top-level ancestor.
+    QModelIndex focused = TreeListBrowse->currentIndex();
+    while (focused.isValid() && focused.parent().isValid())
+        focused = focused.parent();
+    if (focused.isValid())
+        TreeListBrowse->setCurrentIndex(focused);
+}
+
 void TfrmAIP::OpenSetDatabase(const QString &folder)
 {
     if (ADOConnection->connected() && CurrentSet == folder)
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // A set still being read gives way to the one chosen now.
+    m_opener->cancel();
     try {
         CurrentSet = folder;
         ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
-        ADOConnection->open();
-        ADOTable1->open();
-        ADOQuery1->prepare();
-        QGuiApplication::restoreOverrideCursor();
+        const QString file = ADOConnection->catalogueFile();
+        showOpenStatus(0);
+        m_opener->start(file, CatalogueConnection::tables());
     } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        m_dialogs.error(DocumentSets::OpenFailureMessage);
+        failSetOpening();
     }
+}
+
+void TfrmAIP::SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &session)
+{
+    try {
+        ADOConnection->open(session);
+        // Fills the browse tree, in a worker (buildBrowseTree).
+        ADOTable1->open();
+    } catch (...) {
+        failSetOpening();
+    }
+}
+
+void TfrmAIP::buildBrowseTree()
+{
+    const quint64 serial = ++m_treeSerial;
+    m_treeBuilding = true;
+    const std::shared_ptr<const DocumentRowSource> rows = ADOTable1->rowView();
+    auto tree = std::make_shared<CatalogueTree>();
+    m_builtTree = tree;
+    m_browseTree = QtConcurrent::run([rows, tree] { *tree = CatalogueTree::build(rows); });
+    // The watcher's context ends with the window; a build for a set closed
+    // since, or already shown by FinishSetOpening, is dropped.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial == m_treeSerial && m_treeBuilding)
+            showBrowseTree();
+    });
+    watcher->setFuture(m_browseTree);
+}
+
+void TfrmAIP::showBrowseTree()
+{
+    m_treeBuilding = false;
+    // Moved out of the worker's result: the tree is never held twice.
+    CatalogueTree tree = std::move(*m_builtTree);
+    m_builtTree.reset();
+    m_browseTree = {};
+    lblOpenStatus->hide();
+    TreeListBrowse->unsetCursor();
+    browseModel->setTree(std::move(tree));
+    if (const CatalogueRow *row = ADOTable1->currentRow())
+        TreeListBrowse->focusId(row->id);
+    collapseBrowseTree();
+    // The search index is built after the tree shows; a search waits for it.
+    ADOQuery1->prepareInBackground();
+}
+
+void TfrmAIP::failSetOpening()
+{
+    lblOpenStatus->hide();
+    TreeListBrowse->unsetCursor();
+    m_dialogs.error(DocumentSets::OpenFailureMessage);
+}
+
+void TfrmAIP::showOpenStatus(int percent)
+{
+    lblOpenStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
+    lblOpenStatus->show();
+    lblOpenStatus->raise();
+    TreeListBrowse->setCursor(Qt::BusyCursor);
+}
+
+bool TfrmAIP::SetOpening() const
+{
+    return m_opener->busy() || m_treeBuilding;
+}
+
+void TfrmAIP::FinishSetOpening()
+{
+    if (!SetOpening())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_opener->waitForFinished();
+    if (m_treeBuilding) {
+        m_browseTree.waitForFinished();
+        showBrowseTree();
+    }
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TfrmAIP::loadDocument(const QString &path)
@@ -693,9 +791,23 @@ void TfrmAIP::btnSearchClick()
         FullTextResults->search(edSearch->text());
         return;
     }
+    // A search searches the whole catalogue: it waits for a set still being
+    // read, and for the index still being built, never half of either.
+    FinishSetOpening();
     ADOQuery1->close();
     ADOQuery1->setSearch(cbWholeWord->isChecked() ? SearchMode::WholeWords : SearchMode::Substring, edSearch->text());
-    ADOQuery1->open();
+    const bool wait = !ADOQuery1->ready();
+    if (wait)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ADOQuery1->open();
+    } catch (...) {
+        if (wait)
+            QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    if (wait)
+        QGuiApplication::restoreOverrideCursor();
     if (ADOQuery1->recordCount() == 0) {
         m_dialogs.plain(QStringLiteral("You've entered an string which was not found in the ") + CurrentSet
                         + QStringLiteral(". Limit your search, or dont use Whole Words option."));

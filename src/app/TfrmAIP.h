@@ -2,9 +2,13 @@
 
 #include "CatalogueReader.h"
 
+#include "navigation/core/CatalogueTree.h"
+
+#include <QFuture>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -17,7 +21,9 @@ namespace skyrell {
 
 class ActionManager;
 class CatalogueConnection;
+class CatalogueOpener;
 class CatalogueQuery;
+class CatalogueSession;
 class CatalogueTable;
 class CatalogueTreeModel;
 class CatalogueTreeView;
@@ -112,12 +118,20 @@ public:
     DocumentView *AcroPDF1;
     Panel *pStartImageRight;
     QLabel *iStartImageRight;
+    // The status of a set being opened, over the browse tree: "Reading catalogue… 41 %".
+    QLabel *lblOpenStatus;
 
     // Handlers.
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
     void ActionDocSelectorExecute(QAction *sender);
+    // Starts opening the set; the catalogue is read in a worker and the
+    // browse tree is filled when it arrives (SetDatabaseRead).
     void OpenSetDatabase(const QString &folder);
+    void SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &session);
+    bool SetOpening() const;
+    // Waits for a set being opened, then shows it; nothing when none is.
+    void FinishSetOpening();
     void ShowCatalogueDocument(const QString &fileName);
     void actShowExtraDocExecute(QAction *sender);
     void pStartImageRightResize();
@@ -157,9 +171,21 @@ private:
     void swapTabColors();
     void loadDocument(const QString &path);
     void loadStoredLayout();
+    void collapseBrowseTree();
+    void buildBrowseTree();
+    void showBrowseTree();
+    void showOpenStatus(int percent);
+    void failSetOpening();
 
     DialogService &m_dialogs;
     CatalogueReader m_reader;
+    CatalogueOpener *m_opener = nullptr;
+    // The browse tree of the table just opened, built in a worker; a tree
+    // whose serial is no longer current belongs to a set closed since.
+    QFuture<void> m_browseTree;
+    std::shared_ptr<CatalogueTree> m_builtTree;
+    quint64 m_treeSerial = 0;
+    bool m_treeBuilding = false;
     std::function<void(const QString &)> m_openUrl;
     DockLayout *m_clientLayout = nullptr;
     QString m_configFolder;

@@ -44,23 +44,43 @@ QString CatalogueConnection::dataSource(const QString &connectionString)
     return {};
 }
 
+QString CatalogueConnection::catalogueFile() const
+{
+    const QString file = DiscPaths::resolveFile(m_dataSource);
+    if (file.isEmpty())
+        throw CatalogueError(QStringLiteral("Could not find file '%1'").arg(m_dataSource));
+    return file;
+}
+
+QStringList CatalogueConnection::tables()
+{
+    return {DocumentTable, KeywordTable};
+}
+
 void CatalogueConnection::open()
 {
     if (connected())
         return;
-    const QString file = DiscPaths::resolveFile(m_dataSource);
-    if (file.isEmpty())
-        throw CatalogueError(QStringLiteral("Could not find file '%1'").arg(m_dataSource));
-    ReadResult result = m_reader.read(file, {DocumentTable, KeywordTable});
-    if (!result.ok)
-        throw CatalogueError(QStringLiteral("Unrecognized database format '%1'").arg(file));
+    const QString file = catalogueFile();
+    auto session = std::make_shared<CatalogueSession>();
+    session->read(m_reader, file, tables());
+    open(std::move(session));
+}
+
+void CatalogueConnection::open(std::shared_ptr<const CatalogueSession> session)
+{
+    if (connected())
+        return;
+    if (!session || !session->ok())
+        throw CatalogueError(QStringLiteral("Unrecognized database format '%1'").arg(m_dataSource));
     // Keyword is read only by the search, but a damaged one would lose hits
     // without a word; the catalogue is refused whole instead.
-    for (const RawTable &table : result.tables) {
-        if (table.present)
-            CatalogueSchema::requireWhole(table);
+    for (const QString &name : tables()) {
+        const SessionTable *table = session->table(name);
+        if (table && table->present)
+            CatalogueSchema::requireWhole(*table);
     }
-    m_data = std::move(result);
+    m_session = std::move(session);
 }
 
 void CatalogueConnection::close()
@@ -68,14 +88,14 @@ void CatalogueConnection::close()
     if (!connected())
         return;
     emit closing();
-    m_data.reset();
+    m_session.reset();
 }
 
-const RawTable *CatalogueConnection::table(const QString &name) const
+const SessionTable *CatalogueConnection::table(const QString &name) const
 {
-    if (!m_data)
+    if (!m_session)
         return nullptr;
-    const RawTable *t = m_data->table(name);
+    const SessionTable *t = m_session->table(name);
     return t && t->present ? t : nullptr;
 }
 

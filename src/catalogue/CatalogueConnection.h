@@ -1,10 +1,11 @@
 #pragma once
 
 #include "CatalogueReader.h"
+#include "CatalogueSession.h"
 
 #include <QObject>
 #include <QString>
-#include <optional>
+#include <memory>
 
 namespace skyrell {
 
@@ -33,11 +34,22 @@ public:
 
     // Throws CatalogueError when the file is missing or is no catalogue.
     void open();
+    // The two halves of open(), for opening in a worker: the file to read
+    // (throws when it is missing), the tables to read from it, and the
+    // connection made from a session read elsewhere (throws when the session
+    // holds no sound catalogue).
+    QString catalogueFile() const;
+    static QStringList tables();
+    void open(std::shared_ptr<const CatalogueSession> session);
     void close();
-    bool connected() const { return m_data.has_value(); }
+    bool connected() const { return m_session != nullptr; }
+
+    const CatalogueReader &reader() const { return m_reader; }
+    // The rows of the open catalogue; nullptr when not connected.
+    const std::shared_ptr<const CatalogueSession> &session() const { return m_session; }
 
     // A table read at connect time, or nullptr when the file has no such table.
-    const RawTable *table(const QString &name) const;
+    const SessionTable *table(const QString &name) const;
 
 signals:
     // Emitted before the rows are dropped, so datasets close first.
@@ -47,7 +59,7 @@ private:
     CatalogueReader m_reader;
     QString m_connectionString;
     QString m_dataSource;
-    std::optional<ReadResult> m_data;
+    std::shared_ptr<const CatalogueSession> m_session;
 };
 
 } // namespace skyrell

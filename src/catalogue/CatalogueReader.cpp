@@ -15,7 +15,7 @@ namespace skyrell {
 
 namespace cs = catalogue_stream;
 
-int RawTable::columnIndex(const QString &columnName) const
+int TableShape::columnIndex(const QString &columnName) const
 {
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].name.compare(columnName, Qt::CaseInsensitive) == 0)

@@ -18,14 +18,18 @@ struct RawColumn {
     int jetType = 0;
 };
 
-struct RawTable {
+// A table's name and columns as the stream announces them.
+struct TableShape {
     QString name;
     bool present = false;
     std::vector<RawColumn> columns;
     quint32 declaredRows = 0;
-    std::vector<std::vector<QVariant>> rows;
 
     int columnIndex(const QString &columnName) const; // case-insensitive, -1 when absent
+};
+
+struct RawTable : TableShape {
+    std::vector<std::vector<QVariant>> rows;
 };
 
 struct ReadResult {

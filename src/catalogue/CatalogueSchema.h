@@ -2,7 +2,9 @@
 
 #include "CatalogueReader.h"
 #include "CatalogueRow.h"
+#include "CatalogueSession.h"
 
+#include <memory>
 #include <vector>
 
 namespace skyrell {
@@ -22,8 +24,19 @@ enum class DocumentColumns {
 std::vector<CatalogueRow> documentRows(const RawTable &table, DocumentColumns columns);
 std::vector<KeywordRow> keywordRows(const RawTable &table);
 
+// The same over a session's table: views that keep the session alive, the
+// documents in ascending ID; and whole rows built from them, for tools and tests.
+std::shared_ptr<const SessionDocumentRows> documentView(std::shared_ptr<const CatalogueSession> session,
+                                                        const SessionTable &table, DocumentColumns columns);
+std::shared_ptr<const SessionKeywordRows> keywordView(std::shared_ptr<const CatalogueSession> session,
+                                                      const SessionTable &table);
+std::vector<CatalogueRow> documentRows(const SessionTable &table, DocumentColumns columns);
+std::vector<KeywordRow> keywordRows(const SessionTable &table);
+
 // Throws CatalogueError when the rows read are not the rows the table declares.
-void requireWhole(const RawTable &table);
+void requireWhole(const TableShape &table, size_t rowsRead);
+inline void requireWhole(const RawTable &table) { requireWhole(table, table.rows.size()); }
+inline void requireWhole(const SessionTable &table) { requireWhole(table, size_t(table.rowCount())); }
 
 } // namespace CatalogueSchema
 

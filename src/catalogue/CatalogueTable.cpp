@@ -20,16 +20,11 @@ void CatalogueTable::open()
         return;
     if (!m_connection->connected())
         throw CatalogueError(QStringLiteral("Connection is not open"));
-    const RawTable *table = m_connection->table(QStringLiteral("Document"));
+    const SessionTable *table = m_connection->table(QStringLiteral("Document"));
     if (!table)
         throw CatalogueError(QStringLiteral("The table 'Document' does not exist"));
-    std::vector<CatalogueRow> rows =
-        CatalogueSchema::documentRows(*table, CatalogueSchema::DocumentColumns::All);
-    // Files return rows in storage order; the primary key gives ID order.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const CatalogueRow &a, const CatalogueRow &b) { return a.id < b.id; });
-    m_rows = std::move(rows);
-    m_current = m_rows.empty() ? -1 : 0;
+    m_rows = CatalogueSchema::documentView(m_connection->session(), *table, CatalogueSchema::DocumentColumns::All);
+    setCurrent(m_rows->rowCount() == 0 ? -1 : 0);
     m_active = true;
     emit opened();
 }
@@ -39,22 +34,41 @@ void CatalogueTable::close()
     if (!m_active)
         return;
     m_active = false;
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_current = -1;
+    m_rows.reset();
+    setCurrent(-1);
     emit closed();
 }
 
-const CatalogueRow *CatalogueTable::currentRow() const
+std::vector<CatalogueRow> CatalogueTable::rows() const
 {
-    return m_current >= 0 ? &m_rows[size_t(m_current)] : nullptr;
+    std::vector<CatalogueRow> rows;
+    rows.reserve(size_t(rowCount()));
+    for (int i = 0; i < rowCount(); ++i)
+        rows.push_back(m_rows->row(i));
+    return rows;
+}
+
+void CatalogueTable::setCurrent(int index)
+{
+    m_current = index;
+    if (index >= 0)
+        m_currentRow = m_rows->row(index);
+    else
+        m_currentRow.reset();
 }
 
 int CatalogueTable::indexOfId(qint32 id) const
 {
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
-                                     [](const CatalogueRow &row, qint32 key) { return row.id < key; });
-    return it != m_rows.end() && it->id == id ? int(it - m_rows.begin()) : -1;
+    int low = 0;
+    int high = rowCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (m_rows->id(mid) < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < rowCount() && m_rows->id(low) == id ? low : -1;
 }
 
 bool CatalogueTable::locate(qint32 id)
@@ -62,7 +76,7 @@ bool CatalogueTable::locate(qint32 id)
     const int index = indexOfId(id);
     if (index < 0)
         return false;
-    m_current = index;
+    setCurrent(index);
     emit currentRowChanged(m_current, true);
     return true;
 }
@@ -72,7 +86,7 @@ void CatalogueTable::moveToId(qint32 id)
     const int index = indexOfId(id);
     if (index < 0 || index == m_current)
         return;
-    m_current = index;
+    setCurrent(index);
     emit currentRowChanged(m_current, false);
 }
 

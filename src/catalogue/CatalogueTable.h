@@ -1,8 +1,11 @@
 #pragma once
 
 #include "CatalogueRow.h"
+#include "CatalogueSession.h"
 
 #include <QObject>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace skyrell {
@@ -22,9 +25,13 @@ public:
     void close();
     bool active() const { return m_active; }
 
-    const std::vector<CatalogueRow> &rows() const { return m_rows; }
+    // The rows in ID order, as a view over the connection's session; nullptr while closed.
+    const std::shared_ptr<const SessionDocumentRows> &rowView() const { return m_rows; }
+    int rowCount() const { return m_rows ? m_rows->rowCount() : 0; }
+    // The rows built whole, for tools and tests.
+    std::vector<CatalogueRow> rows() const;
     int currentIndex() const { return m_current; }
-    const CatalogueRow *currentRow() const;
+    const CatalogueRow *currentRow() const { return m_currentRow ? &*m_currentRow : nullptr; }
 
     // Exact match on ID; moves the current row and returns true when found.
     bool locate(qint32 id);
@@ -45,10 +52,12 @@ signals:
 private:
     // Position of the row with this ID in ID order, or -1.
     int indexOfId(qint32 id) const;
+    void setCurrent(int index);
 
     CatalogueConnection *m_connection;
-    std::vector<CatalogueRow> m_rows;
+    std::shared_ptr<const SessionDocumentRows> m_rows;
     int m_current = -1;
+    std::optional<CatalogueRow> m_currentRow;
     bool m_active = false;
 };
 

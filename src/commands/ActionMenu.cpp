@@ -3,7 +3,9 @@
 #include "Action.h"
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
+#include "DropMarker.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 
 namespace skyrell {
 
@@ -61,6 +64,7 @@ ActionMenu::ActionMenu(ActionManager *manager, ActionBarItem *item, ActionMenu *
     setSeparatorsCollapsible(false);
     setStyle(dropDownStyle());
     setTitle(manager->captionOf(*item));
+    setAcceptDrops(true);
     build();
     connect(this, &QMenu::aboutToShow, this, [this] {
         const bool fromFullMenu = m_parentMenu && m_parentMenu->showsAll();
@@ -235,8 +239,131 @@ bool ActionMenu::isLastEntryActive() const
     return false;
 }
 
+BarDrag::Target ActionMenu::dropTarget(const QPoint &pos) const
+{
+    if (!m_item)
+        return {};
+    for (const Row &row : m_rows) {
+        if (!row.action->isVisible())
+            continue;
+        const QRect r = actionGeometry(row.action);
+        if (r.isEmpty() || pos.y() > r.bottom())
+            continue;
+        const int quarter = r.height() / 4;
+        if (row.submenu && pos.y() >= r.top() + quarter && pos.y() <= r.bottom() - quarter)
+            return {row.item, row.item->count(), QLine()};
+        const bool after = pos.y() > r.center().y();
+        return {m_item, row.item->row() + (after ? 1 : 0), markerAt(r, after ? r.bottom() + 1 : r.top())};
+    }
+    return endTarget();
+}
+
+QLine ActionMenu::markerAt(const QRect &row, int y) const
+{
+    // Kept off the frame, where the first and the last row meet it.
+    y = std::clamp(y, 3, std::max(3, height() - 4));
+    return QLine(row.left() + 2, y, row.right() - 2, y);
+}
+
+BarDrag::Target ActionMenu::endTarget() const
+{
+    if (!m_item)
+        return {};
+    QRect last;
+    for (const Row &row : m_rows) {
+        if (row.action->isVisible())
+            last = actionGeometry(row.action);
+    }
+    if (last.isEmpty())
+        last = QRect(contentsRect().left() + 2, contentsRect().top() + 2, std::max(contentsRect().width() - 4, 8), 0);
+    return {m_item, m_item->count(), markerAt(last, last.bottom() + 1)};
+}
+
+bool ActionMenu::takesDrop(const QMimeData *data) const
+{
+    return m_item && m_manager->isCustomizing() && BarDrag::canDrop(data);
+}
+
+void ActionMenu::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (takesDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ActionMenu::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!takesDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const BarDrag::Target target = dropTarget(event->position().toPoint());
+    if (target.parent == m_item) {
+        DropMarker::show(this, target.marker);
+        return;
+    }
+    // Over the middle of a submenu's row: the submenu opens, to drop into.
+    QAction *row = rowOf(target.parent);
+    if (activeAction() != row)
+        setActiveAction(row);
+    ActionMenu *submenu = submenuOf(target.parent);
+    if (submenu && submenu->isVisible())
+        DropMarker::show(submenu, submenu->endTarget().marker);
+    else
+        DropMarker::hide();
+}
+
+void ActionMenu::dragLeaveEvent(QDragLeaveEvent *)
+{
+    DropMarker::hide();
+}
+
+void ActionMenu::dropEvent(QDropEvent *event)
+{
+    DropMarker::hide();
+    if (!takesDrop(event->mimeData()))
+        return;
+    const BarDrag::Target target = dropTarget(event->position().toPoint());
+    // The drop rebuilds the drop-downs: this one only waits to be deleted then.
+    BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row);
+    BarDrag::acceptDrop(*event);
+}
+
+void ActionMenu::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = nullptr;
+    m_dragged = false;
+    const QPoint pos = event->position().toPoint();
+    if (m_item && m_manager->isCustomizing() && event->button() == Qt::LeftButton && rect().contains(pos)) {
+        m_pressed = entryOf(actionAt(pos));
+        m_pressAt = event->globalPosition().toPoint();
+    }
+    QMenu::mousePressEvent(event);
+}
+
+void ActionMenu::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton) && m_manager->isCustomizing()
+        && (event->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        ActionBarItem *entry = std::exchange(m_pressed, nullptr);
+        m_dragged = true;
+        // The drop may rebuild this drop-down and delete it before the drag
+        // returns: the drag belongs to the manager, and nothing of this menu
+        // is touched afterwards.
+        ActionManager *manager = m_manager;
+        BarDrag::dragEntry(*manager, manager, entry);
+        return;
+    }
+    QMenu::mouseMoveEvent(event);
+}
+
 void ActionMenu::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_pressed = nullptr;
+    if (std::exchange(m_dragged, false))
+        return;
     QAction *at = actionAt(event->position().toPoint());
     if (at && at == m_expand) {
         if (event->button() == Qt::LeftButton)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BarDrag.h"
+
 #include <QMenu>
 #include <vector>
 
@@ -32,6 +34,12 @@ public:
     QColor menuColor() const;
     QColor rareColor() const;
 
+    // Where a drop at a point of the drop-down goes while customising:
+    // between rows, or into a submenu when over the middle of its row.
+    BarDrag::Target dropTarget(const QPoint &pos) const;
+    // After the last row.
+    BarDrag::Target endTarget() const;
+
     // Brings the rows in step with the entries' actions and the mode.
     void refresh();
     // Lets go of the entries before they are replaced; the menu then only
@@ -39,6 +47,13 @@ public:
     void detach();
 
 protected:
+    // While customising, a row is something to drag, and rows are dropped here.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -55,6 +70,9 @@ private:
     void arrange(bool showAll);
     void choose(ActionBarItem *item);
     bool isLastEntryActive() const;
+    bool takesDrop(const QMimeData *data) const;
+    // The marker's line across a row at a height.
+    QLine markerAt(const QRect &row, int y) const;
 
     ActionManager *m_manager;
     ActionBarItem *m_item;
@@ -64,6 +82,11 @@ private:
     bool m_showsAll = true;
     // Set while a left-button release is being handled.
     bool m_leftButtonChoice = false;
+    // A row pressed while customising, which a move may drag away.
+    ActionBarItem *m_pressed = nullptr;
+    QPoint m_pressAt;
+    // The release that ends a drag started here chooses nothing.
+    bool m_dragged = false;
 };
 
 } // namespace skyrell

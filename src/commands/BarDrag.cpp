@@ -4,6 +4,11 @@
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
 
+#include <QDrag>
+#include <QDropEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMimeData>
 
 namespace skyrell::BarDrag {
@@ -31,6 +36,27 @@ ActionBarItem *findEntry(const ActionManager &manager, const QMimeData *data)
     for (int i = 0; i < manager.layout()->barCount(); ++i)
         walk(walk, *manager.layout()->bar(i)->root);
     return found;
+}
+
+// Sees Escape pressed during a drag. Installed once the drag has started, so
+// that its filter comes before the drag's own, which swallows the key.
+class EscapeWatcher : public QObject {
+public:
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            pressed = true;
+        return false;
+    }
+};
+
+Runner &runner()
+{
+    static Runner current;
+    return current;
 }
 
 } // namespace
@@ -103,6 +129,11 @@ bool drop(ActionManager &manager, const QMimeData *data, ActionBarItem *parent, 
     return layout.move(entry, parent, row);
 }
 
+void acceptDrop(QDropEvent &event)
+{
+    event.acceptProposedAction();
+}
+
 void finish(ActionManager &manager, const QMimeData *data, bool dropped)
 {
     if (dropped || !data)
@@ -110,6 +141,25 @@ void finish(ActionManager &manager, const QMimeData *data, bool dropped)
     ActionBarItem *entry = findEntry(manager, data);
     if (entry && (entry->changesAllowed & ActionBarItem::Delete))
         manager.layout()->remove(entry);
+}
+
+void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entry)
+{
+    auto *drag = new QDrag(owner);
+    drag->setMimeData(forEntry(entry));
+    EscapeWatcher escape;
+    QTimer::singleShot(0, &escape, [&escape] { qApp->installEventFilter(&escape); });
+    const Qt::DropAction result = runner() ? runner()(*drag) : drag->exec(Qt::MoveAction);
+    // A drag cancelled with Escape ends as one let go off every bar does; the
+    // entry stays where it was.
+    const bool cancelled = result == Qt::IgnoreAction && escape.pressed;
+    finish(manager, drag->mimeData(), result != Qt::IgnoreAction || cancelled);
+    drag->deleteLater();
+}
+
+void setRunner(Runner r)
+{
+    runner() = std::move(r);
 }
 
 } // namespace skyrell::BarDrag

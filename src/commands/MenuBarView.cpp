@@ -4,14 +4,14 @@
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
 #include "ActionMenu.h"
-#include "BarDrag.h"
+#include "DropMarker.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace skyrell {
 
@@ -148,25 +148,51 @@ ActionBarItem *MenuBarView::entryOf(const QAction *action) const
     return nullptr;
 }
 
-std::pair<ActionBarItem *, int> MenuBarView::dropTarget(const QPoint &pos) const
+BarDrag::Target MenuBarView::dropTarget(const QPoint &pos) const
 {
     ActionBar *b = bar();
     if (!b)
-        return {nullptr, 0};
-    int row = b->root->count();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (!m_rows[i].action->isVisible())
+        return {};
+    const auto between = [&](const QRect &r, int x) {
+        x = std::clamp(x, 3, std::max(3, m_menuBar->width() - 4));
+        return QLine(x, r.top() + 2, x, r.bottom() - 2);
+    };
+    BarDrag::Target end{b->root.get(), b->root->count(), QLine()};
+    for (const Row &row : m_rows) {
+        if (!row.action->isVisible())
             continue;
-        const QRect r = m_menuBar->actionGeometry(m_rows[i].action);
-        if (pos.x() >= r.right() + 1 || r.isEmpty())
+        const QRect r = m_menuBar->actionGeometry(row.action);
+        if (r.isEmpty())
             continue;
+        if (pos.x() >= r.right() + 1) {
+            end.marker = between(r, r.right() + 1);
+            continue;
+        }
         const int quarter = r.width() / 4;
-        if (m_rows[i].menu && pos.x() >= r.left() + quarter && pos.x() <= r.right() - quarter)
-            return {m_rows[i].item, m_rows[i].item->count()};
-        row = m_rows[i].item->row() + (pos.x() > r.center().x() ? 1 : 0);
-        break;
+        if (row.menu && pos.x() >= r.left() + quarter && pos.x() <= r.right() - quarter)
+            return {row.item, row.item->count(), QLine()};
+        const bool after = pos.x() > r.center().x();
+        return {b->root.get(), row.item->row() + (after ? 1 : 0), between(r, after ? r.right() + 1 : r.left())};
     }
-    return {b->root.get(), row};
+    return end;
+}
+
+void MenuBarView::showDropTarget(const QPoint &pos)
+{
+    const BarDrag::Target target = dropTarget(pos);
+    const ActionBar *b = bar();
+    if (!b || target.parent == b->root.get()) {
+        DropMarker::show(m_menuBar, target.marker);
+        return;
+    }
+    QAction *row = rowOf(target.parent);
+    if (row && m_menuBar->activeAction() != row)
+        m_menuBar->setActiveAction(row);
+    ActionMenu *dropDown = row ? qobject_cast<ActionMenu *>(row->menu()) : nullptr;
+    if (dropDown && dropDown->isVisible())
+        DropMarker::show(dropDown, dropDown->endTarget().marker);
+    else
+        DropMarker::hide();
 }
 
 bool MenuBarView::eventFilter(QObject *watched, QEvent *event)
@@ -177,17 +203,23 @@ bool MenuBarView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (BarDrag::canDrop(drag->mimeData()))
+        if (BarDrag::canDrop(drag->mimeData())) {
             drag->acceptProposedAction();
-        else
+            showDropTarget(drag->position().toPoint());
+        } else {
             drag->ignore();
+        }
         return true;
     }
+    case QEvent::DragLeave:
+        DropMarker::hide();
+        return true;
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const auto [parent, row] = dropTarget(drop->position().toPoint());
-        if (BarDrag::drop(*m_manager, drop->mimeData(), parent, row))
-            drop->acceptProposedAction();
+        DropMarker::hide();
+        const BarDrag::Target target = dropTarget(drop->position().toPoint());
+        BarDrag::drop(*m_manager, drop->mimeData(), target.parent, target.row);
+        BarDrag::acceptDrop(*drop);
         return true;
     }
     case QEvent::MouseButtonPress: {
@@ -203,12 +235,7 @@ bool MenuBarView::eventFilter(QObject *watched, QEvent *event)
             return false;
         if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
             return true;
-        ActionBarItem *dragged = std::exchange(m_pressed, nullptr);
-        auto *drag = new QDrag(m_menuBar);
-        drag->setMimeData(BarDrag::forEntry(dragged));
-        const Qt::DropAction result = drag->exec(Qt::MoveAction);
-        BarDrag::finish(*m_manager, drag->mimeData(), result != Qt::IgnoreAction);
-        drag->deleteLater();
+        BarDrag::dragEntry(*m_manager, m_menuBar, std::exchange(m_pressed, nullptr));
         return true;
     }
     case QEvent::MouseButtonRelease: {

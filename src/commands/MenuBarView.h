@@ -1,10 +1,11 @@
 #pragma once
 
+#include "BarDrag.h"
+
 #include <QFont>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <utility>
 #include <vector>
 
 class QAction;
@@ -35,6 +36,10 @@ public:
     QAction *rowOf(const ActionBarItem *entry) const;
     ActionBarItem *entryOf(const QAction *row) const;
 
+    // Where a drop at a point of the bar goes: into a drop-down's end when
+    // over the middle of its entry, else between entries.
+    BarDrag::Target dropTarget(const QPoint &pos) const;
+
     void rebuild();
 
 protected:
@@ -45,9 +50,9 @@ private:
     void refresh();
     // Drop-downs open as the bar's animation says (an application-wide setting in Qt).
     void applyAnimation();
-    // Where a drop at a point of the bar goes: into a drop-down's end when
-    // over the middle of its entry, else between entries.
-    std::pair<ActionBarItem *, int> dropTarget(const QPoint &pos) const;
+    // Shows where a drag over the bar would drop; over a drop-down's entry
+    // the drop-down opens so that the drag can go on into it.
+    void showDropTarget(const QPoint &pos);
 
     ActionManager *m_manager;
     QString m_barName;

@@ -4,10 +4,9 @@
 #include "ActionBarLayout.h"
 #include "ActionManager.h"
 #include "ActionMenu.h"
-#include "BarDrag.h"
+#include "DropMarker.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -248,6 +247,30 @@ int SelectorToolBar::insertionRow(const QPoint &pos) const
     return int(m_entries.size());
 }
 
+BarDrag::Target SelectorToolBar::dropTarget(const QPoint &pos) const
+{
+    ActionBar *b = bar();
+    if (!b)
+        return {};
+    const int row = insertionRow(pos);
+    // The line goes before the button the drop lands in front of, or after the last one shown.
+    QRect beside;
+    bool after = false;
+    if (row < entryCount()) {
+        beside = m_entries[size_t(row)].button->geometry();
+    } else {
+        for (const Entry &entry : m_entries) {
+            if (entry.button->isVisible())
+                beside = entry.button->geometry();
+        }
+        after = true;
+    }
+    if (beside.isEmpty())
+        beside = QRect(contentsRect().left(), contentsRect().top() + 2, 0, contentsRect().height() - 4);
+    const int x = after ? beside.right() + 1 : beside.left();
+    return {b->root.get(), row, QLine(x, beside.top() + 1, x, beside.bottom() - 1)};
+}
+
 bool SelectorToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_manager || !m_manager->isCustomizing())
@@ -271,12 +294,7 @@ bool SelectorToolBar::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
             return true;
-        ActionBarItem *dragged = std::exchange(m_pressed, nullptr);
-        auto *drag = new QDrag(this);
-        drag->setMimeData(BarDrag::forEntry(dragged));
-        const Qt::DropAction result = drag->exec(Qt::MoveAction);
-        BarDrag::finish(*m_manager, drag->mimeData(), result != Qt::IgnoreAction);
-        drag->deleteLater();
+        BarDrag::dragEntry(*m_manager, this, std::exchange(m_pressed, nullptr));
         return true;
     }
     return QFrame::eventFilter(watched, event);
@@ -290,19 +308,28 @@ void SelectorToolBar::dragEnterEvent(QDragEnterEvent *event)
 
 void SelectorToolBar::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData()))
+    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData())) {
         event->acceptProposedAction();
-    else
+        DropMarker::show(this, dropTarget(event->position().toPoint()).marker);
+    } else {
         event->ignore();
+    }
+}
+
+void SelectorToolBar::dragLeaveEvent(QDragLeaveEvent *)
+{
+    DropMarker::hide();
 }
 
 void SelectorToolBar::dropEvent(QDropEvent *event)
 {
+    DropMarker::hide();
     ActionBar *b = bar();
     if (!b || !m_manager->isCustomizing())
         return;
-    if (BarDrag::drop(*m_manager, event->mimeData(), b->root.get(), insertionRow(event->position().toPoint())))
-        event->acceptProposedAction();
+    const BarDrag::Target target = dropTarget(event->position().toPoint());
+    BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row);
+    BarDrag::acceptDrop(*event);
 }
 
 void SelectorToolBar::paintEvent(QPaintEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BarDrag.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QString>
@@ -35,6 +37,7 @@ public:
     // The entry whose button lies at a point of the bar, and the row a drop there takes.
     int entryAt(const QPoint &pos) const;
     int insertionRow(const QPoint &pos) const;
+    BarDrag::Target dropTarget(const QPoint &pos) const;
 
     void rebuild();
 
@@ -44,6 +47,7 @@ protected:
     // Customise mode: entries dropped here, buttons dragged away.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:

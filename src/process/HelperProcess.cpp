@@ -142,9 +142,17 @@ HelperResult HelperProcess::runToEnd()
         int wait = PollMilliseconds;
         if (m_limits.idleMilliseconds > 0)
             wait = int(std::clamp<qint64>(m_limits.idleMilliseconds - sinceOutput.elapsed(), 1, PollMilliseconds));
-        // Emits readyRead (read in readOutput) and, at the end, finished.
-        if (!m_process->waitForReadyRead(wait) && m_process->state() == QProcess::NotRunning)
-            m_process->waitForFinished(-1);
+        // Emits readyRead (read in readOutput) and, at the end, finished. A
+        // helper that closed its output but has not ended yet is waited for,
+        // not polled.
+        QElapsedTimer waited;
+        waited.start();
+        if (!m_process->waitForReadyRead(wait) && m_running) {
+            if (m_process->state() == QProcess::NotRunning)
+                m_process->waitForFinished(-1);
+            else if (waited.elapsed() < wait / 2)
+                m_process->waitForFinished(wait);
+        }
         if (m_result.outputBytes != seen) {
             seen = m_result.outputBytes;
             sinceOutput.restart();

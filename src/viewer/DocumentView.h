@@ -21,12 +21,22 @@ public:
     // Shows the document at an absolute path, replacing the one shown. On
     // failure returns false with a user-readable reason in errorMessage and
     // keeps showing what was shown before.
+    // The file is read off the user-interface thread while this call runs the
+    // event loop, so the window stays usable and may call load again meanwhile:
+    // the newer call takes over and reports for itself, and the older one
+    // returns true without changing anything.
     virtual bool load(const QString &path, QString *errorMessage) = 0;
 
     // Asked for the password of an encrypted document; nullopt means the user
     // gave up. `retry` is true after a wrong password.
     using PasswordProvider = std::function<std::optional<QString>(const QString &fileName, bool retry)>;
     virtual void setPasswordProvider(PasswordProvider provider) = 0;
+
+    // The disc the documents come from: links to other documents are followed
+    // only to files inside `folder`, and the places where the reader left
+    // documents are kept across runs for this disc (`release` tells one
+    // release of a disc from another; it may be empty).
+    virtual void setDisc(const QString &folder, const QString &release) = 0;
 };
 
 // What the module exports through QPluginLoader.
@@ -39,5 +49,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/1"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/2"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

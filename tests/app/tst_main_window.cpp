@@ -1,5 +1,7 @@
 #include "ActionManager.h"
+#include "CatalogueConnection.h"
 #include "CatalogueTable.h"
+#include "navigation/core/CatalogueQuery.h"
 #include "CatalogueTreeView.h"
 #include "Colors.h"
 #include "ErrorReport.h"
@@ -16,6 +18,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -44,12 +50,15 @@ struct Fixture {
     FakeDocumentViewFactory views;
     std::unique_ptr<TfrmAIP> window;
 
+    // The reader program; a test may put a slower one in front of it.
+    QString reader = readerProgram();
+
     void open()
     {
         TfrmAIP::Environment env;
         env.dialogs = &dialogs;
         env.programFolder = disc.root();
-        env.reader = CatalogueReader(readerProgram());
+        env.reader = CatalogueReader(reader);
         window = std::make_unique<TfrmAIP>(views, env);
         ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
         window->resize(1028, 920);
@@ -57,7 +66,12 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     FakeDocumentView *view() const { return views.last; }
-    void choose(QAction *set) { set->trigger(); }
+    // Chooses a set and waits until it is read, as a user waits for the tree.
+    void choose(QAction *set)
+    {
+        set->trigger();
+        window->FinishSetOpening();
+    }
     // Double-clicks a row of the browse tree, as a user does.
     void doubleClick(CatalogueTreeView *tree, qint32 id)
     {
@@ -92,6 +106,8 @@ private slots:
     void tabsSwitchPanes();
     void searchFindsAndHandsOver();
     void searchWithoutResultOrKeywordTable();
+    void choosingAnotherSetCancelsTheOpening();
+    void searchWaitsForTheWholeCatalogue();
     void focusedResultsStayInSight();
     void errorReportAddsFullStop_data();
     void errorReportAddsFullStop();
@@ -156,6 +172,9 @@ void TestMainWindow::captionCarriesTheReleaseDate()
     f.open();
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - 26 NOV 2026"));
     QVERIFY(f.window->AllowRightImageEnlarge);
+    // The view keeps places per disc release and follows links only inside the disc.
+    QCOMPARE(f.view()->discRelease, QStringLiteral("26 NOV 2026"));
+    QCOMPARE(f.view()->discFolder, f.window->ProgramFolder);
 
     Fixture none;
     none.open();
@@ -498,6 +517,96 @@ void TestMainWindow::searchWithoutResultOrKeywordTable()
     QTest::mouseClick(noKeywords.window->btnSearch, Qt::LeftButton);
     QCOMPARE(noKeywords.dialogs.kinds(), QStringList{"report"});
     QCOMPARE(noKeywords.window->searchModel->rowCount(), 0);
+}
+
+// A reader that takes its time over the AIP set only.
+static QString slowReaderFor(const QTemporaryDir &dir, const QString &slowFile)
+{
+    const QString path = dir.filePath(QStringLiteral("slow-reader"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\n[ \"$1\" = \"" + slowFile.toUtf8() + "\" ] && /bin/sleep 3\nexec \""
+                 + readerProgram().toUtf8() + "\" \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void TestMainWindow::choosingAnotherSetCancelsTheOpening()
+{
+    Fixture f;
+    QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
+    QVERIFY(f.disc.catalogue("amdt", {docRow(7, std::nullopt, "AMDT 1/2026")}));
+    QTemporaryDir dir;
+    f.reader = slowReaderFor(dir, f.disc.root() + "aip/data.mdb");
+    f.open();
+    TfrmAIP &w = *f.window;
+
+    // The window answers while the set is read, and says so.
+    QElapsedTimer clock;
+    clock.start();
+    w.ActionManager->actDocSelAIP->trigger();
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(w.SetOpening());
+    QVERIFY(w.lblOpenStatus->isVisible());
+    QVERIFY(w.lblOpenStatus->text().startsWith(QStringLiteral("Reading catalogue\u2026 ")));
+    QVERIFY(!w.TreeListBrowse->isHidden());
+    QCOMPARE(w.browseModel->rowCount(), 0);
+
+    // Another choice takes over; the first one's reader is stopped, and
+    // neither its rows nor a message ever turn up.
+    w.ActionManager->actDocSelAMDT->trigger();
+    QTRY_VERIFY(!w.SetOpening());
+    QVERIFY(clock.elapsed() < 2500);
+    QCOMPARE(w.CurrentSet, QStringLiteral("amdt"));
+    QCOMPARE(w.browseModel->rowCount(), 1);
+    QVERIFY(w.lblOpenStatus->isHidden());
+    QTest::qWait(3500);
+    QCOMPARE(w.CurrentSet, QStringLiteral("amdt"));
+    QCOMPARE(w.browseModel->rowCount(), 1);
+    QCOMPARE(w.ADOTable1->currentRow()->id, 7);
+    QVERIFY(f.dialogs.shown.empty());
+
+    // Choosing a set whose file is gone while another opens fails as usual.
+    w.ActionManager->actDocSelAIP->trigger();
+    QVERIFY(QFile::remove(f.disc.root() + "amdt/data.mdb"));
+    w.ActionManager->actDocSelAMDT->trigger();
+    QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
+    QCOMPARE(f.dialogs.lastText(), NoData);
+    QVERIFY(!w.SetOpening());
+    QVERIFY(!w.ADOConnection->connected());
+    QCOMPARE(w.browseModel->rowCount(), 0);
+}
+
+// A search clicked while the set is still read, or while its index is still
+// built, finds what the whole catalogue holds.
+void TestMainWindow::searchWaitsForTheWholeCatalogue()
+{
+    Fixture f;
+    QList<CatalogueRow> rows;
+    QList<KeywordRow> keywords;
+    for (int id = 1; id <= 20'000; ++id) {
+        rows.append(docRow(id, std::nullopt, QStringLiteral("Chart %1 ESXX").arg(id), QStringLiteral("C%1").arg(id)));
+        if (id % 2 == 0)
+            keywords.append(KeywordRow{QStringLiteral("even"), id});
+    }
+    QVERIFY(f.disc.catalogue("aip", rows, keywords));
+    f.open();
+    TfrmAIP &w = *f.window;
+    w.ActionManager->actDocSelAIP->trigger();
+    w.btnSearchPaneClick();
+    w.edSearch->setText("esxx");
+    w.btnSearchClick();
+    QCOMPARE(w.ADOQuery1->recordCount(), 20'000);
+    QVERIFY(f.dialogs.shown.empty());
+
+    w.ActionManager->actDocSelAIP->trigger();
+    w.FinishSetOpening();
+    w.edSearch->setText("even");
+    w.btnSearchClick();
+    QCOMPARE(w.ADOQuery1->recordCount(), 10'000);
+    QCOMPARE(w.browseModel->rowCount(), 20'000);
 }
 
 void TestMainWindow::focusedResultsStayInSight()

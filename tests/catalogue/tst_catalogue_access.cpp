@@ -2,6 +2,7 @@
 #include "CatalogueError.h"
 #include "CatalogueReader.h"
 #include "CatalogueSchema.h"
+#include "CatalogueSession.h"
 #include "CatalogueTable.h"
 #include "JetDate.h"
 #include "catalogue/jet/CatalogueTables.h"
@@ -460,6 +461,30 @@ void TestCatalogueAccess::rejectsMalformedStreams()
     QByteArray hugeCount = good;
     hugeCount[8 + 1 + 2 + 8 + 1] = char(0xFF); // the column count of the first table
     QVERIFY(!parseCatalogueStream(hugeCount).ok);
+
+    // The session parses the stream as the pipe delivers it: whatever the
+    // chunks, the same rows, and the same refusals.
+    const ReadResult whole = parseCatalogueStream(good);
+    const auto expected = CatalogueSchema::documentRows(*whole.table("Document"), CatalogueSchema::DocumentColumns::All);
+    const auto expectedKeywords = CatalogueSchema::keywordRows(*whole.table("Keyword"));
+    for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(0)}) {
+        CatalogueSession session;
+        QVERIFY2(session.parse(good, chunk), qPrintable(session.error()));
+        auto rows = CatalogueSchema::documentRows(*session.table("Document"), CatalogueSchema::DocumentColumns::All);
+        auto byId = expected;
+        std::sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        QCOMPARE(rows, byId);
+        QCOMPARE(CatalogueSchema::keywordRows(*session.table("Keyword")), expectedKeywords);
+    }
+    for (qsizetype cut = 0; cut < good.size(); cut += 7) {
+        CatalogueSession session;
+        QVERIFY(!session.parse(good.left(cut), 5));
+        QVERIFY(!session.error().isEmpty());
+    }
+    CatalogueSession trailing;
+    QVERIFY(!trailing.parse(good + 'Z', 3));
+    CatalogueSession huge;
+    QVERIFY(!huge.parse(hugeCount, 64));
 }
 
 void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()

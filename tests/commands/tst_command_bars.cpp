@@ -246,6 +246,7 @@ void TestCommandBars::submenuChoiceHighlightsTheToolbarButton()
     for (int i : {0, 1, 3, 4, 5})
         QCOMPARE(bar->entryColor(i), clDefault);
     QVERIFY(w.actions().actDocSelSUP->isChecked());
+    w.window->FinishSetOpening(); // the catalogue is read in a worker
     QCOMPARE(w.dialogs.kinds(), QStringList{"error"}); // the set's catalogue is damaged; the highlight stays
 
     // The toolbar moves it the same way, and the submenu shows the mark.

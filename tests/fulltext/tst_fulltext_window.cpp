@@ -82,6 +82,7 @@ struct Fixture {
     void openTextSearch()
     {
         window->ActionManager->actDocSelAIP->trigger();
+        window->FinishSetOpening();
         window->btnSearchPaneClick();
         window->cbFullText->setChecked(true);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +30,79 @@ inline QString writeTestPdf(const QString &path, const QList<QStringList> &pages
             y += 24;
         }
     }
+    return path;
+}
+
+// A link annotation for writeLinkedPdf: `rect` in points, top-left origin, on
+// page `page`; `action` is the PDF text of its action or destination, where
+// "{page N}" stands for a reference to page N (from 0).
+struct TestLink {
+    int page = 0;
+    QRectF rect;
+    QString action;
+};
+
+// Writes an A4 document with lines of Helvetica text and link annotations,
+// byte by byte, since the PDF writer of Qt writes no links.
+inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pages, const QList<TestLink> &links)
+{
+    const int pageCount = int(pages.size());
+    // Objects: 1 catalogue, 2 page tree, 3 font, then per page: page, contents; then the links.
+    const auto pageObject = [](int page) { return 4 + 2 * page; };
+    const int firstLink = 4 + 2 * pageCount;
+    const auto reference = [&](QString text) {
+        for (int page = 0; page < pageCount; ++page)
+            text.replace(QStringLiteral("{page %1}").arg(page), QStringLiteral("%1 0 R").arg(pageObject(page)));
+        return text;
+    };
+    QList<QByteArray> objects;
+    QStringList kids;
+    for (int page = 0; page < pageCount; ++page)
+        kids << QStringLiteral("%1 0 R").arg(pageObject(page));
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << QStringLiteral("<< /Type /Pages /Kids [%1] /Count %2 >>").arg(kids.join(u' ')).arg(pageCount).toLatin1();
+    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    for (int page = 0; page < pageCount; ++page) {
+        QStringList annotations;
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            if (links[i].page == page)
+                annotations << QStringLiteral("%1 0 R").arg(firstLink + i);
+        }
+        objects << QStringLiteral("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R "
+                                  ">> >> /Contents %1 0 R /Annots [%2] >>")
+                       .arg(pageObject(page) + 1)
+                       .arg(annotations.join(u' '))
+                       .toLatin1();
+        QByteArray content = "BT /F1 14 Tf 16 TL 50 782 Td\n";
+        for (const QString &line : pages[page])
+            content += "(" + line.toLatin1() + ") Tj T*\n";
+        content += "ET\n";
+        objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
+    }
+    for (const TestLink &link : links) {
+        const QRectF r = link.rect;
+        objects << QStringLiteral("<< /Type /Annot /Subtype /Link /Border [0 0 0] /Rect [%1 %2 %3 %4] %5 >>")
+                       .arg(r.left())
+                       .arg(842 - r.bottom())
+                       .arg(r.right())
+                       .arg(842 - r.top())
+                       .arg(reference(link.action))
+                       .toLatin1();
+    }
+    QByteArray file = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << file.size();
+        file += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = file.size();
+    file += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    file += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+            + QByteArray::number(xref) + "\n%%EOF\n";
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(file);
     return path;
 }

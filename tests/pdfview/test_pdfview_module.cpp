@@ -1,6 +1,7 @@
 #include "DocumentView.h"
 #include "PdfFixtures.h"
 
+#include <QFile>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,16 @@ void ModuleTest::loadsAndMakesAView()
     QVERIFY2(view->load(path, &error), qPrintable(error));
     QVERIFY(!view->load(dir.filePath("none.pdf"), &error));
     QVERIFY(!error.isEmpty());
+
+    // A damaged file is reported through the same call once it has been read.
+    QFile junk(dir.filePath("junk.pdf"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("%PDF-1.4\n");
+    junk.resize(4 * 1024 * 1024);
+    junk.close();
+    error.clear();
+    QVERIFY(!view->load(junk.fileName(), &error));
+    QCOMPARE(error, QStringLiteral("\"junk.pdf\" is not a PDF document, or it is damaged."));
 }
 
 QTEST_MAIN(ModuleTest)

@@ -16,6 +16,16 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScreen>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QDir>
+
+#include <malloc.h>
+#include <sys/stat.h>
+#include <QToolButton>
 #include <QWheelEvent>
 
 using namespace skyrell;
@@ -45,17 +55,30 @@ private slots:
     void failedLoadKeepsThePreviousDocument_data();
     void failedLoadKeepsThePreviousDocument();
     void replacingADocumentWhileBusy();
+    void slowFileKeepsTheWindowResponsive();
+    void newerLoadTakesOver();
+    void pipeIsNotADocument();
+    void longReadingSessionDoesNotGrow();
     void pageNavigation();
+    void pageDownReadsEveryLine_data();
+    void pageDownReadsEveryLine();
     void pageBoxJumps();
     void zoomStepsAndLimits();
     void ctrlWheelZoomKeepsThePointUnderTheCursor();
     void fitWidthAndFitPage();
+    void pagesOfDifferentSizesGetTheirOwn();
+    void mostVisiblePageRendersFirst();
+    void fitPageShowsOnePageFromItsTop_data();
+    void fitPageShowsOnePageFromItsTop();
     void rotation();
-    void dragPans();
     void nightModeInvertsThePage();
+    void partialRepaintsMatchAFullPaint_data();
+    void partialRepaintsMatchAFullPaint();
     void findReportsEveryHit();
     void findStartsFromTheCurrentPage();
     void findBarDrivesTheSearch();
+    void findBarWorksAfterReopening_data();
+    void findBarWorksAfterReopening();
     void encryptedDocumentAsksForThePassword();
     void encryptedDocumentGivenUpFails();
     void printsTheChosenRange();
@@ -191,6 +214,145 @@ void ViewerTest::replacingADocumentWhileBusy()
     waitUntilShown(0);
 }
 
+namespace {
+
+// A file that starts like a PDF and then holds nothing usable: the engine
+// reads all of it before it gives up. Sparse, so it costs no disk.
+QString writeJunkPdf(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n") < 0 || !file.resize(size))
+        return {};
+    return path;
+}
+
+} // namespace
+
+void ViewerTest::slowFileKeepsTheWindowResponsive()
+{
+    const QString good = pdf("five.pdf", numberedPages(5));
+    const QString junk = writeJunkPdf(m_dir.filePath("junk.pdf"), 80ll * 1024 * 1024);
+    QVERIFY(!junk.isEmpty());
+    QVERIFY(m_viewer->load(good, nullptr));
+    waitUntilShown(0);
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(1.0);
+    auto *note = m_viewer->findChild<QLabel *>("loading");
+    QVERIFY(note);
+    QVERIFY(!note->isVisible());
+
+    // Ticks of a fast timer measure how long the event loop stands still; meanwhile the user scrolls.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    bool noteSeen = false;
+    QTimer ticker;
+    ticker.setInterval(5);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+        noteSeen |= note->isVisible() && note->text() == QStringLiteral("Loading\u2026");
+        if (++ticks == 10)
+            QTest::keyClick(canvas, Qt::Key_PageDown);
+    });
+    clock.start();
+    ticker.start();
+    QString error;
+    const bool loaded = m_viewer->load(junk, &error);
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+
+    QVERIFY(!loaded);
+    QCOMPARE(error, QStringLiteral("\"junk.pdf\" is not a PDF document, or it is damaged."));
+    QVERIFY2(ticks > 10 && took / ticks < 50, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QVERIFY2(longestGap < 250, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+    QVERIFY(noteSeen);
+    QVERIFY(!note->isVisible());
+    QVERIFY(!m_viewer->isLoading());
+    // The document shown before is still there and was scrolled while the other one was read.
+    QCOMPARE(m_viewer->documentPath(), good);
+    QVERIFY(canvas->verticalScrollBar()->value() > 0);
+}
+
+void ViewerTest::newerLoadTakesOver()
+{
+    const QString first = pdf("one.pdf", numberedPages(1));
+    const QString second = pdf("three.pdf", numberedPages(3));
+    const QString junk = writeJunkPdf(m_dir.filePath("big-junk.pdf"), 400ll * 1024 * 1024);
+    QVERIFY(m_viewer->load(first, nullptr));
+
+    // While the junk is read, the user opens another document.
+    bool newerLoaded = false;
+    QString newerError;
+    QTimer::singleShot(50, this, [&] { newerLoaded = m_viewer->load(second, &newerError); });
+    QElapsedTimer clock;
+    clock.start();
+    QString error = QStringLiteral("untouched");
+    const bool olderResult = m_viewer->load(junk, &error);
+
+    QVERIFY(newerLoaded);
+    QVERIFY(newerError.isEmpty());
+    // The overtaken request reports nothing: no failure for a file the user left.
+    QVERIFY(olderResult);
+    QVERIFY(error.isEmpty());
+    QCOMPARE(m_viewer->documentPath(), second);
+    QCOMPARE(m_viewer->canvas()->pageCount(), 3);
+    waitUntilShown(0);
+    // The junk stopped being read at once rather than after the seconds a full read takes.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 2000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
+
+    // A request overtaken in turn by a failing one: the failure is reported by the newer call.
+    QTimer::singleShot(20, this, [&] { newerLoaded = m_viewer->load(m_dir.filePath("none.pdf"), &newerError); });
+    QVERIFY(m_viewer->load(junk, &error));
+    QVERIFY(!newerLoaded);
+    QVERIFY(newerError.contains(QStringLiteral("none.pdf")));
+    QCOMPARE(m_viewer->documentPath(), second);
+    QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
+}
+
+void ViewerTest::pipeIsNotADocument()
+{
+    const QString good = pdf("one.pdf", numberedPages(1));
+    QVERIFY(m_viewer->load(good, nullptr));
+    const QString pipe = m_dir.filePath("pipe.pdf");
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!m_viewer->load(pipe, &error));
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(error, QStringLiteral("The file \"pipe.pdf\" could not be found."));
+    QCOMPARE(m_viewer->documentPath(), good);
+}
+
+void ViewerTest::longReadingSessionDoesNotGrow()
+{
+    const QString first = pdf("three.pdf", numberedPages(3));
+    const QString second = pdf("one.pdf", numberedPages(1));
+    const auto readFor = [&](int loads) {
+        for (int i = 0; i < loads; ++i) {
+            QVERIFY(m_viewer->load(i % 2 ? second : first, nullptr));
+            waitUntilShown(0);
+        }
+        // Let go of whatever the last loads left for the event loop to free.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    readFor(30); // caches and fonts settle
+    const size_t heapBefore = mallinfo2().uordblks;
+    const qsizetype threadsBefore = QDir(QStringLiteral("/proc/self/task")).count();
+    const int loads = 200;
+    readFor(loads);
+    // The PDF engine itself keeps about 200 bytes per load of these files; a
+    // render thread left behind per document cost over 800.
+    const qint64 grown = qint64(mallinfo2().uordblks) - qint64(heapBefore);
+    QVERIFY2(grown < loads * 512, qPrintable(QStringLiteral("%1 bytes per load").arg(grown / loads)));
+    QVERIFY(QDir(QStringLiteral("/proc/self/task")).count() <= threadsBefore);
+}
+
 void ViewerTest::pageNavigation()
 {
     QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
@@ -210,12 +372,15 @@ void ViewerTest::pageNavigation()
 
     struct Key {
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         int expected;
     };
     canvas->setFocus();
-    for (const Key &step : {Key{Qt::Key_PageDown, 1}, Key{Qt::Key_PageDown, 2}, Key{Qt::Key_PageUp, 1},
-                            Key{Qt::Key_End, 4}, Key{Qt::Key_PageDown, 4}, Key{Qt::Key_Home, 0}, Key{Qt::Key_PageUp, 0}}) {
-        QTest::keyClick(canvas, step.key);
+    for (const Key &step : {Key{Qt::Key_PageDown, Qt::ControlModifier, 1}, Key{Qt::Key_PageDown, Qt::ControlModifier, 2},
+                            Key{Qt::Key_PageUp, Qt::ControlModifier, 1}, Key{Qt::Key_End, {}, 4},
+                            Key{Qt::Key_PageDown, Qt::ControlModifier, 4}, Key{Qt::Key_Home, {}, 0},
+                            Key{Qt::Key_PageUp, Qt::ControlModifier, 0}}) {
+        QTest::keyClick(canvas, step.key, step.modifiers);
         QCOMPARE(canvas->currentPage(), step.expected);
         QCOMPARE(m_viewer->findChild<QSpinBox *>()->value(), step.expected + 1);
     }
@@ -223,6 +388,48 @@ void ViewerTest::pageNavigation()
     // Scrolling by hand moves the current page along.
     canvas->verticalScrollBar()->setValue(canvas->layout().pageRect(2).top());
     QCOMPARE(canvas->currentPage(), 2);
+}
+
+void ViewerTest::pageDownReadsEveryLine_data()
+{
+    QTest::addColumn<Qt::Key>("forward");
+    QTest::addColumn<Qt::Key>("back");
+    QTest::addColumn<Qt::KeyboardModifiers>("backModifiers");
+    QTest::newRow("Page Down / Page Up") << Qt::Key_PageDown << Qt::Key_PageUp << Qt::KeyboardModifiers();
+    QTest::newRow("Space / Shift+Space") << Qt::Key_Space << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void ViewerTest::pageDownReadsEveryLine()
+{
+    QFETCH(Qt::Key, forward);
+    QFETCH(Qt::Key, back);
+    QFETCH(Qt::KeyboardModifiers, backModifiers);
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    m_viewer->action("fitWidth")->trigger();
+    QScrollBar *bar = canvas->verticalScrollBar();
+    const int view = canvas->viewport()->height();
+    QVERIFY(canvas->layout().pageRect(0).height() > view); // a page is taller than the view at fit width
+    canvas->setFocus();
+
+    // Each step moves less than a screen, so the strip read last stays in sight, and nearly a screen.
+    const auto step = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, int end) {
+        const int before = bar->value();
+        QTest::keyClick(canvas, key, modifiers);
+        const int moved = std::abs(bar->value() - before);
+        return bar->value() == end || (moved < view && moved >= view - PdfCanvas::ScreenOverlap);
+    };
+    int steps = 0;
+    while (bar->value() < bar->maximum() && steps < 100) {
+        QVERIFY2(step(forward, {}, bar->maximum()), qPrintable(QString::number(bar->value())));
+        ++steps;
+    }
+    // The lower part of page 1 was on screen: no step jumped from one page's top to the next.
+    QVERIFY(steps > 5);
+    QCOMPARE(canvas->currentPage(), 4);
+    for (int stepBack = 0; stepBack < steps; ++stepBack)
+        QVERIFY2(step(back, backModifiers, 0), qPrintable(QString::number(bar->value())));
+    QCOMPARE(bar->value(), 0);
 }
 
 void ViewerTest::pageBoxJumps()
@@ -320,6 +527,99 @@ void ViewerTest::fitWidthAndFitPage()
     QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::FitPage);
 }
 
+void ViewerTest::pagesOfDifferentSizesGetTheirOwn()
+{
+    // An A4 page, an A3 landscape chart, then A5; the view learns the later sizes after showing the first page.
+    const QString path = m_dir.filePath("mixed.pdf");
+    {
+        const QList<QSizeF> sizes{{595, 842}, {1191, 842}, {420, 595}};
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(sizes.at(0), QPageSize::Point));
+        QPainter painter(&writer);
+        for (qsizetype page = 0; page < sizes.size(); ++page) {
+            if (page > 0) {
+                writer.setPageSize(QPageSize(sizes.at(page), QPageSize::Point));
+                writer.newPage();
+            }
+            painter.drawText(50, 60, QStringLiteral("Page %1").arg(page + 1));
+        }
+    }
+    QVERIFY(m_viewer->load(path, nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(0.75); // a point is a pixel
+    QTRY_COMPARE(canvas->layout().pageRect(1).size(), QSize(1191, 842));
+    QCOMPARE(canvas->layout().pageRect(0).size(), QSize(595, 842));
+    QCOMPARE(canvas->layout().pageRect(2).size(), QSize(420, 595));
+    QVERIFY(canvas->layout().pageRect(1).top() > canvas->layout().pageRect(0).bottom());
+    QVERIFY(canvas->layout().pageRect(2).top() > canvas->layout().pageRect(1).bottom());
+    QCOMPARE(canvas->currentPage(), 0);
+    waitUntilShown(0);
+
+    // Fit width follows the widest page once it is known.
+    m_viewer->action("fitWidth")->trigger();
+    QVERIFY(qAbs(canvas->layout().pageRect(1).width() - (canvas->viewport()->width() - 2 * PageLayout::Margin)) <= 2);
+}
+
+void ViewerTest::mostVisiblePageRendersFirst()
+{
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    QSignalSpy rendered(canvas, &PdfCanvas::tileRendered);
+    // Before anything is painted: a strip of the first page at the top, the second filling the rest.
+    canvas->setZoom(1.0);
+    canvas->verticalScrollBar()->setValue(canvas->layout().pageRect(1).top() - 60);
+    QCOMPARE(canvas->currentPage(), 1);
+    QTRY_VERIFY(!rendered.isEmpty());
+    QCOMPARE(rendered.first().at(0).toInt(), 1);
+}
+
+void ViewerTest::fitPageShowsOnePageFromItsTop_data()
+{
+    QTest::addColumn<QSize>("viewerSize");
+    QTest::addColumn<QPageSize>("pageSize");
+    QTest::newRow("A4 in a wide pane (height fits)") << QSize(900, 600) << QPageSize(QPageSize::A4);
+    QTest::newRow("A4 in a narrow pane (width fits)") << QSize(420, 900) << QPageSize(QPageSize::A4);
+    QTest::newRow("landscape pages") << QSize(700, 800) << QPageSize(QSizeF(842, 595), QPageSize::Point, QStringLiteral("landscape"));
+}
+
+void ViewerTest::fitPageShowsOnePageFromItsTop()
+{
+    QFETCH(QSize, viewerSize);
+    QFETCH(QPageSize, pageSize);
+    m_viewer->resize(viewerSize);
+    QVERIFY(m_viewer->load(pdf(QStringLiteral("four-%1.pdf").arg(pageSize.key()), numberedPages(4), pageSize), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    m_viewer->action("fitPage")->trigger();
+    const int top = PageLayout::Margin;
+    const auto checkShownWhole = [&](int page) {
+        // The page's top edge is at the margin and its bottom within the view; nothing of the page before shows.
+        QCOMPARE(canvas->currentPage(), page);
+        QCOMPARE(canvas->pageToViewport(page, QPointF(0, 0)).y(), top);
+        QVERIFY(canvas->layout().pageRect(page).height() <= canvas->viewport()->height() - 2 * top);
+        if (page > 0)
+            QVERIFY(canvas->layout().pageRect(page - 1).bottom() < canvas->verticalScrollBar()->value());
+    };
+    checkShownWhole(0);
+    for (int page = 1; page < 4; ++page) {
+        m_viewer->action("nextPage")->trigger();
+        checkShownWhole(page);
+    }
+    m_viewer->action("firstPage")->trigger();
+    checkShownWhole(0);
+    m_viewer->action("lastPage")->trigger();
+    checkShownWhole(3);
+    QSpinBox *box = m_viewer->findChild<QSpinBox *>();
+    box->setValue(3);
+    checkShownWhole(2);
+
+    // Other zooms keep the scroll range to the pages themselves.
+    canvas->setZoom(canvas->zoom());
+    QCOMPARE(canvas->verticalScrollBar()->maximum(),
+             std::max(0, canvas->layout().contentSize().height() - canvas->viewport()->height()));
+}
+
 void ViewerTest::rotation()
 {
     QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
@@ -340,21 +640,6 @@ void ViewerTest::rotation()
     QCOMPARE(canvas->quarterTurns(), 0);
 }
 
-void ViewerTest::dragPans()
-{
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
-    PdfCanvas *canvas = m_viewer->canvas();
-    canvas->setZoom(3.0);
-    canvas->horizontalScrollBar()->setValue(300);
-    canvas->verticalScrollBar()->setValue(300);
-    QWidget *viewport = canvas->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(300, 300));
-    QTest::mouseMove(viewport, QPoint(250, 200));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(250, 200));
-    QCOMPARE(canvas->horizontalScrollBar()->value(), 350);
-    QCOMPARE(canvas->verticalScrollBar()->value(), 400);
-}
-
 void ViewerTest::nightModeInvertsThePage()
 {
     QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
@@ -367,6 +652,67 @@ void ViewerTest::nightModeInvertsThePage()
     QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::black));
     QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
     QVERIFY(canvas->nightMode()); // a preference, not a property of one document
+}
+
+void ViewerTest::partialRepaintsMatchAFullPaint_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<qreal>("zoom"); // 0: fit width
+    QTest::newRow("fit width") << false << 0 << 0.0;
+    QTest::newRow("zoomed in, tiled") << false << 0 << 4.0;
+    QTest::newRow("night") << true << 0 << 0.0;
+    QTest::newRow("rotated") << false << 1 << 0.0;
+    QTest::newRow("narrow pages, centred") << false << 0 << 0.5;
+}
+
+void ViewerTest::partialRepaintsMatchAFullPaint()
+{
+    QFETCH(bool, night);
+    QFETCH(int, turns);
+    QFETCH(qreal, zoom);
+    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    if (zoom > 0)
+        canvas->setZoom(zoom);
+    for (int turn = 0; turn < turns; ++turn)
+        canvas->rotateClockwise();
+    if (night)
+        m_viewer->action("nightMode")->trigger();
+    m_viewer->findBar()->activate();
+    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "Page");
+    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QWidget *viewport = canvas->viewport();
+    const auto settle = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas->isRendering() && canvas->pageShown(canvas->currentPage()), 10000);
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+    };
+    settle();
+
+    // What the window shows after scroll steps (moved pixels plus the strips
+    // painted) and tiles arriving piecemeal equals the view painted afresh.
+    const QPoint corner = viewport->mapTo(m_viewer->window(), QPoint());
+    for (const QPoint wheel : {QPoint(0, -120), QPoint(0, -120), QPoint(0, 360), QPoint(-120, -240), QPoint(0, -120)}) {
+        QWheelEvent event(viewport->rect().center(), viewport->mapToGlobal(viewport->rect().center()), QPoint(), wheel,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+    }
+    settle();
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(m_viewer->window()->winId(), corner.x(), corner.y(), viewport->width(),
+                                          viewport->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 void ViewerTest::findReportsEveryHit()
@@ -440,6 +786,65 @@ void ViewerTest::findBarDrivesTheSearch()
     QTRY_COMPARE(m_viewer->search()->hits().size(), 1);
     QTest::keyClicks(m_viewer->findBar()->lineEdit(), "zzz");
     QTRY_VERIFY(m_viewer->findBar()->findChildren<QLabel *>().first()->text() == QStringLiteral("No results"));
+}
+
+void ViewerTest::findBarWorksAfterReopening_data()
+{
+    QTest::addColumn<bool>("closeWithButton");
+    QTest::addColumn<bool>("reopenWithF3");
+    QTest::newRow("Esc, Ctrl+F") << false << false;
+    QTest::newRow("close button, Ctrl+F") << true << false;
+    QTest::newRow("Esc, F3") << false << true;
+}
+
+void ViewerTest::findBarWorksAfterReopening()
+{
+    QFETCH(bool, closeWithButton);
+    QFETCH(bool, reopenWithF3);
+    QList<QStringList> pages = numberedPages(4);
+    for (QStringList &page : pages)
+        page << QStringLiteral("runway") << QStringLiteral("runway");
+    QVERIFY(m_viewer->load(pdf("four-runways.pdf", pages), nullptr));
+    FindBar *bar = m_viewer->findBar();
+    QLineEdit *edit = bar->lineEdit();
+    QLabel *status = bar->findChildren<QLabel *>().first();
+    m_viewer->canvas()->setFocus();
+    QTest::keyClick(m_viewer->canvas(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(edit, "runway");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->search()->hits().size(), 8);
+
+    if (closeWithButton) {
+        QToolButton *close = bar->findChildren<QToolButton *>().last();
+        QTest::mouseClick(close, Qt::LeftButton);
+    } else {
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+    QVERIFY(!bar->isVisible());
+    QVERIFY(m_viewer->search()->hits().isEmpty());
+    QVERIFY(m_viewer->canvas()->hasFocus());
+
+    QTest::keyClick(m_viewer->canvas(), reopenWithF3 ? Qt::Key_F3 : Qt::Key_F, reopenWithF3 ? Qt::NoModifier : Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(edit->text(), QStringLiteral("runway"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("runway"));
+    // The shown text is searched again at once, without editing it.
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->search()->hits().size(), 8);
+    QVERIFY2(status->text().startsWith(QStringLiteral("1 of 8")), qPrintable(status->text()));
+    QCOMPARE(m_viewer->canvas()->currentHit(), 0);
+    // Enter and F3 step through the hits again.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 1);
+    QTest::keyClick(edit, Qt::Key_F3);
+    QCOMPARE(m_viewer->canvas()->currentHit(), 2);
+    QVERIFY(status->text().startsWith(QStringLiteral("3 of 8")));
+
+    // Ctrl+F on the open bar only selects the text; the search and the current hit stay.
+    QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->canvas()->currentHit(), 2);
 }
 
 void ViewerTest::encryptedDocumentAsksForThePassword()
@@ -567,7 +972,10 @@ void ViewerTest::outlineIsReadAndJumps()
     QVERIFY(!m_viewer->action("outline")->isEnabled());
 
     QVERIFY(m_viewer->load(path, nullptr));
+    // The helper waits for the first page, so as not to slow it down.
+    QVERIFY(!m_viewer->outlinePane()->isReading());
     QVERIFY(ready.wait(10000));
+    QVERIFY(m_viewer->canvas()->pageShown(0));
     QCOMPARE(ready.last().at(0).toBool(), true);
     QVERIFY(m_viewer->outlinePane()->isVisible());
     QAbstractItemModel *model = m_viewer->outlinePane()->model();

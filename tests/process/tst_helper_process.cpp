@@ -42,6 +42,12 @@ void TestHelperProcess::runsToItsEnd_data()
                                       << QByteArray("12345");
     QTest::newRow("silent too long") << "printf a; exec /bin/sleep 10" << HelperLimits{0, 0, 300, 0}
                                      << int(Status::Idle) << -1 << QByteArray("a");
+    QTest::newRow("output closed, then lingering") << "printf b; exec >&-; /bin/sleep 0.3; exit 4"
+                                                   << HelperLimits{0, 0, 2000, 0} << int(Status::Finished) << 4
+                                                   << QByteArray("b");
+    QTest::newRow("output closed, then stalled") << "printf c; exec >&-; exec /bin/sleep 10"
+                                                 << HelperLimits{0, 0, 300, 0} << int(Status::Idle) << -1
+                                                 << QByteArray("c");
     QTest::newRow("processor time") << "while :; do :; done" << HelperLimits{0, 1, 0, 0} << int(Status::Crashed)
                                     << -1 << QByteArray();
     QTest::newRow("output cap") << "exec /usr/bin/yes" << HelperLimits{0, 0, 0, 100'000}

@@ -14,6 +14,8 @@ public:
 
     QStringList loaded;
     bool failNext = false;
+    QString discFolder;
+    QString discRelease;
 
     QWidget *widget() override { return this; }
     bool load(const QString &path, QString *errorMessage) override
@@ -28,6 +30,11 @@ public:
         return true;
     }
     void setPasswordProvider(PasswordProvider) override {}
+    void setDisc(const QString &folder, const QString &release) override
+    {
+        discFolder = folder;
+        discRelease = release;
+    }
 };
 
 class FakeDocumentViewFactory : public skyrell::DocumentViewFactory {

@@ -12,6 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -135,6 +138,7 @@ private slots:
     void search_data();
     void search();
     void searchWithoutKeywordTable();
+    void searchesManyTextsFromStandardInput();
     void demoDiscIsSound();
     void brokenDiscNamesEveryProblem();
     void checkFindsTreeFaults();
@@ -142,6 +146,7 @@ private slots:
     void opensADiscWhosePathHoldsSemicolons();
     void buildWritesWhatTheDescriptionSays();
     void buildRefusesNonEmptyFolder();
+    void generatedDocumentsHaveLinksAndOutline();
     void descriptionErrors_data();
     void descriptionErrors();
     void fullText_data();
@@ -265,6 +270,38 @@ void TestDiscTool::search()
     QCOMPARE(placements(json), expected);
     if (expected.isEmpty())
         QCOMPARE(run.out, QByteArray("[]\n"));
+}
+
+// One set opened, one answer per line, each what a search of its own gives.
+void TestDiscTool::searchesManyTextsFromStandardInput()
+{
+    REQUIRE_SHARED();
+    const QString disc = testsupport::sharedDir() + "/fixtures";
+    for (const QStringList &options : {QStringList{}, QStringList{"--substring"}}) {
+        const QStringList texts{"Precision", "recision", "essa_iac", QStringLiteral("örebro"), "", "a \"quoted\" text"};
+        QProcess process;
+        process.start(testsupport::binDir() + QStringLiteral("/skyrell-disc"),
+                      QStringList{"search", disc, "sample", "--stdin"} + options);
+        QVERIFY(process.waitForStarted());
+        // Windows line ends are taken as plain ones.
+        process.write((texts.join("\r\n") + "\n").toUtf8());
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.exitCode(), 0);
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), texts.size() + 1);
+        QVERIFY(lines.last().isEmpty());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const Run single = runTool(QStringList{"search", disc, "sample", texts[i]} + options);
+            QCOMPARE(single.exitCode, 0);
+            QJsonParseError error;
+            const QJsonArray answer = QJsonDocument::fromJson(lines[i], &error).array();
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QCOMPARE(answer, QJsonDocument::fromJson(single.out).array());
+        }
+    }
+    const Run text = runTool({"search", disc, "sample", "--stdin", "--format", "text"});
+    QCOMPARE(text.exitCode, 2);
 }
 
 void TestDiscTool::searchWithoutKeywordTable()
@@ -518,6 +555,77 @@ void TestDiscTool::buildRefusesNonEmptyFolder()
     QVERIFY(QFileInfo::exists(dir.filePath("out/keep.txt")));
 }
 
+void TestDiscTool::generatedDocumentsHaveLinksAndOutline()
+{
+    QTemporaryDir dir;
+    const QByteArray description = R"json({
+      "sets": {"aip": {"rows": [
+        {"title": "Notes", "pdf": "notes.pdf", "pages": 3, "orientation": "mixed",
+         "seeAlso": [{"text": "Radio aids", "file": "../../aic/pdf/aids.pdf"}, {"text": "On the web", "url": "https://ais.example.org/a(1)"}]},
+        {"title": "Single", "pdf": "single.pdf"}
+      ]}, "aic": {"rows": [{"title": "Aids", "pdf": "aids.pdf"}]}}
+    })json";
+    QFile file(dir.filePath("disc.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(description);
+    file.close();
+    const Run build = runTool({"build", dir.filePath("disc.json"), dir.filePath("out")});
+    QVERIFY2(build.exitCode == 0, build.err);
+
+    // The outline: the title, then the later pages.
+    QPdfDocument document;
+    QCOMPARE(document.load(dir.filePath("out/aip/pdf/notes.pdf")), QPdfDocument::Error::None);
+    QCOMPARE(document.pageCount(), 3);
+    QPdfBookmarkModel outline;
+    outline.setDocument(&document);
+    QCOMPARE(outline.rowCount(), 1);
+    const QModelIndex top = outline.index(0, 0);
+    QCOMPARE(top.data(int(QPdfBookmarkModel::Role::Title)).toString(), QStringLiteral("Notes"));
+    QCOMPARE(outline.rowCount(top), 2);
+    QCOMPARE(outline.index(1, 0, top).data(int(QPdfBookmarkModel::Role::Title)).toString(), QStringLiteral("Page 3"));
+    QCOMPARE(outline.index(1, 0, top).data(int(QPdfBookmarkModel::Role::Page)).toInt(), 2);
+    // A one-page document needs neither.
+    QPdfDocument single;
+    QCOMPARE(single.load(dir.filePath("out/aip/pdf/single.pdf")), QPdfDocument::Error::None);
+    QPdfBookmarkModel none;
+    none.setDocument(&single);
+    QCOMPARE(none.rowCount(), 0);
+
+    // The links, as the viewer's link reader sees them, lie over their words.
+    const QString reader = QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdflinks");
+    if (!QFileInfo(reader).isExecutable())
+        QSKIP("the link reader is not built (poppler-qt6 missing)");
+    QProcess process;
+    process.start(reader, {dir.filePath("out/aip/pdf/notes.pdf")});
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 0);
+    QStringList kinds;
+    const QString pageText = document.getAllText(0).text();
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 10)
+            continue;
+        QCOMPARE(fields[0], QByteArray("0"));
+        kinds << QString::fromUtf8(fields[5] + ' ' + fields[6] + ' ' + fields[9]);
+        const QSizeF size = document.pagePointSize(0);
+        const QRectF area(fields[1].toDouble() * size.width(), fields[2].toDouble() * size.height(),
+                          fields[3].toDouble() * size.width(), fields[4].toDouble() * size.height());
+        const QString word = fields[5] == "page" ? QString::number(fields[6].toInt() + 1)
+                             : fields[5] == "file" ? QStringLiteral("Radio aids")
+                                                   : QStringLiteral("On the web");
+        const qsizetype at = pageText.indexOf(QStringLiteral(" ") + word, pageText.indexOf(QStringLiteral("Pages:"))) + 1;
+        QVERIFY(at > 0);
+        const QRectF drawn = document.getSelectionAtIndex(0, int(at), int(word.size())).boundingRectangle();
+        QVERIFY2(area.adjusted(-1, -1, 1, 1).contains(drawn),
+                 qPrintable(QStringLiteral("%1: link %2,%3 %4x%5, drawn %6,%7 %8x%9").arg(word).arg(area.x()).arg(area.y())
+                                .arg(area.width()).arg(area.height()).arg(drawn.x()).arg(drawn.y()).arg(drawn.width())
+                                .arg(drawn.height())));
+    }
+    QCOMPARE(kinds, (QStringList{"page 1 ", "page 2 ", "file 0 ../../aic/pdf/aids.pdf",
+                                 "web -1 https://ais.example.org/a(1)"}));
+}
+
 void TestDiscTool::descriptionErrors_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -544,6 +652,9 @@ void TestDiscTool::descriptionErrors_data()
         << "described twice";
     QTest::newRow("recipe without file") << QByteArray(R"({"sets": {"aip": {"rows": [{"kind": "chart"}]}}})")
                                          << "needs \"pdf\"";
+    QTest::newRow("see also without a target")
+        << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "a.pdf", "seeAlso": [{"text": "x"}]}]}}})")
+        << "\"seeAlso\" must be a list";
     QTest::newRow("bad kind") << QByteArray(R"({"sets": {"aip": {"rows": [{"pdf": "a.pdf", "kind": "map"}]}}})")
                               << "\"kind\" must be text, chart or list";
     QTest::newRow("bad date") << QByteArray(R"({"sets": {"aip": {"rows": [{"valid": "19 FEB 2026"}]}}})")

@@ -135,10 +135,10 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
         return;
     }
     const std::vector<CatalogueRow> &rows = catalogue.table().rows();
-    const RawTable *keywords = catalogue.connection().table(QStringLiteral("Keyword"));
+    const SessionTable *keywords = catalogue.connection().table(QStringLiteral("Keyword"));
     add(Kind::Note, QStringLiteral("present: %1 rows, %2 keywords")
                         .arg(rows.size())
-                        .arg(keywords ? qsizetype(keywords->rows.size()) : 0));
+                        .arg(keywords ? keywords->rowCount() : 0));
 
     CatalogueQuery query(&catalogue.connection());
     try {

@@ -15,7 +15,9 @@
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTree.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -44,6 +46,8 @@ struct Arguments {
     bool substring = false;
     bool force = false;
     bool json = true;
+    bool stdinTexts = false;
+    bool formatGiven = false;
 };
 
 Arguments parse(const QStringList &arguments, const QStringList &allowed)
@@ -77,12 +81,15 @@ Arguments parse(const QStringList &arguments, const QStringList &allowed)
             if (value != QLatin1String("json") && value != QLatin1String("text"))
                 throw UsageFailure{QStringLiteral("--format must be json or text, not \"%1\"").arg(value)};
             parsed.json = value == QLatin1String("json");
+            parsed.formatGiven = true;
         } else if (eq > 0) {
             throw UsageFailure{QStringLiteral("%1 takes no value").arg(option)};
         } else if (option == QLatin1String("--substring")) {
             parsed.substring = true;
         } else if (option == QLatin1String("--force")) {
             parsed.force = true;
+        } else if (option == QLatin1String("--stdin")) {
+            parsed.stdinTexts = true;
         }
     }
     return parsed;
@@ -137,21 +144,61 @@ int tree(const Arguments &a, QIODevice &out)
     return Sound;
 }
 
-int search(const Arguments &a, QIODevice &out)
+// The pretty JSON on one line: its line breaks and indents lie outside the
+// strings, which carry their own line breaks escaped.
+QByteArray oneLine(const QByteArray &json)
 {
-    expectCount(a, 3, QStringLiteral("search"));
+    QByteArray out;
+    out.reserve(json.size());
+    for (const QByteArray &line : json.split('\n')) {
+        qsizetype i = 0;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        out.append(line.constData() + i, line.size() - i);
+    }
+    return out;
+}
+
+int search(const Arguments &a, QIODevice &in, QIODevice &out)
+{
+    expectCount(a, a.stdinTexts ? 2 : 3, QStringLiteral("search"));
+    if (a.stdinTexts && a.formatGiven && !a.json)
+        throw UsageFailure{QStringLiteral("search --stdin writes JSON only")};
     const QString disc = DiscPaths::asFolder(a.positional[0]);
     const QString &set = a.positional[1];
     SetCatalogue catalogue(disc, set);
     openSet(catalogue, disc, set);
     CatalogueQuery query(&catalogue.connection());
-    query.setSearch(a.substring ? SearchMode::Substring : SearchMode::WholeWords, a.positional[2]);
-    try {
-        query.open();
-    } catch (const CatalogueError &e) {
-        throw CommandFailure{QStringLiteral("%1: the catalogue cannot be searched (%2)").arg(set, e.message())};
+    const SearchMode mode = a.substring ? SearchMode::Substring : SearchMode::WholeWords;
+    const auto runSearch = [&](const QString &text) {
+        query.close();
+        query.setSearch(mode, text);
+        try {
+            query.open();
+        } catch (const CatalogueError &e) {
+            throw CommandFailure{QStringLiteral("%1: the catalogue cannot be searched (%2)").arg(set, e.message())};
+        }
+        return CatalogueTree::build(query.rows());
+    };
+    if (!a.stdinTexts) {
+        out.write(treeOutput(runSearch(a.positional[2]), a.json, false));
+        return Sound;
     }
-    out.write(treeOutput(CatalogueTree::build(query.rows()), a.json, false));
+    // One text per line, the set opened once; each answer is flushed so a
+    // caller can write the next text after reading an answer.
+    while (true) {
+        // Blocks until a whole line (or the end) arrives; an empty read is the end.
+        QByteArray line = in.readLine();
+        if (line.isEmpty())
+            break;
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        out.write(oneLine(treeOutput(runSearch(QString::fromUtf8(line)), true, false)) + '\n');
+        if (auto *file = qobject_cast<QFileDevice *>(&out))
+            file->flush();
+    }
     return Sound;
 }
 
@@ -253,6 +300,7 @@ QString usage()
                           "  skyrell-disc check DISC\n"
                           "  skyrell-disc tree DISC SET [--format json|text]\n"
                           "  skyrell-disc search DISC SET TEXT [--substring] [--format json|text]\n"
+                          "  skyrell-disc search DISC SET --stdin [--substring]\n"
                           "  skyrell-disc fulltext DISC SET TEXT [--format json|text]\n"
                           "  skyrell-disc index DISC [SET]\n"
                           "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n");
@@ -264,6 +312,13 @@ bool needsGui(const QStringList &arguments)
 }
 
 int run(const QStringList &arguments, QIODevice &out, QIODevice &err)
+{
+    QBuffer none;
+    none.open(QIODevice::ReadOnly);
+    return run(arguments, none, out, err);
+}
+
+int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     try {
         if (arguments.isEmpty())
@@ -279,7 +334,8 @@ int run(const QStringList &arguments, QIODevice &out, QIODevice &err)
         if (command == QLatin1String("tree"))
             return tree(parse(rest, {QStringLiteral("--format")}), out);
         if (command == QLatin1String("search"))
-            return search(parse(rest, {QStringLiteral("--format"), QStringLiteral("--substring")}), out);
+            return search(parse(rest, {QStringLiteral("--format"), QStringLiteral("--substring"), QStringLiteral("--stdin")}),
+                          in, out);
         if (command == QLatin1String("fulltext"))
             return fullText(parse(rest, {QStringLiteral("--format")}), out);
         if (command == QLatin1String("index"))

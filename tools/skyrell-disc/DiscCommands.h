@@ -16,5 +16,7 @@ bool needsGui(const QStringList &arguments);
 // Runs one subcommand; `arguments` exclude the program name. Results go to
 // `out`, error lines to `err`.
 int run(const QStringList &arguments, QIODevice &out, QIODevice &err);
+// The same, with `in` for commands that read their standard input (search --stdin).
+int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &err);
 
 } // namespace skyrell::DiscCommands

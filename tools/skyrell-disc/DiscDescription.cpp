@@ -166,7 +166,7 @@ private:
     {
         return {QStringLiteral("docTitle"), QStringLiteral("kind"), QStringLiteral("chart"),
                 QStringLiteral("pages"), QStringLiteral("orientation"), QStringLiteral("paragraphs"),
-                QStringLiteral("copy")};
+                QStringLiteral("seeAlso"), QStringLiteral("copy")};
     }
 
     static bool hasRecipe(const QJsonObject &object)
@@ -221,6 +221,22 @@ private:
                 if (!p.isString())
                     fail(where, QStringLiteral("\"paragraphs\" must be a list of texts"));
                 recipe.paragraphs.append(p.toString());
+            }
+        }
+        const QJsonValue seeAlso = object.value(QStringLiteral("seeAlso"));
+        if (!seeAlso.isUndefined()) {
+            const QString message = QStringLiteral("\"seeAlso\" must be a list of {\"text\", \"file\" or \"url\"}");
+            if (!seeAlso.isArray())
+                fail(where, message);
+            for (const QJsonValue &entry : seeAlso.toArray()) {
+                const QJsonObject link = entry.toObject();
+                allowKeys(link, {QStringLiteral("text"), QStringLiteral("file"), QStringLiteral("url")}, where);
+                PdfRecipe::SeeAlso item{link.value(QStringLiteral("text")).toString(),
+                                        link.value(QStringLiteral("file")).toString(),
+                                        link.value(QStringLiteral("url")).toString()};
+                if (!entry.isObject() || item.text.isEmpty() || item.file.isEmpty() == item.url.isEmpty())
+                    fail(where, message);
+                recipe.seeAlso.append(item);
             }
         }
         return source;

@@ -22,6 +22,14 @@ struct PdfRecipe {
     int pages = 1;
     Orientation orientation = Orientation::Portrait; // Mixed: every second page landscape
     QStringList paragraphs;      // given text; generated when empty
+    // Links drawn on the first page: to another document (a path relative to
+    // this one's folder) or to a web address.
+    struct SeeAlso {
+        QString text;
+        QString file;
+        QString url;
+    };
+    QList<SeeAlso> seeAlso;
 };
 
 // One PDF file of a disc: copied from a file beside the description, or generated.

@@ -1,6 +1,7 @@
 #include "PdfGenerator.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -294,7 +295,51 @@ void drawList(QPainter &p, const QRectF &area, const PdfRecipe &recipe, QRandomG
 
 } // namespace
 
-void PdfGenerator::drawPage(QPainter &p, const QRectF &page, const PdfRecipe &recipe, int pageNumber) const
+// A line of links under the title: the document's other pages, then the
+// recipe's "see also" entries. Returns the height used.
+double drawLinks(QPainter &p, const QRectF &area, const PdfRecipe &recipe, QList<AddedLink> &links)
+{
+    QFont linkFont = font(8.5);
+    linkFont.setUnderline(true);
+    const QFontMetricsF metrics(linkFont);
+    const double lineHeight = metrics.height() + 4;
+    double y = area.top();
+    const auto label = [&](const QString &text, double x) {
+        p.setFont(font(8.5, true));
+        p.setPen(Ink);
+        p.drawText(QPointF(x, y + metrics.ascent()), text);
+        return x + QFontMetricsF(font(8.5, true)).horizontalAdvance(text) + 6;
+    };
+    const auto link = [&](const QString &text, double x, AddedLink added) {
+        p.setFont(linkFont);
+        p.setPen(Accent);
+        p.drawText(QPointF(x, y + metrics.ascent()), text);
+        added.rect = QRectF(x - 1, y, metrics.horizontalAdvance(text) + 2, metrics.height());
+        links.append(added);
+        return x + metrics.horizontalAdvance(text) + 10;
+    };
+    if (recipe.pages > 1) {
+        double x = label(QStringLiteral("Pages:"), area.left());
+        for (int page = 2; page <= std::min(recipe.pages, 30); ++page) {
+            AddedLink added;
+            added.targetPage = page - 1;
+            x = link(QString::number(page), x, added);
+        }
+        y += lineHeight;
+    }
+    for (const PdfRecipe::SeeAlso &entry : recipe.seeAlso) {
+        const double x = label(QStringLiteral("See also:"), area.left());
+        AddedLink added;
+        added.file = entry.file;
+        added.url = entry.url;
+        link(entry.text, x, added);
+        y += lineHeight;
+    }
+    return y > area.top() ? y - area.top() + 6 : 0;
+}
+
+void PdfGenerator::drawPage(QPainter &p, const QRectF &page, const PdfRecipe &recipe, int pageNumber,
+                            QList<AddedLink> &links) const
 {
     // Each page draws from its own seed, so pages do not depend on each other.
     QRandomGenerator random(quint32(qHash(recipe.title) ^ (quint32(pageNumber) * 2654435761u)));
@@ -305,6 +350,7 @@ void PdfGenerator::drawPage(QPainter &p, const QRectF &page, const PdfRecipe &re
         const QRectF heading = p.boundingRect(body, Qt::TextWordWrap, recipe.title);
         p.drawText(QRectF(body.left(), body.top(), body.width(), heading.height()), Qt::TextWordWrap, recipe.title);
         body.setTop(body.top() + heading.height() + 12);
+        body.setTop(body.top() + drawLinks(p, body, recipe, links));
     }
     switch (recipe.kind) {
     case PdfRecipe::Kind::Chart:
@@ -355,6 +401,9 @@ bool PdfGenerator::write(const PdfRecipe &recipe, const QString &path, QString *
         }
         return page % 2 == 0 ? QPageLayout::Landscape : QPageLayout::Portrait;
     };
+    QList<AddedLink> links;
+    QList<AddedOutlineEntry> outline;
+    QList<QSizeF> pageSizes;
     {
         QPdfWriter writer(&file);
         writer.setResolution(Dpi);
@@ -376,11 +425,47 @@ bool PdfGenerator::write(const PdfRecipe &recipe, const QString &path, QString *
             const QRect paint = writer.pageLayout().paintRectPixels(Dpi);
             painter.setViewport(0, 0, paint.width(), paint.height());
             painter.setWindow(0, 0, paint.width(), paint.height());
-            drawPage(painter, QRectF(0, 0, paint.width(), paint.height()), recipe, page);
+            QList<AddedLink> pageLinks;
+            drawPage(painter, QRectF(0, 0, paint.width(), paint.height()), recipe, page, pageLinks);
+            // From the painter's pixels inside the margins to points of the whole page.
+            constexpr qreal toPoints = 72.0 / Dpi;
+            for (AddedLink &link : pageLinks) {
+                link.page = page - 1;
+                link.rect = QRectF((link.rect.x() + paint.x()) * toPoints, (link.rect.y() + paint.y()) * toPoints,
+                                   link.rect.width() * toPoints, link.rect.height() * toPoints);
+                links.append(link);
+            }
+            pageSizes.append(writer.pageLayout().fullRect(QPageLayout::Point).size());
         }
         painter.end();
     }
+    if (recipe.pages > 1) {
+        outline.append({recipe.title, 0, 0});
+        for (int page = 2; page <= recipe.pages; ++page)
+            outline.append({QStringLiteral("Page %1").arg(page), page - 1, 1});
+    }
     if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    if (links.isEmpty() && outline.isEmpty())
+        return true;
+    // QPdfWriter writes neither links nor an outline: they are added to the finished file.
+    if (!file.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QByteArray pdf = file.readAll();
+    QString why;
+    if (!appendLinksAndOutline(pdf, pageSizes, links, outline, &why)) {
+        if (error)
+            *error = QStringLiteral("cannot add links to %1: %2").arg(path, why);
+        return false;
+    }
+    if (!file.seek(0) || file.write(pdf) != pdf.size()) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;

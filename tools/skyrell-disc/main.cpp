@@ -34,9 +34,11 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
+    QFile in;
     QFile out;
     QFile err;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
+    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly)
+        || !err.open(stderr, QIODevice::WriteOnly))
         return skyrell::DiscCommands::Failed;
-    return skyrell::DiscCommands::run(arguments, out, err);
+    return skyrell::DiscCommands::run(arguments, in, out, err);
 }

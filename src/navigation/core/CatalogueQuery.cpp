@@ -4,6 +4,8 @@
 #include "CatalogueError.h"
 #include "CatalogueSchema.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
 
 namespace skyrell {
@@ -14,6 +16,8 @@ CatalogueQuery::CatalogueQuery(CatalogueConnection *connection, QObject *parent)
     connect(m_connection, &CatalogueConnection::closing, this, [this] {
         close();
         m_index.reset();
+        // A build still running ends on its own; its result is dropped.
+        m_building = {};
     });
 }
 
@@ -22,7 +26,7 @@ void CatalogueQuery::close()
     if (!m_active)
         return;
     m_active = false;
-    m_rows.clear();
+    m_rows.reset();
     m_current = -1;
     emit closed();
 }
@@ -35,22 +39,33 @@ void CatalogueQuery::setSearch(SearchMode mode, const QString &text)
     m_text = text;
 }
 
+std::shared_ptr<const SearchIndex> CatalogueQuery::buildIndex() const
+{
+    if (!m_connection->connected())
+        throw CatalogueError(QStringLiteral("Connection is not open"));
+    const SessionTable *documents = m_connection->table(QStringLiteral("Document"));
+    if (!documents)
+        throw CatalogueError(QStringLiteral("The table 'Document' does not exist"));
+    const SessionTable *keywords = m_connection->table(QStringLiteral("Keyword"));
+    if (!keywords)
+        throw CatalogueError(QStringLiteral("The table 'Keyword' does not exist"));
+    const auto session = m_connection->session();
+    auto documentRows =
+        CatalogueSchema::documentView(session, *documents, CatalogueSchema::DocumentColumns::Declared);
+    auto keywordRows = CatalogueSchema::keywordView(session, *keywords);
+    return std::make_shared<const SearchIndex>(std::move(documentRows), std::move(keywordRows));
+}
+
 const SearchIndex &CatalogueQuery::index()
 {
-    if (!m_index) {
-        if (!m_connection->connected())
-            throw CatalogueError(QStringLiteral("Connection is not open"));
-        const RawTable *documents = m_connection->table(QStringLiteral("Document"));
-        if (!documents)
-            throw CatalogueError(QStringLiteral("The table 'Document' does not exist"));
-        const RawTable *keywords = m_connection->table(QStringLiteral("Keyword"));
-        if (!keywords)
-            throw CatalogueError(QStringLiteral("The table 'Keyword' does not exist"));
-        const auto documentRows =
-            CatalogueSchema::documentRows(*documents, CatalogueSchema::DocumentColumns::Declared);
-        const auto keywordRows = CatalogueSchema::keywordRows(*keywords);
-        m_index.emplace(documentRows, keywordRows);
+    if (!m_index && m_building.isValid()) {
+        // Null when the catalogue cannot be searched: built again below to
+        // raise its error here.
+        m_index = m_building.result();
+        m_building = {};
     }
+    if (!m_index)
+        m_index = buildIndex();
     return *m_index;
 }
 
@@ -63,28 +78,73 @@ void CatalogueQuery::prepare()
     }
 }
 
+void CatalogueQuery::prepareInBackground()
+{
+    if (m_index || m_building.isValid() || !m_connection->connected())
+        return;
+    // The views are checked here, where the connection lives; only the
+    // folding and grouping go to the worker. The views keep the rows alive
+    // even if the set is closed before the worker ends.
+    const SessionTable *documents = m_connection->table(QStringLiteral("Document"));
+    const SessionTable *keywords = m_connection->table(QStringLiteral("Keyword"));
+    if (!documents || !keywords)
+        return;
+    std::shared_ptr<const SessionDocumentRows> documentRows;
+    std::shared_ptr<const SessionKeywordRows> keywordRows;
+    try {
+        const auto session = m_connection->session();
+        documentRows = CatalogueSchema::documentView(session, *documents, CatalogueSchema::DocumentColumns::Declared);
+        keywordRows = CatalogueSchema::keywordView(session, *keywords);
+    } catch (const CatalogueError &) {
+        return; // reported when a search opens the query
+    }
+    m_building = QtConcurrent::run([documentRows, keywordRows]() -> std::shared_ptr<const SearchIndex> {
+        return std::make_shared<const SearchIndex>(documentRows, keywordRows);
+    });
+}
+
+bool CatalogueQuery::ready() const
+{
+    return m_index || !m_building.isValid() || m_building.isFinished();
+}
+
 void CatalogueQuery::open()
 {
     if (m_active)
         return;
-    m_rows = index().search(m_text, m_mode);
-    m_current = m_rows.empty() ? -1 : 0;
+    m_rows = index().searchRows(m_text, m_mode);
+    m_current = m_rows->rowCount() == 0 ? -1 : 0;
     m_active = true;
     emit opened();
 }
 
 qint32 CatalogueQuery::currentId() const
 {
-    return m_current >= 0 ? m_rows[size_t(m_current)].id : 0;
+    return m_current >= 0 ? m_rows->id(m_current) : 0;
+}
+
+std::vector<CatalogueRow> CatalogueQuery::rows() const
+{
+    std::vector<CatalogueRow> rows;
+    for (int i = 0; i < recordCount(); ++i)
+        rows.push_back(m_rows->row(i));
+    return rows;
 }
 
 void CatalogueQuery::setCurrentId(qint32 id)
 {
     // The result comes in ascending ID.
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
-                                     [](const CatalogueRow &row, qint32 key) { return row.id < key; });
-    if (it != m_rows.end() && it->id == id)
-        m_current = int(it - m_rows.begin());
+    int low = 0;
+    int high = recordCount();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (m_rows->id(mid) < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < recordCount() && m_rows->id(low) == id)
+        m_current = low;
 }
 
 } // namespace skyrell

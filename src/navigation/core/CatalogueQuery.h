@@ -3,8 +3,9 @@
 #include "catalogue/CatalogueRow.h"
 #include "navigation/core/SearchIndex.h"
 
+#include <QFuture>
 #include <QObject>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace skyrell {
@@ -30,9 +31,17 @@ public:
     // Prepares the search over the connection's rows ahead of the first open;
     // a catalogue that cannot be searched is left for open() to report.
     void prepare();
+    // The same in a worker thread; open() waits for it when it comes first,
+    // so a search never sees a half-built index.
+    void prepareInBackground();
+    // Whether open() can search without waiting for the index.
+    bool ready() const;
 
-    const std::vector<CatalogueRow> &rows() const { return m_rows; }
-    int recordCount() const { return int(m_rows.size()); }
+    // The result as a view over the set's rows; nullptr while closed.
+    const std::shared_ptr<const SearchResultRows> &rowView() const { return m_rows; }
+    // The result built whole, for tools and tests.
+    std::vector<CatalogueRow> rows() const;
+    int recordCount() const { return m_rows ? m_rows->rowCount() : 0; }
     // ID of the current row; 0 when there is none (closed or empty).
     qint32 currentId() const;
     void setCurrentId(qint32 id);
@@ -43,12 +52,14 @@ signals:
 
 private:
     const SearchIndex &index();
+    std::shared_ptr<const SearchIndex> buildIndex() const;
 
     CatalogueConnection *m_connection;
-    std::optional<SearchIndex> m_index;
+    std::shared_ptr<const SearchIndex> m_index;
+    QFuture<std::shared_ptr<const SearchIndex>> m_building;
     SearchMode m_mode = SearchMode::WholeWords;
     QString m_text;
-    std::vector<CatalogueRow> m_rows;
+    std::shared_ptr<const SearchResultRows> m_rows;
     int m_current = -1;
     bool m_active = false;
 };

@@ -1,6 +1,7 @@
 #include "navigation/core/CatalogueTree.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace skyrell {
@@ -37,31 +38,43 @@ private:
 
 CatalogueTree CatalogueTree::build(std::span<const CatalogueRow> rows)
 {
-    // (ID, row) pairs sort without touching the rows themselves.
-    std::vector<std::pair<qint32, int>> byId(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        byId[i] = {rows[i].id, int(i)};
-    std::sort(byId.begin(), byId.end());
+    return build(std::make_shared<const OwnedDocumentRows>(std::vector<CatalogueRow>(rows.begin(), rows.end())));
+}
+
+CatalogueTree CatalogueTree::build(std::shared_ptr<const DocumentRowSource> rows)
+{
+    const int count = rows->rowCount();
+    // (ID, row) pairs sort without touching the rows themselves; a source
+    // already in ID order needs no sort at all.
+    std::vector<std::pair<qint32, int>> byId(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        byId[size_t(i)] = {rows->id(i), i};
+    if (!std::is_sorted(byId.begin(), byId.end()))
+        std::sort(byId.begin(), byId.end());
 
     CatalogueTree tree;
-    tree.m_nodes.reserve(rows.size());
-    tree.m_nodeById.reserve(qsizetype(rows.size()));
-    SubtreeSets subtrees(rows.size());
+    tree.m_rows = std::move(rows);
+    const DocumentRowSource &source = *tree.m_rows;
+    tree.m_nodes.reserve(size_t(count));
+    SubtreeSets subtrees(static_cast<size_t>(count));
 
-    auto nodeForParentValue = [&tree](const std::optional<qint32> &parent) {
-        return parent ? tree.nodeForId(*parent) : NoNode;
+    // Node n holds the n-th row in ID order, so the node of an ID is found
+    // among the nodes made so far; the first of equal IDs keeps the key.
+    const auto nodeForParentValue = [&](const std::optional<qint32> &parent, int made) {
+        if (!parent)
+            return int(NoNode);
+        const auto end = byId.begin() + made;
+        const auto it = std::lower_bound(byId.begin(), end, std::pair<qint32, int>(*parent, INT_MIN));
+        return it != end && it->first == *parent ? int(it - byId.begin()) : int(NoNode);
     };
 
     // First pass, in ID order: a parent created earlier takes the row as its
     // last child. The lookup comes before the row's own node exists, so a
     // row naming itself stays at the top level.
-    for (const auto &[id, rowIndex] : byId) {
-        const CatalogueRow &row = rows[size_t(rowIndex)];
-        const int node = tree.size();
-        const int parent = nodeForParentValue(row.parent);
-        tree.m_nodes.push_back(Node{row, parent, 0, 0, {}});
-        if (!tree.m_nodeById.contains(id)) // the first of equal IDs keeps the key
-            tree.m_nodeById.insert(id, node);
+    for (int node = 0; node < count; ++node) {
+        const int rowIndex = byId[size_t(node)].second;
+        const int parent = nodeForParentValue(source.parent(rowIndex), node);
+        tree.m_nodes.push_back(Node{rowIndex, parent, 0, 0, {}});
         if (parent == NoNode) {
             tree.m_topLevel.push_back(node);
         } else {
@@ -76,7 +89,7 @@ CatalogueTree CatalogueTree::build(std::span<const CatalogueRow> rows)
     std::vector<int> remaining;
     for (auto it = tree.m_topLevel.rbegin(); it != tree.m_topLevel.rend(); ++it) {
         const int node = *it;
-        const int parent = nodeForParentValue(tree.m_nodes[size_t(node)].row.parent);
+        const int parent = nodeForParentValue(source.parent(tree.m_nodes[size_t(node)].row), count);
         if (parent != NoNode && subtrees.topLevelOf(parent) != node) {
             tree.m_nodes[size_t(node)].parent = parent;
             tree.m_nodes[size_t(parent)].children.push_back(node);
@@ -92,12 +105,24 @@ CatalogueTree CatalogueTree::build(std::span<const CatalogueRow> rows)
     return tree;
 }
 
-const QString &CatalogueTree::text(int node, Column column) const
+int CatalogueTree::nodeForId(qint32 id) const
 {
-    static const QString empty;
-    const CatalogueRow &r = row(node);
-    const std::optional<QString> &value = column == Column::Title ? r.title : r.shortTitle;
-    return value ? *value : empty;
+    int low = 0;
+    int high = size();
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (this->id(mid) < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low < size() && this->id(low) == id ? low : NoNode;
+}
+
+QStringView CatalogueTree::text(int node, Column column) const
+{
+    const int r = m_nodes[size_t(node)].row;
+    return column == Column::Title ? m_rows->title(r) : m_rows->shortTitle(r);
 }
 
 void CatalogueTree::sort(Column column, Qt::SortOrder order)
@@ -118,7 +143,7 @@ void CatalogueTree::sortLevel(std::vector<int> &level, Column column, Qt::SortOr
         const int byText = text(a, column).compare(text(b, column), Qt::CaseSensitive);
         if (byText != 0)
             return order == Qt::AscendingOrder ? byText < 0 : byText > 0;
-        return row(a).id < row(b).id;
+        return id(a) < id(b);
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueRows.h"
 
-#include <QHash>
+#include <QStringView>
 #include <QtGlobal>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,7 +24,9 @@ public:
 
     // Builds the tree from rows in any order: rows are taken in ascending ID,
     // a row goes below the node its Parent names, and every level is sorted
-    // by Title ascending.
+    // by Title ascending. The tree keeps row numbers and the source alive,
+    // never copies of the rows; rows given as a list are kept in a source.
+    static CatalogueTree build(std::shared_ptr<const DocumentRowSource> rows);
     static CatalogueTree build(std::span<const CatalogueRow> rows);
 
     // Sorts every level by the column's text (UTF-16 code units, Null as
@@ -32,7 +36,11 @@ public:
     int size() const { return int(m_nodes.size()); }
     bool isEmpty() const { return m_nodes.empty(); }
 
-    const CatalogueRow &row(int node) const { return m_nodes[size_t(node)].row; }
+    // The node's row, built whole; id() and text() read it in place.
+    CatalogueRow row(int node) const { return m_rows->row(m_nodes[size_t(node)].row); }
+    qint32 id(int node) const { return m_rows->id(m_nodes[size_t(node)].row); }
+    // The node's row number in its source.
+    int sourceRow(int node) const { return m_nodes[size_t(node)].row; }
     // NoNode for a top-level node.
     int parent(int node) const { return m_nodes[size_t(node)].parent; }
     // Position of the node among its siblings (or among the top-level nodes).
@@ -45,7 +53,7 @@ public:
     bool hasChildren(int node) const { return !children(node).empty(); }
 
     // The node of the row with this ID, or NoNode.
-    int nodeForId(qint32 id) const { return m_nodeById.value(id, NoNode); }
+    int nodeForId(qint32 id) const;
 
     // All nodes in pre-order (parent before its children, siblings in order),
     // collapsed or not; and a node's place in that order.
@@ -53,11 +61,11 @@ public:
     int preOrderPosition(int node) const { return m_nodes[size_t(node)].preOrderPosition; }
 
     // The node's text in a column; a Null value reads as the empty text.
-    const QString &text(int node, Column column) const;
+    QStringView text(int node, Column column) const;
 
 private:
     struct Node {
-        CatalogueRow row;
+        int row = 0;
         int parent = NoNode;
         int position = 0;
         int preOrderPosition = 0;
@@ -70,7 +78,8 @@ private:
     std::vector<Node> m_nodes;
     std::vector<int> m_topLevel;
     std::vector<int> m_preOrder;
-    QHash<qint32, int> m_nodeById;
+    // Nodes are made in ascending ID, so the node of an ID is found by bisection.
+    std::shared_ptr<const DocumentRowSource> m_rows;
 };
 
 } // namespace skyrell

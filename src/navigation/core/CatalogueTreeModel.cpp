@@ -15,8 +15,18 @@ CatalogueTreeModel::CatalogueTreeModel(QObject *parent) : QAbstractItemModel(par
 
 void CatalogueTreeModel::setRows(std::span<const CatalogueRow> rows)
 {
+    setRows(std::make_shared<const OwnedDocumentRows>(std::vector<CatalogueRow>(rows.begin(), rows.end())));
+}
+
+void CatalogueTreeModel::setRows(std::shared_ptr<const DocumentRowSource> rows)
+{
+    setTree(CatalogueTree::build(std::move(rows)));
+}
+
+void CatalogueTreeModel::setTree(CatalogueTree tree)
+{
     beginResetModel();
-    m_tree = CatalogueTree::build(rows);
+    m_tree = std::move(tree);
     if (m_sortColumn != 0 || m_sortOrder != Qt::AscendingOrder)
         m_tree.sort(treeColumn(m_sortColumn), m_sortOrder);
     endResetModel();
@@ -36,14 +46,14 @@ QModelIndex CatalogueTreeModel::indexForId(qint32 id, int column) const
 
 std::optional<qint32> CatalogueTreeModel::idForIndex(const QModelIndex &index) const
 {
-    const CatalogueRow *row = rowForIndex(index);
-    return row ? std::optional(row->id) : std::nullopt;
+    const int node = nodeForIndex(index);
+    return node == CatalogueTree::NoNode ? std::nullopt : std::optional(m_tree.id(node));
 }
 
-const CatalogueRow *CatalogueTreeModel::rowForIndex(const QModelIndex &index) const
+std::optional<CatalogueRow> CatalogueTreeModel::rowForIndex(const QModelIndex &index) const
 {
     const int node = nodeForIndex(index);
-    return node == CatalogueTree::NoNode ? nullptr : &m_tree.row(node);
+    return node == CatalogueTree::NoNode ? std::nullopt : std::optional(m_tree.row(node));
 }
 
 QModelIndex CatalogueTreeModel::indexForNode(int node, int column) const
@@ -109,9 +119,9 @@ QVariant CatalogueTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_tree.text(node, treeColumn(index.column()));
+        return m_tree.text(node, treeColumn(index.column())).toString();
     case IdRole:
-        return m_tree.row(node).id;
+        return m_tree.id(node);
     case HasChildrenRole:
         return m_tree.hasChildren(node);
     default:

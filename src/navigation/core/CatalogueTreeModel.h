@@ -23,6 +23,9 @@ public:
 
     // Replaces the whole tree; the current sort column and order are kept.
     void setRows(std::span<const CatalogueRow> rows);
+    void setRows(std::shared_ptr<const DocumentRowSource> rows);
+    // A tree built elsewhere (in a worker, for a large catalogue).
+    void setTree(CatalogueTree tree);
     void clear();
 
     const CatalogueTree &tree() const { return m_tree; }
@@ -31,7 +34,7 @@ public:
     QModelIndex indexForId(qint32 id, int column = 0) const;
     std::optional<qint32> idForIndex(const QModelIndex &index) const;
     // The whole row behind an index, or nullptr for an invalid index.
-    const CatalogueRow *rowForIndex(const QModelIndex &index) const;
+    std::optional<CatalogueRow> rowForIndex(const QModelIndex &index) const;
 
     QModelIndex indexForNode(int node, int column = 0) const;
     // CatalogueTree::NoNode for an invalid index.

@@ -8,6 +8,13 @@ std::u32string foldForMatching(QStringView text)
 {
     std::u32string folded;
     folded.reserve(size_t(text.size()));
+    appendFoldedForMatching(text, folded);
+    return folded;
+}
+
+size_t appendFoldedForMatching(QStringView text, std::u32string &folded)
+{
+    const size_t start = folded.size();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text[i];
         char32_t codePoint = unit.unicode();
@@ -18,7 +25,7 @@ std::u32string foldForMatching(QStringView text)
         else
             folded.push_back(QChar::toCaseFolded(codePoint));
     }
-    return folded;
+    return folded.size() - start;
 }
 
 LikePattern::LikePattern(QStringView pattern)
@@ -36,16 +43,53 @@ LikePattern::LikePattern(QStringView pattern)
     m_pieces.push_back(std::move(piece));
 }
 
-bool LikePattern::pieceMatchesAt(const Piece &piece, std::u32string_view text, size_t at)
+bool appendFoldedBmpForMatching(QStringView text, std::u16string &out)
+{
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()));
+    char16_t *d = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            d[i] = unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit;
+        } else if (QChar::isSurrogate(unit)) {
+            out.resize(start);
+            return false;
+        } else {
+            // Simple case folding keeps a character of the Basic Multilingual Plane in it.
+            const char32_t folded = QChar::toCaseFolded(char32_t(unit));
+            if (folded > 0xFFFF) {
+                out.resize(start);
+                return false;
+            }
+            d[i] = char16_t(folded);
+        }
+    }
+    return true;
+}
+
+template <typename Char>
+bool LikePattern::pieceMatchesAt(const Piece &piece, std::basic_string_view<Char> text, size_t at)
 {
     for (size_t i = 0; i < piece.size(); ++i) {
-        if (piece[i] != AnyOne && piece[i] != text[at + i])
+        if (piece[i] != AnyOne && piece[i] != char32_t(text[at + i]))
             return false;
     }
     return true;
 }
 
 bool LikePattern::matches(std::u32string_view text) const
+{
+    return matchesText(text);
+}
+
+bool LikePattern::matches(std::u16string_view text) const
+{
+    return matchesText(text);
+}
+
+template <typename Char>
+bool LikePattern::matchesText(std::basic_string_view<Char> text) const
 {
     if (!m_hasPercent) {
         const Piece &whole = m_pieces.front();

@@ -11,6 +11,12 @@ namespace skyrell {
 // character, a lone surrogate stays itself), each simply case folded so that
 // one character never turns into two.
 std::u32string foldForMatching(QStringView text);
+// The same, appended to `out`; returns the number of characters added.
+size_t appendFoldedForMatching(QStringView text, std::u32string &out);
+// For a text without surrogates (nearly all catalogue text) the folded form
+// fits in UTF-16 units, at half the memory: appended to `out`, or false
+// (and `out` unchanged) when the text holds a surrogate.
+bool appendFoldedBmpForMatching(QStringView text, std::u16string &out);
 
 // A LIKE pattern: `%` stands for any run of characters, `_` for any one
 // character, letters match without regard to case, every other character
@@ -22,8 +28,10 @@ class LikePattern {
 public:
     explicit LikePattern(QStringView pattern);
 
-    // `folded` must come from foldForMatching().
+    // `folded` must come from foldForMatching(); or, for a text without
+    // surrogates, from foldBmpForMatching().
     bool matches(std::u32string_view folded) const;
+    bool matches(std::u16string_view folded) const;
     bool matches(QStringView text) const { return matches(foldForMatching(text)); }
 
 private:
@@ -31,7 +39,10 @@ private:
     using Piece = std::u32string;
     static constexpr char32_t AnyOne = 0xFFFFFFFFu; // never a code point
 
-    static bool pieceMatchesAt(const Piece &piece, std::u32string_view text, size_t at);
+    template <typename Char>
+    bool matchesText(std::basic_string_view<Char> text) const;
+    template <typename Char>
+    static bool pieceMatchesAt(const Piece &piece, std::basic_string_view<Char> text, size_t at);
 
     std::vector<Piece> m_pieces; // size 1 when there is no `%`
     bool m_hasPercent = false;

@@ -25,74 +25,121 @@ SearchParameters searchParameters(const QString &text, SearchMode mode)
     return parameters;
 }
 
-SearchIndex::SearchIndex(std::span<const CatalogueRow> documents,
-                         std::span<const KeywordRow> keywords)
+SearchIndex::SearchIndex(std::span<const CatalogueRow> documents, std::span<const KeywordRow> keywords)
+    : SearchIndex(std::make_shared<const OwnedDocumentRows>(std::vector<CatalogueRow>(documents.begin(), documents.end())),
+                  std::make_shared<const OwnedKeywordRows>(std::vector<KeywordRow>(keywords.begin(), keywords.end())))
 {
-    std::vector<std::pair<qint32, size_t>> byId(documents.size());
-    for (size_t i = 0; i < documents.size(); ++i)
-        byId[i] = {documents[i].id, i};
-    std::sort(byId.begin(), byId.end());
+}
+
+SearchIndex::SearchIndex(std::shared_ptr<const DocumentRowSource> documents,
+                         std::shared_ptr<const KeywordRowSource> keywords)
+    : m_source(std::move(documents)), m_keywordSource(std::move(keywords))
+{
+    build();
+    // The keywords are folded into groups; their rows are no longer needed.
+    m_keywordSource.reset();
+}
+
+void SearchIndex::build()
+{
+    const DocumentRowSource &documents = *m_source;
+    const int count = documents.rowCount();
+    std::vector<std::pair<qint32, int>> byId(static_cast<size_t>(count));
+    size_t textLength = 0;
+    for (int i = 0; i < count; ++i) {
+        byId[size_t(i)] = {documents.id(i), i};
+        textLength += size_t(documents.title(i).size() + documents.shortTitle(i).size());
+    }
+    if (!std::is_sorted(byId.begin(), byId.end()))
+        std::sort(byId.begin(), byId.end());
 
     std::vector<qint32> ids;
     ids.reserve(byId.size());
     m_documents.reserve(byId.size());
     m_titles.reserve(byId.size());
     m_shortTitles.reserve(byId.size());
+    m_pool.reserve(textLength);
     for (const auto &[id, i] : byId) {
-        CatalogueRow row = documents[i];
-        row.pdfFileName.reset();
-        row.htmFileName.reset();
-        m_titles.push_back(store(row.title));
-        m_shortTitles.push_back(store(row.shortTitle));
-        m_documents.push_back(std::move(row));
+        m_titles.push_back(store(documents.title(i)));
+        m_shortTitles.push_back(store(documents.shortTitle(i)));
+        m_documents.push_back(i);
         ids.push_back(id);
     }
 
     // Keywords repeat a lot (and differ often only in case), so each folded
     // word is matched once per search for all its documents. A keyword without
     // a word or without a document of its DocId can never add a row.
-    QHash<QString, size_t> groupOfText;
+    if (!m_keywordSource)
+        return;
+    const KeywordRowSource &keywords = *m_keywordSource;
+    QHash<QStringView, size_t> groupOfText;
     std::unordered_map<std::u32string, size_t> groupOfFolded;
-    for (const KeywordRow &keyword : keywords) {
-        if (!keyword.word || !keyword.docId)
+    for (int k = 0; k < keywords.rowCount(); ++k) {
+        const QStringView word = keywords.word(k);
+        const std::optional<qint32> docId = keywords.docId(k);
+        if (word.isNull() || !docId)
             continue;
-        const auto [first, last] = std::equal_range(ids.begin(), ids.end(), *keyword.docId);
+        const auto [first, last] = std::equal_range(ids.begin(), ids.end(), *docId);
         if (first == last)
             continue;
 
-        auto group = groupOfText.constFind(*keyword.word);
+        auto group = groupOfText.constFind(word);
         if (group == groupOfText.cend()) {
-            std::u32string folded = foldForMatching(*keyword.word);
+            std::u32string folded = foldForMatching(word);
             auto [byFolded, added] = groupOfFolded.try_emplace(std::move(folded), m_keywords.size());
-            if (added) {
-                const std::u32string &word = byFolded->first;
-                m_keywords.push_back(KeywordGroup{Text{quint32(m_pool.size()), qint32(word.size())}, {}});
-                m_pool += word;
-            }
-            group = groupOfText.insert(*keyword.word, byFolded->second);
+            if (added)
+                m_keywords.push_back(KeywordGroup{store(word), {}});
+            group = groupOfText.insert(word, byFolded->second);
         }
-        std::vector<int> &documents = m_keywords[*group].documents;
+        std::vector<int> &found = m_keywords[*group].documents;
         for (auto id = first; id != last; ++id)
-            documents.push_back(int(id - ids.begin()));
+            found.push_back(int(id - ids.begin()));
     }
 }
 
-SearchIndex::Text SearchIndex::store(const std::optional<QString> &text)
+SearchIndex::Text SearchIndex::store(QStringView text)
 {
-    if (!text)
+    if (text.isNull())
         return {};
-    const std::u32string folded = foldForMatching(*text);
-    const Text stored{quint32(m_pool.size()), qint32(folded.size())};
-    m_pool += folded;
-    return stored;
+    const quint32 offset = quint32(m_pool.size());
+    if (appendFoldedBmpForMatching(text, m_pool))
+        return Text{offset, qint32(m_pool.size() - offset), false};
+    const quint32 wideOffset = quint32(m_widePool.size());
+    const size_t length = appendFoldedForMatching(text, m_widePool);
+    return Text{wideOffset, qint32(length), true};
 }
 
-std::u32string_view SearchIndex::view(Text text) const
+bool SearchIndex::matches(const LikePattern &pattern, Text text) const
 {
-    return std::u32string_view(m_pool).substr(text.offset, size_t(text.length));
+    if (text.length < 0) // Null matches nothing
+        return false;
+    if (text.wide)
+        return pattern.matches(std::u32string_view(m_widePool).substr(text.offset, size_t(text.length)));
+    return pattern.matches(std::u16string_view(m_pool).substr(text.offset, size_t(text.length)));
 }
+
 
 std::vector<CatalogueRow> SearchIndex::search(const QString &text, SearchMode mode) const
+{
+    std::vector<CatalogueRow> result;
+    for (const int position : find(text, mode)) {
+        CatalogueRow row = m_source->row(m_documents[size_t(position)]);
+        row.pdfFileName.reset();
+        row.htmFileName.reset();
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+std::shared_ptr<const SearchResultRows> SearchIndex::searchRows(const QString &text, SearchMode mode) const
+{
+    std::vector<int> rows = find(text, mode);
+    for (int &row : rows)
+        row = m_documents[size_t(row)];
+    return std::make_shared<const SearchResultRows>(m_source, std::move(rows));
+}
+
+std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
 {
     const SearchParameters parameters = searchParameters(text, mode);
     std::vector<LikePattern> titlePatterns;
@@ -102,25 +149,22 @@ std::vector<CatalogueRow> SearchIndex::search(const QString &text, SearchMode mo
 
     std::vector<bool> found(m_documents.size(), false);
     const auto titleMatches = [&](Text title) {
-        if (title.length < 0) // Null matches nothing
-            return false;
-        const std::u32string_view folded = view(title);
         return std::any_of(titlePatterns.begin(), titlePatterns.end(),
-                           [&](const LikePattern &pattern) { return pattern.matches(folded); });
+                           [&](const LikePattern &pattern) { return matches(pattern, title); });
     };
     for (size_t i = 0; i < m_documents.size(); ++i)
         found[i] = titleMatches(m_shortTitles[i]) || titleMatches(m_titles[i]);
     for (const KeywordGroup &group : m_keywords) {
-        if (keywordPattern.matches(view(group.word))) {
+        if (matches(keywordPattern, group.word)) {
             for (const int document : group.documents)
                 found[size_t(document)] = true;
         }
     }
 
-    std::vector<CatalogueRow> result;
+    std::vector<int> result;
     for (size_t i = 0; i < m_documents.size(); ++i) {
         if (found[i])
-            result.push_back(m_documents[i]);
+            result.push_back(int(i));
     }
     return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueRows.h"
 
+#include <memory>
 #include <QStringList>
 #include <span>
 #include <string>
@@ -22,6 +24,34 @@ struct SearchParameters {
 };
 SearchParameters searchParameters(const QString &text, SearchMode mode);
 
+// Rows found by a search, as row numbers into the searched rows; in
+// ascending ID, with the columns the search declares (PdfFileName and
+// HtmFileName read as Null).
+class SearchResultRows final : public DocumentRowSource {
+public:
+    SearchResultRows(std::shared_ptr<const DocumentRowSource> source, std::vector<int> rows)
+        : m_source(std::move(source)), m_rows(std::move(rows))
+    {
+    }
+
+    int rowCount() const override { return int(m_rows.size()); }
+    qint32 id(int row) const override { return m_source->id(m_rows[size_t(row)]); }
+    std::optional<qint32> parent(int row) const override { return m_source->parent(m_rows[size_t(row)]); }
+    QStringView title(int row) const override { return m_source->title(m_rows[size_t(row)]); }
+    QStringView shortTitle(int row) const override { return m_source->shortTitle(m_rows[size_t(row)]); }
+    CatalogueRow row(int row) const override
+    {
+        CatalogueRow r = m_source->row(m_rows[size_t(row)]);
+        r.pdfFileName.reset();
+        r.htmFileName.reset();
+        return r;
+    }
+
+private:
+    std::shared_ptr<const DocumentRowSource> m_source;
+    std::vector<int> m_rows;
+};
+
 // The catalogue search over one set's Document and Keyword rows, prepared
 // once when the set opens: texts case folded, keywords grouped by word with
 // the documents they belong to.
@@ -29,6 +59,9 @@ class SearchIndex {
 public:
     SearchIndex() = default;
     SearchIndex(std::span<const CatalogueRow> documents, std::span<const KeywordRow> keywords);
+    // Over rows someone else holds: the index keeps row numbers and folded
+    // texts, and the sources alive.
+    SearchIndex(std::shared_ptr<const DocumentRowSource> documents, std::shared_ptr<const KeywordRowSource> keywords);
 
     // Every document whose ShortTitle or Title matches one of the title
     // patterns, or that has a keyword matching the keyword pattern; each once,
@@ -37,26 +70,36 @@ public:
     std::vector<CatalogueRow> search(const QString &text, SearchMode mode) const;
 
     int documentCount() const { return int(m_documents.size()); }
+    // The same rows as a view, without copying them.
+    std::shared_ptr<const SearchResultRows> searchRows(const QString &text, SearchMode mode) const;
 
 private:
-    // A folded text inside m_pool; a negative length stands for Null.
+    // A folded text inside m_pool, or m_widePool for a text with characters
+    // beyond UTF-16's single units; a negative length stands for Null.
     struct Text {
         quint32 offset = 0;
         qint32 length = -1;
+        bool wide = false;
     };
     struct KeywordGroup {
         Text word;
         std::vector<int> documents; // indices into m_documents
     };
 
-    Text store(const std::optional<QString> &text);
-    std::u32string_view view(Text text) const;
+    void build();
+    // Positions (in ascending ID) of the documents found.
+    std::vector<int> find(const QString &text, SearchMode mode) const;
+    Text store(QStringView text);
+    bool matches(const class LikePattern &pattern, Text text) const;
 
-    std::vector<CatalogueRow> m_documents; // ascending ID
+    std::shared_ptr<const DocumentRowSource> m_source;
+    std::shared_ptr<const KeywordRowSource> m_keywordSource;
+    std::vector<int> m_documents; // source rows, ascending ID
     std::vector<Text> m_titles;
     std::vector<Text> m_shortTitles;
     std::vector<KeywordGroup> m_keywords;
-    std::u32string m_pool;
+    std::u16string m_pool;
+    std::u32string m_widePool;
 };
 
 } // namespace skyrell

@@ -52,10 +52,7 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     // Enter reaches keyPressEvent: the line edit passes it on to its parent.
     connect(m_previous, &QToolButton::clicked, this, [this] { submit(true); });
     connect(m_next, &QToolButton::clicked, this, [this] { submit(false); });
-    connect(close, &QToolButton::clicked, this, [this] {
-        hide();
-        emit closed();
-    });
+    connect(close, &QToolButton::clicked, this, &FindBar::dismiss);
     setStatus(-1, 0, false);
 }
 
@@ -66,6 +63,12 @@ QString FindBar::text() const
 
 void FindBar::activate()
 {
+    // Closing cleared the view's search; coming back searches the text shown again.
+    if (isHidden() && !m_edit->text().trimmed().isEmpty()) {
+        m_typingPause.stop();
+        m_searched = m_edit->text();
+        emit searchRequested(m_searched);
+    }
     show();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
@@ -84,6 +87,16 @@ void FindBar::setStatus(int current, int total, bool running)
     if (running)
         status += QChar(0x2026);
     m_status->setText(status);
+}
+
+void FindBar::dismiss()
+{
+    m_typingPause.stop();
+    hide();
+    // The view drops its search on close; nothing is searched until the bar comes back.
+    m_searched.clear();
+    setStatus(-1, 0, false);
+    emit closed();
 }
 
 void FindBar::submit(bool backwards)
@@ -105,8 +118,7 @@ void FindBar::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        hide();
-        emit closed();
+        dismiss();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -16,8 +16,11 @@ public:
     explicit FindBar(QWidget *parent = nullptr);
 
     QString text() const;
-    // Shows the bar with its text selected, ready for typing.
+    // Shows the bar with its text selected, ready for typing; a bar that was
+    // closed searches its text again.
     void activate();
+    // Hides the bar and forgets the search (see closed()).
+    void dismiss();
     // "3 of 12", "No results", a trailing ellipsis while the search runs.
     void setStatus(int current, int total, bool running);
     QLineEdit *lineEdit() const { return m_edit; }

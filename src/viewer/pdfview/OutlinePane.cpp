@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProcess>
 #include <QStandardItemModel>
 
 #include <dlfcn.h>
@@ -43,12 +42,6 @@ OutlinePane::OutlinePane(QWidget *parent) : QTreeView(parent), m_model(new QStan
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideRight);
     setFrameShape(QFrame::NoFrame);
-    m_timeout.setSingleShot(true);
-    m_timeout.setInterval(5000);
-    connect(&m_timeout, &QTimer::timeout, this, [this] {
-        stopReading();
-        emit outlineReady(false);
-    });
     connect(this, &QTreeView::activated, this, &OutlinePane::onEntryActivated);
     connect(this, &QTreeView::clicked, this, &OutlinePane::onEntryActivated);
 }
@@ -89,13 +82,11 @@ void OutlinePane::clearOutline()
 
 void OutlinePane::stopReading()
 {
-    m_timeout.stop();
     if (m_process) {
-        QProcess *process = m_process;
+        HelperProcess *process = m_process;
         m_process = nullptr;
         process->disconnect(this);
-        process->kill();
-        process->waitForFinished(1000);
+        process->cancel();
         process->deleteLater();
     }
 }
@@ -108,34 +99,28 @@ void OutlinePane::readOutline(const QString &path, const QString &password)
         emit outlineReady(false);
         return;
     }
-    auto *process = new QProcess(this);
+    auto *process = new HelperProcess(this);
     m_process = process;
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->setStandardErrorFile(QProcess::nullDevice());
-    connect(process, &QProcess::readyReadStandardOutput, this, [this, process] {
-        if (process->bytesAvailable() > MaxOutputBytes) {
-            stopReading();
-            emit outlineReady(false);
-        }
-    });
-    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
-        const QByteArray output = process->readAllStandardOutput();
+    process->setProgram(helper, {path});
+    // Under limits and with an empty environment, like every helper: a
+    // damaged document may make the PDF engine loop or grow without end.
+    HelperLimits limits;
+#ifndef SKYRELL_SANITIZED
+    limits.memoryBytes = qint64(2) << 30;
+#endif
+    limits.cpuSeconds = 30;
+    limits.idleMilliseconds = m_idleMilliseconds;
+    limits.outputBytes = MaxOutputBytes;
+    process->setLimits(limits);
+    // The password goes through a pipe, never on the command line where other users could read it.
+    process->setStandardInput(password.toUtf8());
+    connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {
         stopReading();
-        if (status == QProcess::NormalExit && exitCode == 0)
-            showEntries(parseOutline(output, MaxEntries));
+        if (result.ok())
+            showEntries(parseOutline(result.output, MaxEntries));
         emit outlineReady(hasOutline());
     });
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            stopReading();
-            emit outlineReady(false);
-        }
-    });
-    // The password goes through a pipe, never on the command line where other users could read it.
-    process->start(helper, {path});
-    process->write(password.toUtf8());
-    process->closeWriteChannel();
-    m_timeout.start();
+    process->start();
 }
 
 void OutlinePane::showEntries(const QList<OutlineEntry> &entries)

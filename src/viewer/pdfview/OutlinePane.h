@@ -1,19 +1,18 @@
 #pragma once
 
 #include "OutlineEntry.h"
+#include "process/HelperProcess.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QTreeView>
 
-#include <QProcess>
 class QStandardItemModel;
 
 namespace skyrell {
 
 // The document's bookmarks as a tree; activating one asks to go there. The
 // outline is read by a helper process, off the user's way, and given up on
-// when the helper takes too long (a damaged outline can loop forever).
+// when the helper makes no progress (a damaged outline can loop forever).
 class OutlinePane : public QTreeView {
     Q_OBJECT
 public:
@@ -26,7 +25,8 @@ public:
     static void setHelperPath(const QString &path);
     static QString helperPath();
 
-    void setTimeout(int milliseconds) { m_timeout.setInterval(milliseconds); }
+    // The longest time the helper may go without output before it is stopped.
+    void setTimeout(int milliseconds) { m_idleMilliseconds = milliseconds; }
     // Starts reading the outline of a document; clears the one shown.
     void readOutline(const QString &path, const QString &password);
     void clearOutline();
@@ -45,8 +45,8 @@ private:
     void onEntryActivated(const QModelIndex &index);
 
     QStandardItemModel *m_model;
-    QPointer<QProcess> m_process;
-    QTimer m_timeout;
+    QPointer<HelperProcess> m_process;
+    int m_idleMilliseconds = 5000;
 };
 
 } // namespace skyrell

@@ -1,5 +1,6 @@
 #include "PdfCanvas.h"
 
+#include "NightFilter.h"
 #include "TextSearch.h"
 #include "TileRenderer.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace skyrell {
 
@@ -29,8 +31,10 @@ const QColor CurrentHitColor(0xff, 0x96, 0x32);
 
 } // namespace
 
-PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent)
+PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent), m_renderer(new TileRenderer(this))
 {
+    connect(m_renderer, &TileRenderer::tileRendered, this, &PdfCanvas::onTileRendered);
+    connect(m_renderer, &TileRenderer::pageSizesRead, this, &PdfCanvas::onPageSizesRead);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     // Always on, so fitting the width cannot make the bar come and go.
@@ -40,32 +44,40 @@ PdfCanvas::PdfCanvas(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-PdfCanvas::~PdfCanvas() = default;
-
-void PdfCanvas::setDocument(QPdfDocument *document)
+PdfCanvas::~PdfCanvas()
 {
-    // The old renderer goes first: its worker may still be reading the old document.
-    m_renderer.reset();
+    // The render thread stops before the document and the cache go.
+    delete m_renderer;
+}
+
+void PdfCanvas::setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF> pageSizes)
+{
+    m_renderer->setDocument(document);
     m_cache.clear();
     m_failedPages.clear();
     m_currentHit = -1;
-    m_document = document;
+    m_document = std::move(document);
 
-    QList<QSizeF> sizes;
-    if (document) {
-        for (int page = 0; page < document->pageCount(); ++page)
-            sizes.append(document->pagePointSize(page));
-        m_renderer = std::make_unique<TileRenderer>(document);
-        connect(m_renderer.get(), &TileRenderer::tileRendered, this, &PdfCanvas::onTileRendered);
+    const int count = m_document ? m_document->pageCount() : 0;
+    if (!m_document) {
+        pageSizes.clear();
+    } else if (pageSizes.size() < count) {
+        // Pages whose size is not known yet take the first page's until the
+        // render thread has read them all, after the first tiles.
+        if (pageSizes.isEmpty())
+            pageSizes.append(m_document->pagePointSize(0));
+        const QSizeF first = pageSizes.first();
+        pageSizes.resize(count, first);
+        m_renderer->readPageSizes(count);
     }
-    m_layout.setPageSizes(sizes);
+    pageSizes.resize(count);
+    m_layout.setPageSizes(std::move(pageSizes));
     m_layout.setQuarterTurns(0);
     if (m_zoomMode != ZoomMode::Custom)
         applyFitZoom();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    viewport()->setCursor(document ? Qt::OpenHandCursor : Qt::ArrowCursor);
     m_currentPage = -1;
     updateCurrentPage();
     emit rotationChanged(0);
@@ -86,7 +98,7 @@ bool PdfCanvas::pageShown(int page) const
 
 bool PdfCanvas::isRendering() const
 {
-    return m_renderer && !m_renderer->isIdle();
+    return m_document && !m_renderer->isIdle();
 }
 
 // ---- geometry -------------------------------------------------------------
@@ -112,6 +124,11 @@ QPointF PdfCanvas::viewportToPage(int page, QPoint viewportPos) const
 QPoint PdfCanvas::pageToViewport(int page, QPointF pagePos) const
 {
     return m_layout.pageToContent(page).map(pagePos).toPoint() + contentOffset();
+}
+
+int PdfCanvas::pageAt(QPoint viewportPos) const
+{
+    return pageCount() ? m_layout.pageAt(viewportPos - contentOffset()) : -1;
 }
 
 QSize PdfCanvas::levelFor(int page) const
@@ -154,82 +171,91 @@ QList<TileKey> PdfCanvas::tilesIntersecting(int page, const QRect &contentRect) 
 void PdfCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), m_nightMode ? NightBackground : DayBackground);
-    if (pageCount() == 0)
+    const QColor background = m_nightMode ? NightBackground : DayBackground;
+    if (pageCount() == 0) {
+        painter.fillRect(event->rect(), background);
         return;
-
-    const QRect visible = visibleContentRect();
-    for (int page = m_layout.pageAtY(visible.top()); page >= 0 && page < pageCount(); ++page) {
-        if (m_layout.pageRect(page).top() > visible.bottom())
-            break;
-        paintPage(painter, page, visible);
     }
-    requestTiles(visible);
+
+    // Only what was exposed: a scroll step repaints the strip it uncovered.
+    const QPoint offset = contentOffset();
+    const QRect exposed = event->rect().translated(-offset);
+    QList<int> pages;
+    QRegion around = event->region();
+    for (int page = m_layout.pageAtY(exposed.top()); page >= 0 && page < pageCount(); ++page) {
+        if (m_layout.pageRect(page).top() > exposed.bottom())
+            break;
+        if (m_layout.pageRect(page).intersects(exposed)) {
+            pages.append(page);
+            around -= m_layout.pageRect(page).translated(offset);
+        }
+    }
+    // The background goes only where no page is; the paper covers the rest.
+    for (const QRect &rect : around)
+        painter.fillRect(rect, background);
+    for (int page : pages)
+        paintPage(painter, page, exposed);
+    requestTiles(visibleContentRect());
 }
 
-void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
+void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &exposed)
 {
-    const QRect pageRect = m_layout.pageRect(page);
-    if (!pageRect.intersects(visible))
-        return;
     const QPoint offset = contentOffset();
-    const QRect onScreen = pageRect.translated(offset);
-    painter.fillRect(onScreen.translated(1, 2), PaperShadow);
-    painter.fillRect(onScreen, Qt::white);
+    const QRect onScreen = m_layout.pageRect(page).translated(offset);
+    const QRect area = onScreen.intersected(exposed.translated(offset));
+    // The shadow shows only as a strip right and below the page.
+    painter.fillRect(QRect(onScreen.right() + 1, onScreen.top() + 2, 1, onScreen.height()), PaperShadow);
+    painter.fillRect(QRect(onScreen.left() + 1, onScreen.bottom() + 1, onScreen.width() - 1, 2), PaperShadow);
 
-    painter.save();
-    painter.setClipRect(onScreen);
-    painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
-    const QSizeF points = m_layout.pagePointSize(page);
-    const QSize level = levelFor(page);
-
-    // Pieces rendered for another zoom stand in, coarse ones first, until the current ones arrive.
-    struct StandIn {
-        QSize level;
+    // Current tiles are copied pixel for pixel (upright pages); paper and
+    // stand-ins go only where they leave a gap.
+    const bool upright = m_layout.quarterTurns() == 0;
+    const qreal ratio = devicePixelRatioF();
+    const QPoint origin(int(std::lround(onScreen.x() * ratio)), int(std::lround(onScreen.y() * ratio)));
+    struct Piece {
         QImage image;
-        QRectF area;
+        QRect device;
     };
-    QList<StandIn> standIns;
-    m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
-        if (key.level != level)
-            standIns.append({key.level, image, area});
-    });
-    std::sort(standIns.begin(), standIns.end(),
-              [](const StandIn &a, const StandIn &b) { return a.level.width() < b.level.width(); });
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const StandIn &standIn : standIns) {
-        const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
-                            standIn.area.width() * points.width(), standIn.area.height() * points.height());
-        painter.drawImage(target, standIn.image);
+    QList<Piece> pieces;
+    QRegion gap(area);
+    if (upright) {
+        // A fractional ratio makes tile edges fall inside logical pixels; those stay in the gap.
+        const int inset = ratio == std::floor(ratio) ? 0 : 1;
+        for (const TileKey &key : tilesIntersecting(page, exposed)) {
+            QImage image = m_cache.take(key);
+            if (image.isNull())
+                continue;
+            const QRect device = TileRenderer::tileRect(key).translated(origin);
+            gap -= QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio)
+                       .toAlignedRect()
+                       .adjusted(inset, inset, -inset, -inset);
+            pieces.append({std::move(image), device});
+        }
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-
-    const qreal toPointsX = points.width() / level.width();
-    const qreal toPointsY = points.height() / level.height();
-    for (const TileKey &key : tilesIntersecting(page, visible)) {
-        const QImage image = m_cache.take(key);
-        if (image.isNull())
-            continue;
-        const QRect tile = TileRenderer::tileRect(key);
-        painter.drawImage(QRectF(tile.x() * toPointsX, tile.y() * toPointsY, tile.width() * toPointsX,
-                                 tile.height() * toPointsY),
-                          image);
+    const QTransform toScreen = m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y());
+    if (!gap.isEmpty()) {
+        painter.save();
+        painter.setClipRegion(gap, Qt::IntersectClip);
+        // Paper shows until the page is rendered; at night it is dark like the pages will be.
+        painter.fillRect(onScreen, m_nightMode ? Qt::black : Qt::white);
+        painter.setTransform(toScreen);
+        paintStandIns(painter, page, !upright);
+        painter.restore();
     }
-    if (!m_nightMode)
-        paintHits(painter, page);
+    if (!pieces.isEmpty()) {
+        painter.save();
+        painter.setTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        for (const Piece &piece : pieces)
+            painter.drawImage(piece.device.topLeft(), piece.image);
+        painter.restore();
+    }
+    painter.save();
+    painter.setClipRect(area);
+    painter.setTransform(toScreen);
+    paintHits(painter, page);
+    if (m_overlay)
+        m_overlay(painter, page);
     painter.restore();
-
-    if (m_nightMode) {
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Difference);
-        painter.fillRect(onScreen, Qt::white);
-        painter.restore();
-        painter.save();
-        painter.setClipRect(onScreen);
-        painter.setTransform(m_layout.pageToContent(page) * QTransform::fromTranslate(offset.x(), offset.y()));
-        paintHits(painter, page);
-        painter.restore();
-    }
 
     if (m_failedPages.contains(page)) {
         painter.save();
@@ -237,6 +263,43 @@ void PdfCanvas::paintPage(QPainter &painter, int page, const QRect &visible)
         painter.drawText(onScreen.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
                          tr("This page could not be displayed."));
         painter.restore();
+    }
+}
+
+void PdfCanvas::paintStandIns(QPainter &painter, int page, bool includeCurrent)
+{
+    // Pieces rendered for another zoom stand in until the current ones arrive:
+    // the whole-page picture nearest in size to the current one, with pieces
+    // of nearer sizes over it (the current size nearest of all, on top).
+    const QSizeF points = m_layout.pagePointSize(page);
+    const QSize level = levelFor(page);
+    struct StandIn {
+        qreal distance; // how far the size is from the current one
+        bool whole;
+        QImage image;
+        QRectF area;
+    };
+    QList<StandIn> standIns;
+    m_cache.forEachOfPage(page, [&](const TileKey &key, const QImage &image, const QRectF &area) {
+        if (includeCurrent || key.level != level) {
+            const qreal distance = std::abs(std::log(qreal(key.level.width()) / level.width()));
+            standIns.append({distance, area == QRectF(0, 0, 1, 1), image, area});
+        }
+    });
+    qreal nearestWhole = std::numeric_limits<qreal>::infinity();
+    for (const StandIn &standIn : standIns) {
+        if (standIn.whole)
+            nearestWhole = std::min(nearestWhole, standIn.distance);
+    }
+    std::sort(standIns.begin(), standIns.end(),
+              [](const StandIn &a, const StandIn &b) { return a.distance > b.distance; });
+    // Unsmoothed: they show for a moment only, and a smooth scale of whole pages would hold up the zoom.
+    for (const StandIn &standIn : standIns) {
+        if (standIn.distance > nearestWhole)
+            continue; // covered by a nearer whole page
+        const QRectF target(standIn.area.x() * points.width(), standIn.area.y() * points.height(),
+                            standIn.area.width() * points.width(), standIn.area.height() * points.height());
+        painter.drawImage(target, standIn.image);
     }
 }
 
@@ -259,17 +322,24 @@ void PdfCanvas::paintHits(QPainter &painter, int page)
 
 void PdfCanvas::requestTiles(const QRect &visible)
 {
-    if (!m_renderer)
+    if (!m_document)
         return;
-    // What is on screen first, then half a screen above and a screen below, so plain scrolling finds pages ready.
+    // What is on screen first, the page that shows most of itself ahead of the
+    // others, then half a screen above and a screen below, so plain scrolling finds pages ready.
     const QRect ahead = visible.adjusted(0, -visible.height() / 2, 0, visible.height());
     QList<TileKey> wanted;
     for (const QRect &area : {visible, ahead}) {
+        QList<std::pair<qint64, int>> pages; // shown area, page
         for (int page = m_layout.pageAtY(area.top()); page >= 0 && page < pageCount(); ++page) {
             if (m_layout.pageRect(page).top() > area.bottom())
                 break;
-            if (m_failedPages.contains(page))
-                continue;
+            const QRect shown = m_layout.pageRect(page).intersected(area);
+            if (!m_failedPages.contains(page) && !shown.isEmpty())
+                pages.append({qint64(shown.width()) * shown.height(), page});
+        }
+        if (area == visible)
+            std::stable_sort(pages.begin(), pages.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[shownArea, page] : pages) {
             for (const TileKey &key : tilesIntersecting(page, area)) {
                 if (!m_cache.contains(key) && !wanted.contains(key))
                     wanted.append(key);
@@ -287,12 +357,30 @@ void PdfCanvas::onTileRendered(const TileKey &key, const QImage &image)
     } else {
         const QSizeF level(key.level);
         const QRect tile = TileRenderer::tileRect(key);
-        m_cache.insert(key, image,
+        QImage shown = image;
+        if (m_nightMode)
+            NightFilter::apply(shown);
+        m_cache.insert(key, shown,
                        QRectF(tile.x() / level.width(), tile.y() / level.height(), tile.width() / level.width(),
                               tile.height() / level.height()));
     }
-    viewport()->update();
+    if (key.page < pageCount())
+        viewport()->update(m_layout.pageRect(key.page).translated(contentOffset()).adjusted(0, 0, 1, 2));
     emit tileRendered(key.page);
+}
+
+void PdfCanvas::onPageSizesRead(const QList<QSizeF> &sizes)
+{
+    if (sizes.size() != pageCount())
+        return;
+    bool same = true;
+    for (int page = 0; page < pageCount() && same; ++page)
+        same = sizes.at(page) == m_layout.pagePointSize(page);
+    if (same)
+        return;
+    // The page at the top stays where it is; the pages' rectangles change size and place.
+    relayoutKeeping(QPoint(0, 0), [&] { m_layout.setPageSizes(sizes); });
+    applyFitZoom();
 }
 
 // ---- navigation ------------------------------------------------------------
@@ -303,7 +391,11 @@ void PdfCanvas::updateScrollBars()
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, content.width() - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(0, std::max(0, content.height() - view.height()));
+    int bottom = content.height() - view.height();
+    // A page fitted whole is shown from its top edge, the last ones too, however short they are.
+    if (m_zoomMode == ZoomMode::FitPage && pageCount() > 0)
+        bottom = std::max(bottom, m_layout.pageRect(pageCount() - 1).top() - PageLayout::Margin);
+    verticalScrollBar()->setRange(0, std::max(0, bottom));
     verticalScrollBar()->setPageStep(view.height());
 }
 
@@ -320,6 +412,14 @@ void PdfCanvas::scrollContentTo(QPoint contentPos)
 {
     horizontalScrollBar()->setValue(contentPos.x());
     verticalScrollBar()->setValue(contentPos.y());
+}
+
+void PdfCanvas::scrollByScreen(int direction)
+{
+    // A few lines of the last screen stay in sight, so a reader paging down never loses the line being read.
+    QScrollBar *vertical = verticalScrollBar();
+    const int step = std::max(vertical->pageStep() / 2, vertical->pageStep() - ScreenOverlap);
+    vertical->setValue(vertical->value() + direction * step);
 }
 
 void PdfCanvas::goToPage(int page)
@@ -349,10 +449,15 @@ void PdfCanvas::goToLocation(int page, QPointF location)
     }
 }
 
-void PdfCanvas::scrollContentsBy(int, int)
+void PdfCanvas::scrollContentsBy(int dx, int dy)
 {
     updateCurrentPage();
-    viewport()->update();
+    // Moves what is on screen and repaints only the strip uncovered; centred
+    // content does not move with the horizontal bar, so that case repaints.
+    if (m_repaintingAll || (m_layout.contentSize().width() < viewport()->width() && dx != 0))
+        viewport()->update();
+    else
+        viewport()->scroll(dx, dy);
 }
 
 // ---- zoom and rotation -----------------------------------------------------
@@ -367,9 +472,12 @@ void PdfCanvas::relayoutKeeping(QPoint anchor, const std::function<void()> &chan
     const int page = m_layout.pageAtY(before.y());
     const QPointF pagePoint = m_layout.pageToContent(page).inverted().map(QPointF(before));
     change();
+    // Everything is repainted below; moving the old pixels first would be wasted.
+    m_repaintingAll = true;
     updateScrollBars();
     const QPoint after = m_layout.pageToContent(page).map(pagePoint).toPoint();
     scrollContentTo(after - anchor);
+    m_repaintingAll = false;
     updateCurrentPage();
     viewport()->update();
 }
@@ -379,6 +487,7 @@ void PdfCanvas::setZoom(qreal zoom, std::optional<QPoint> anchor)
     zoom = std::clamp(zoom, MinZoom, MaxZoom);
     if (m_zoomMode != ZoomMode::Custom) {
         m_zoomMode = ZoomMode::Custom;
+        updateScrollBars();
         emit zoomModeChanged(m_zoomMode);
     }
     if (qFuzzyCompare(zoom, m_layout.zoom()))
@@ -391,8 +500,10 @@ void PdfCanvas::setZoomMode(ZoomMode mode)
 {
     const bool changed = mode != m_zoomMode;
     m_zoomMode = mode;
-    if (changed)
+    if (changed) {
+        updateScrollBars();
         emit zoomModeChanged(mode);
+    }
     if (mode != ZoomMode::Custom) {
         const int page = m_currentPage;
         applyFitZoom();
@@ -448,7 +559,11 @@ void PdfCanvas::rotateCounterClockwise()
 
 void PdfCanvas::setNightMode(bool on)
 {
+    if (on == m_nightMode)
+        return;
     m_nightMode = on;
+    // The filter is its own inverse, so the tiles at hand change over without a new render.
+    m_cache.transformAll([](QImage &image) { NightFilter::apply(image); });
     viewport()->update();
 }
 
@@ -509,50 +624,15 @@ void PdfCanvas::wheelEvent(QWheelEvent *event)
     QAbstractScrollArea::wheelEvent(event);
 }
 
-void PdfCanvas::mousePressEvent(QMouseEvent *event)
-{
-    if (pageCount() && (event->button() == Qt::LeftButton || event->button() == Qt::MiddleButton)) {
-        m_dragOrigin = event->position().toPoint();
-        m_dragScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        viewport()->setCursor(Qt::ClosedHandCursor);
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mousePressEvent(event);
-}
-
-void PdfCanvas::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragOrigin) {
-        scrollContentTo(m_dragScroll - (event->position().toPoint() - *m_dragOrigin));
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mouseMoveEvent(event);
-}
-
-void PdfCanvas::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_dragOrigin) {
-        m_dragOrigin.reset();
-        viewport()->setCursor(Qt::OpenHandCursor);
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
 void PdfCanvas::keyPressEvent(QKeyEvent *event)
 {
-    QScrollBar *vertical = verticalScrollBar();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-    case Qt::Key_PageDown: goToPage(m_currentPage + 1); break;
-    case Qt::Key_PageUp: goToPage(m_currentPage - 1); break;
+    case Qt::Key_PageDown: ctrl ? goToPage(m_currentPage + 1) : scrollByScreen(1); break;
+    case Qt::Key_PageUp: ctrl ? goToPage(m_currentPage - 1) : scrollByScreen(-1); break;
     case Qt::Key_Home: goToPage(0); break;
     case Qt::Key_End: goToPage(pageCount() - 1); break;
-    case Qt::Key_Space:
-        vertical->setValue(vertical->value() + (event->modifiers() & Qt::ShiftModifier ? -1 : 1) * vertical->pageStep() * 9 / 10);
-        break;
+    case Qt::Key_Space: scrollByScreen(event->modifiers() & Qt::ShiftModifier ? -1 : 1); break;
     default:
         // Arrow keys scroll by a line.
         QAbstractScrollArea::keyPressEvent(event);

@@ -28,18 +28,23 @@ public:
 
     static constexpr qreal MinZoom = 0.1;
     static constexpr qreal MaxZoom = 16.0;
+    // Page Down and Space scroll by the view's height less this much.
+    static constexpr int ScreenOverlap = 40;
 
     explicit PdfCanvas(QWidget *parent = nullptr);
     ~PdfCanvas() override;
 
-    // Shows a document (not owned; nullptr shows nothing). Rotation and scroll
-    // position start over; the zoom mode carries on.
-    void setDocument(QPdfDocument *document);
-    QPdfDocument *document() const { return m_document; }
+    // Shows a document (nullptr shows nothing). Rotation and scroll position
+    // start over; the zoom mode carries on. `pageSizes` (in points) are the
+    // pages' sizes as far as known; the rest are read after the first tiles.
+    void setDocument(std::shared_ptr<QPdfDocument> document, QList<QSizeF> pageSizes = {});
+    QPdfDocument *document() const { return m_document.get(); }
     int pageCount() const { return m_layout.pageCount(); }
 
     int currentPage() const { return m_currentPage; }
     void goToPage(int page);
+    // Scrolls one screen down (1) or up (-1), keeping a strip of the last screen in sight.
+    void scrollByScreen(int direction);
     // Scrolls so that a point of a page (in points, top-left origin) is at the top left.
     void goToLocation(int page, QPointF location);
 
@@ -74,6 +79,13 @@ public:
     // Maps between viewport pixels and page points (top-left origin, unrotated).
     QPointF viewportToPage(int page, QPoint viewportPos) const;
     QPoint pageToViewport(int page, QPointF pagePos) const;
+    // The page under a viewport point, or -1 between and beside pages.
+    int pageAt(QPoint viewportPos) const;
+
+    // Draws over each page after its text highlights, in page points (the
+    // selection, for instance).
+    using PageOverlay = std::function<void(QPainter &painter, int page)>;
+    void setPageOverlay(PageOverlay overlay) { m_overlay = std::move(overlay); }
 
 signals:
     void currentPageChanged(int page);
@@ -87,9 +99,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -97,10 +106,13 @@ private:
     QRect visibleContentRect() const;
     QSize levelFor(int page) const;
     QList<TileKey> tilesIntersecting(int page, const QRect &contentRect) const;
-    void paintPage(QPainter &painter, int page, const QRect &visible);
+    void paintPage(QPainter &painter, int page, const QRect &exposed);
+    // Draws a page's tiles of other zooms (with `includeCurrent`, all its tiles) scaled to fit.
+    void paintStandIns(QPainter &painter, int page, bool includeCurrent);
     void paintHits(QPainter &painter, int page);
     void requestTiles(const QRect &visible);
     void onTileRendered(const TileKey &key, const QImage &image);
+    void onPageSizesRead(const QList<QSizeF> &sizes);
 
     // Applies a layout change while the page point under `anchor` stays put.
     void relayoutKeeping(QPoint anchor, const std::function<void()> &change);
@@ -109,8 +121,8 @@ private:
     void applyFitZoom();
     void scrollContentTo(QPoint contentPos);
 
-    QPointer<QPdfDocument> m_document;
-    std::unique_ptr<TileRenderer> m_renderer;
+    std::shared_ptr<QPdfDocument> m_document;
+    TileRenderer *m_renderer;
     TileCache m_cache;
     PageLayout m_layout;
     QSet<int> m_failedPages;
@@ -119,8 +131,8 @@ private:
     int m_currentPage = 0;
     QPointer<TextSearch> m_search;
     int m_currentHit = -1;
-    std::optional<QPoint> m_dragOrigin;
-    QPoint m_dragScroll;
+    bool m_repaintingAll = false;
+    PageOverlay m_overlay;
 };
 
 } // namespace skyrell

@@ -1,19 +1,30 @@
 #include "PdfViewer.h"
 
+#include "DocumentLinks.h"
+#include "DocumentLoader.h"
+#include "DiscPaths.h"
 #include "FindBar.h"
 #include "OutlinePane.h"
+#include "PagePointer.h"
 #include "PdfCanvas.h"
 #include "PdfPrinter.h"
 #include "TextSearch.h"
 #include "ToolIcons.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -43,13 +54,40 @@ bool runPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
 
 PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
 {
+    m_loader = new DocumentLoader(this);
     m_search = new TextSearch(this);
     m_canvas = new PdfCanvas(this);
     m_canvas->setSearch(m_search);
+    m_pointer = new PagePointer(m_canvas);
+    m_links = new DocumentLinks(this);
+    m_links->setPageSizes([this](int page) {
+        return page >= 0 && page < m_canvas->pageCount() ? m_canvas->layout().pagePointSize(page) : QSizeF();
+    });
+    m_pointer->setLinkFinder([this](int page, QPointF point) { return m_links->linkAt(page, point); });
+    connect(m_pointer, &PagePointer::linkActivated, this, &PdfViewer::followLink);
+    m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_outline = new OutlinePane(this);
     m_outline->hide();
     m_findBar = new FindBar(this);
     m_findBar->hide();
+    m_loadingNote = new QLabel(tr("Loading\u2026"), m_canvas);
+    m_loadingNote->setObjectName(QStringLiteral("loading"));
+    m_loadingNote->setAlignment(Qt::AlignCenter);
+    m_loadingNote->setMargin(10);
+    m_loadingNote->setAutoFillBackground(true);
+    m_loadingNote->setFrameShape(QFrame::StyledPanel);
+    m_loadingNote->adjustSize();
+    m_loadingNote->hide();
+    m_note = new QLabel(m_canvas);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setMargin(8);
+    m_note->setWordWrap(true);
+    m_note->setAutoFillBackground(true);
+    m_note->setFrameShape(QFrame::StyledPanel);
+    m_note->hide();
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(6000);
+    connect(&m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
@@ -84,6 +122,8 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     });
     connect(m_search, &TextSearch::hitsInserted, this, [this](int first, int count) {
         const int current = m_canvas->currentHit();
+        if (current < 0 && m_search->hits().at(first).page != m_canvas->currentPage())
+            recordJump();
         // The first hit found is the nearest from where the search started.
         m_canvas->setCurrentHit(current < 0 ? first : current >= first ? current + count : current);
         updateFindStatus();
@@ -91,7 +131,18 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     connect(m_search, &TextSearch::finished, this, &PdfViewer::updateFindStatus);
     connect(m_search, &TextSearch::cleared, this, &PdfViewer::updateFindStatus);
 
-    connect(m_outline, &OutlinePane::locationActivated, m_canvas, &PdfCanvas::goToLocation);
+    m_outlineFallback.setSingleShot(true);
+    m_outlineFallback.setInterval(1000);
+    connect(&m_outlineFallback, &QTimer::timeout, this, &PdfViewer::startOutline);
+    connect(m_canvas, &PdfCanvas::tileRendered, this, [this] {
+        if (m_outlinePending && m_canvas->pageShown(m_canvas->currentPage()))
+            startOutline();
+    });
+    connect(m_outline, &OutlinePane::locationActivated, this, [this](int page, QPointF location) {
+        recordJump();
+        m_canvas->goToLocation(page, location);
+    });
+    connect(m_canvas, &PdfCanvas::zoomModeChanged, this, &PdfViewer::rememberModes);
     connect(m_outline, &OutlinePane::outlineReady, this, [this](bool hasEntries) {
         action(QStringLiteral("outline"))->setEnabled(hasEntries);
         showOutline(hasEntries && m_outlineWanted);
@@ -99,12 +150,13 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
 
     updatePageControls();
     updateZoomControls();
+    updateHistoryControls();
 }
 
 PdfViewer::~PdfViewer()
 {
-    // The renderer must let go of the document before it is destroyed.
-    m_canvas->setDocument(nullptr);
+    if (m_document)
+        m_places.remember(currentPlace());
 }
 
 QAction *PdfViewer::addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys)
@@ -133,6 +185,16 @@ void PdfViewer::buildToolBar()
     m_toolBar->setIconSize(QSize(20, 20));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
+    QAction *back = addCommand(QStringLiteral("back"), ToolIcons::Back, tr("Back"),
+                               {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)});
+    QAction *forward = addCommand(QStringLiteral("forward"), ToolIcons::Forward, tr("Forward"),
+                                  {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)});
+    connect(back, &QAction::triggered, this, &PdfViewer::goBack);
+    connect(forward, &QAction::triggered, this, &PdfViewer::goForward);
+    m_toolBar->addAction(back);
+    m_toolBar->addAction(forward);
+    m_toolBar->addSeparator();
+
     QAction *outline = addCommand(QStringLiteral("outline"), ToolIcons::Outline, tr("Show bookmarks"), {});
     outline->setCheckable(true);
     outline->setEnabled(false);
@@ -144,7 +206,8 @@ void PdfViewer::buildToolBar()
     m_toolBar->addSeparator();
 
     m_toolBar->addAction(addCommand(QStringLiteral("firstPage"), ToolIcons::FirstPage, tr("First page"), {}));
-    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("previousPage"), ToolIcons::PreviousPage, tr("Previous page"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_PageUp)}));
     m_pageBox = new QSpinBox(this);
     m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_pageBox->setKeyboardTracking(false);
@@ -156,7 +219,8 @@ void PdfViewer::buildToolBar()
     m_pageCountLabel->setObjectName(QStringLiteral("pageCount"));
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     m_toolBar->addWidget(m_pageCountLabel);
-    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"), {}));
+    m_toolBar->addAction(addCommand(QStringLiteral("nextPage"), ToolIcons::NextPage, tr("Next page"),
+                                    {QKeySequence(Qt::CTRL | Qt::Key_PageDown)}));
     m_toolBar->addAction(addCommand(QStringLiteral("lastPage"), ToolIcons::LastPage, tr("Last page"), {}));
     m_toolBar->addSeparator();
 
@@ -182,8 +246,13 @@ void PdfViewer::buildToolBar()
     m_toolBar->addAction(fitPage);
     QAction *actualSize = addCommand(QStringLiteral("actualSize"), ToolIcons::FitPage, tr("Actual size"),
                                      {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_toolBar->addAction(addCommand(QStringLiteral("rotateCounterClockwise"), ToolIcons::RotateCounterClockwise,
+                                    tr("Rotate anticlockwise"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}));
     m_toolBar->addAction(addCommand(QStringLiteral("rotate"), ToolIcons::RotateClockwise, tr("Rotate clockwise"),
                                     {QKeySequence(Qt::CTRL | Qt::Key_R)}));
+    QAction *handTool = addCommand(QStringLiteral("handTool"), ToolIcons::HandTool, tr("Hand tool: drag to move the page"), {});
+    handTool->setCheckable(true);
+    m_toolBar->addAction(handTool);
     m_toolBar->addSeparator();
 
     m_toolBar->addAction(addCommand(QStringLiteral("find"), ToolIcons::Find, tr("Find"), {QKeySequence::Find}));
@@ -203,6 +272,7 @@ void PdfViewer::buildToolBar()
     connect(action(QStringLiteral("lastPage")), &QAction::triggered, this,
             [this] { m_canvas->goToPage(m_canvas->pageCount() - 1); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        recordJump();
         m_canvas->goToPage(page - 1);
         m_canvas->setFocus();
     });
@@ -212,6 +282,9 @@ void PdfViewer::buildToolBar()
     connect(fitPage, &QAction::triggered, this, [this] { m_canvas->setZoomMode(PdfCanvas::ZoomMode::FitPage); });
     connect(actualSize, &QAction::triggered, this, [this] { m_canvas->setZoom(1.0); });
     connect(action(QStringLiteral("rotate")), &QAction::triggered, m_canvas, &PdfCanvas::rotateClockwise);
+    connect(action(QStringLiteral("rotateCounterClockwise")), &QAction::triggered, m_canvas,
+            &PdfCanvas::rotateCounterClockwise);
+    connect(handTool, &QAction::toggled, m_pointer, &PagePointer::setHandTool);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
         const int item = m_zoomBox->itemData(index).toInt();
         if (item == FitWidthItem)
@@ -229,7 +302,37 @@ void PdfViewer::buildToolBar()
     connect(findNext, &QAction::triggered, this, &PdfViewer::findNext);
     connect(findPrevious, &QAction::triggered, this, &PdfViewer::findPrevious);
     connect(night, &QAction::toggled, m_canvas, &PdfCanvas::setNightMode);
+    connect(night, &QAction::toggled, this, &PdfViewer::rememberModes);
     connect(action(QStringLiteral("print")), &QAction::triggered, this, [this] { print(); });
+
+    // Not on the toolbar: the keys and the pages' context menu.
+    QAction *copy = addCommand(QStringLiteral("copy"), ToolIcons::Find, tr("Copy"), {QKeySequence::Copy});
+    copy->setIcon({});
+    copy->setEnabled(false);
+    QAction *selectAll = addCommand(QStringLiteral("selectAll"), ToolIcons::Find, tr("Select all text of the page"),
+                                    {QKeySequence::SelectAll});
+    selectAll->setIcon({});
+    connect(copy, &QAction::triggered, this, &PdfViewer::copySelection);
+    connect(selectAll, &QAction::triggered, this, [this] { m_pointer->selectPage(m_canvas->currentPage()); });
+    m_pointer->setContextActions({copy, selectAll});
+    connect(m_pointer, &PagePointer::selectionChanged, this,
+            [this, copy] { copy->setEnabled(!m_pointer->selection().isEmpty()); });
+    connect(m_pointer, &PagePointer::selectionFinished, this, [this] {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection())
+            clipboard->setText(m_pointer->selection().text(), QClipboard::Selection);
+    });
+}
+
+QString PdfViewer::selectedText() const
+{
+    return m_pointer->selection().text();
+}
+
+void PdfViewer::copySelection()
+{
+    if (!m_pointer->selection().isEmpty())
+        QGuiApplication::clipboard()->setText(m_pointer->selection().text());
 }
 
 // ---- loading ---------------------------------------------------------------
@@ -242,30 +345,48 @@ bool PdfViewer::load(const QString &path, QString *errorMessage)
             *errorMessage = message;
         return false;
     };
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    // Every request, even one that fails at once, takes over from one still being read.
+    const quint64 ticket = ++m_lastLoad;
+    m_loader->cancel();
+    m_loadingNote->hide();
+    emit loadStarted(ticket);
+
+    // Only a regular file: a pipe or device would never finish opening.
+    if (!QFileInfo(path).isFile())
         return fail(tr("The file \"%1\" could not be found.").arg(name));
 
-    auto document = std::make_unique<QPdfDocument>();
-    QPdfDocument::Error error = document->load(path);
     QString password;
     bool retry = false;
-    while (error == QPdfDocument::Error::IncorrectPassword && m_passwordProvider) {
+    std::optional<DocumentLoader::Result> result;
+    for (;;) {
+        QPointer<PdfViewer> self(this);
+        result = readDocument(ticket, path, password);
+        if (!self)
+            return false; // the view went while the file was read
+        if (!result) {
+            // A newer request took over; it reports for itself.
+            if (errorMessage)
+                errorMessage->clear();
+            return true;
+        }
+        if (result->error != QPdfDocument::Error::IncorrectPassword || !m_passwordProvider)
+            break;
         const std::optional<QString> answer = m_passwordProvider(name, retry);
+        if (!self)
+            return false;
         if (!answer)
             break;
         password = *answer;
-        document = std::make_unique<QPdfDocument>();
-        document->setPassword(password);
-        error = document->load(path);
         retry = true;
     }
 
-    switch (error) {
+    if (result->noPages)
+        return fail(tr("\"%1\" has no pages that can be shown; it may be damaged.").arg(name));
+    switch (result->error) {
     case QPdfDocument::Error::None:
         break;
     case QPdfDocument::Error::FileNotFound:
-        return fail(tr("The file \"%1\" could not be found.").arg(name));
+        return fail(tr("The file \"%1\" could not be read.").arg(name));
     case QPdfDocument::Error::InvalidFileFormat:
         return fail(tr("\"%1\" is not a PDF document, or it is damaged.").arg(name));
     case QPdfDocument::Error::IncorrectPassword:
@@ -275,14 +396,91 @@ bool PdfViewer::load(const QString &path, QString *errorMessage)
     default:
         return fail(tr("\"%1\" could not be opened.").arg(name));
     }
-    // Some damaged files load without an error but are not usable.
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() <= 0)
-        return fail(tr("\"%1\" has no pages that can be shown; it may be damaged.").arg(name));
+    if (!result->document)
+        return fail(tr("\"%1\" could not be opened.").arg(name));
 
-    install(std::move(document), path);
+    install(std::move(result->document), result->pageSizes, path);
     m_password = password;
-    m_outline->readOutline(path, password);
+    // The outline helper competes with the first page for the processor: it
+    // starts once that page is on screen, or after a while if the view is not painted.
+    m_outline->clearOutline();
+    m_links->clear();
+    m_outlinePending = true;
+    m_outlineFallback.start();
     return true;
+}
+
+std::optional<DocumentLoader::Result> PdfViewer::readDocument(quint64 ticket, const QString &path,
+                                                              const QString &password)
+{
+    const quint64 request = m_loader->start(path, password);
+    placeLoadingNote();
+    m_loadingNote->show();
+    m_loadingNote->raise();
+
+    // The window goes on working while the file is read; a newer load (made
+    // from an event handled here) ends this wait without a result.
+    std::optional<DocumentLoader::Result> outcome;
+    bool overtaken = false;
+    QEventLoop wait;
+    const QMetaObject::Connection done = connect(
+        m_loader, &DocumentLoader::finished, &wait, [&](quint64 finished, const DocumentLoader::Result &result) {
+            if (finished == request) {
+                outcome = result;
+                wait.quit();
+            }
+        });
+    const QMetaObject::Connection newer = connect(this, &PdfViewer::loadStarted, &wait, [&](quint64 started) {
+        if (started != ticket) {
+            overtaken = true;
+            wait.quit();
+        }
+    });
+    const QMetaObject::Connection gone = connect(this, &QObject::destroyed, &wait, &QEventLoop::quit);
+    QPointer<PdfViewer> self(this);
+    m_search->pause();
+    wait.exec(QEventLoop::AllEvents);
+    if (!self)
+        return std::nullopt;
+    disconnect(done);
+    disconnect(newer);
+    disconnect(gone);
+    // Calls return newest first, so whatever overtook this one is over by now.
+    m_search->resume();
+    m_loadingNote->hide();
+    if (overtaken)
+        return std::nullopt;
+    if (!outcome) {
+        // The wait was ended from outside: the application is closing.
+        m_loader->cancel();
+        return std::nullopt;
+    }
+    if (outcome->cancelled)
+        return std::nullopt;
+    return outcome;
+}
+
+void PdfViewer::placeLoadingNote()
+{
+    const QRect area = m_canvas->viewport()->geometry();
+    const QSize size = m_loadingNote->sizeHint();
+    m_loadingNote->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2, area.top() + area.height() / 3), size));
+}
+
+void PdfViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLoadingNote();
+}
+
+void PdfViewer::startOutline()
+{
+    m_outlineFallback.stop();
+    if (!m_outlinePending)
+        return;
+    m_outlinePending = false;
+    m_outline->readOutline(m_path, m_password);
+    m_links->read(m_path, m_password, m_canvas->pageCount());
 }
 
 void PdfViewer::setPasswordProvider(PasswordProvider provider)
@@ -290,13 +488,20 @@ void PdfViewer::setPasswordProvider(PasswordProvider provider)
     m_passwordProvider = std::move(provider);
 }
 
-void PdfViewer::install(std::unique_ptr<QPdfDocument> document, const QString &path)
+void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path)
 {
+    const bool travelling = m_travelLoad == m_lastLoad;
+    if (m_document) {
+        const ViewPlace left = currentPlace();
+        m_places.remember(left);
+        if (!travelling)
+            m_history.push(left);
+    }
     m_search->setDocument(document.get());
+    m_pointer->clearSelection();
     m_canvas->setCurrentHit(-1);
-    // The canvas lets go of the old document (and stops rendering it) before that is destroyed below.
-    m_canvas->setDocument(document.get());
-    m_document.swap(document);
+    m_canvas->setDocument(document, pageSizes);
+    m_document = std::move(document);
     m_path = path;
     action(QStringLiteral("outline"))->setEnabled(false);
     showOutline(false);
@@ -305,6 +510,208 @@ void PdfViewer::install(std::unique_ptr<QPdfDocument> document, const QString &p
     updateFindStatus();
     if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
         startSearch(m_findBar->text());
+    // Back where the reader left this document, in this run or an earlier one.
+    if (!travelling) {
+        if (const std::optional<ViewPlace> place = m_places.place(path))
+            applyPlace(*place);
+    }
+    updateHistoryControls();
+}
+
+// ---- places and history ----------------------------------------------------
+
+void PdfViewer::setDisc(const QString &folder, const QString &release)
+{
+    m_places.setDisc(folder, release);
+    // Both read before either is applied: applying one writes both.
+    const std::optional<bool> night = m_places.nightMode();
+    const std::optional<ViewPlace::Zoom> zoom = m_places.zoomMode();
+    if (night)
+        action(QStringLiteral("nightMode"))->setChecked(*night);
+    if (zoom && *zoom != ViewPlace::Zoom::Custom)
+        m_canvas->setZoomMode(PdfCanvas::ZoomMode(int(*zoom)));
+}
+
+void PdfViewer::rememberModes()
+{
+    m_places.rememberModes(m_canvas->nightMode(), ViewPlace::Zoom(int(m_canvas->zoomMode())));
+}
+
+ViewPlace PdfViewer::currentPlace() const
+{
+    ViewPlace place;
+    place.path = m_path;
+    place.page = m_canvas->currentPage();
+    place.location = m_canvas->viewportToPage(place.page, QPoint(0, 0));
+    place.zoom = m_canvas->zoom();
+    place.zoomMode = ViewPlace::Zoom(int(m_canvas->zoomMode()));
+    place.quarterTurns = m_canvas->quarterTurns();
+    return place;
+}
+
+void PdfViewer::applyPlace(const ViewPlace &place)
+{
+    if (place.page < 0 || place.page >= m_canvas->pageCount())
+        return;
+    for (int turn = m_canvas->quarterTurns(); turn != (place.quarterTurns % 4 + 4) % 4; turn = (turn + 1) % 4)
+        m_canvas->rotateClockwise();
+    if (place.zoomMode == ViewPlace::Zoom::Custom)
+        m_canvas->setZoom(place.zoom);
+    else
+        m_canvas->setZoomMode(PdfCanvas::ZoomMode(int(place.zoomMode)));
+    const QPoint shift = m_canvas->pageToViewport(place.page, place.location);
+    m_canvas->horizontalScrollBar()->setValue(m_canvas->horizontalScrollBar()->value() + shift.x());
+    m_canvas->verticalScrollBar()->setValue(m_canvas->verticalScrollBar()->value() + shift.y());
+}
+
+void PdfViewer::recordJump()
+{
+    if (!m_document)
+        return;
+    m_history.push(currentPlace());
+    updateHistoryControls();
+}
+
+void PdfViewer::goBack()
+{
+    if (!m_document)
+        return;
+    if (const std::optional<ViewPlace> place = m_history.back(currentPlace()))
+        travel(*place);
+    updateHistoryControls();
+}
+
+void PdfViewer::goForward()
+{
+    if (!m_document)
+        return;
+    if (const std::optional<ViewPlace> place = m_history.forward(currentPlace()))
+        travel(*place);
+    updateHistoryControls();
+}
+
+void PdfViewer::travel(const ViewPlace &place)
+{
+    if (place.path != m_path) {
+        QPointer<PdfViewer> self(this);
+        m_travelLoad = m_lastLoad + 1;
+        QString error;
+        const bool loaded = load(place.path, &error);
+        if (!self)
+            return;
+        if (!loaded) {
+            showNote(error);
+            return;
+        }
+        if (m_path != place.path)
+            return; // another document was asked for meanwhile
+    }
+    applyPlace(place);
+}
+
+void PdfViewer::updateHistoryControls()
+{
+    action(QStringLiteral("back"))->setEnabled(m_history.canGoBack());
+    action(QStringLiteral("forward"))->setEnabled(m_history.canGoForward());
+}
+
+void PdfViewer::mousePressEvent(QMouseEvent *event)
+{
+    // The mouse's own back and forward buttons, anywhere over the view.
+    if (event->button() == Qt::BackButton) {
+        goBack();
+        event->accept();
+    } else if (event->button() == Qt::ForwardButton) {
+        goForward();
+        event->accept();
+    } else {
+        QWidget::mousePressEvent(event);
+    }
+}
+
+void PdfViewer::showNote(const QString &text)
+{
+    m_note->setText(text);
+    const QRect area = m_canvas->viewport()->geometry();
+    const int width = std::min(area.width() - 24, 480);
+    m_note->setFixedWidth(std::max(width, 120));
+    m_note->adjustSize();
+    m_note->move(area.center().x() - m_note->width() / 2, area.bottom() - m_note->height() - 16);
+    m_note->show();
+    m_note->raise();
+    m_noteTimer.start();
+}
+
+// ---- links -------------------------------------------------------------------
+
+void PdfViewer::setUrlOpener(UrlOpener opener)
+{
+    m_urlOpener = std::move(opener);
+}
+
+QString PdfViewer::resolveLinkedFile(const QString &target) const
+{
+    QString name = target.trimmed();
+    if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        name = QUrl(name).toLocalFile();
+    // Documents made on Windows name each other with backslashes.
+    name = DiscPaths::fromCatalogueName(name);
+    if (name.isEmpty())
+        return {};
+    const QString base = QFileInfo(m_path).absolutePath();
+    const QString path = QDir::isAbsolutePath(name) ? name : QDir(base).filePath(name);
+    // Without a disc, the document's own folder is as far as a link may reach.
+    const QString boundary = m_places.discFolder().isEmpty() ? base : m_places.discFolder();
+    return DiscPaths::resolveFileInside(path, boundary);
+}
+
+void PdfViewer::followLink(const PdfLink &link)
+{
+    switch (link.kind) {
+    case PdfLink::Kind::Page:
+        recordJump();
+        if (link.targetLocation)
+            m_canvas->goToLocation(link.targetPage, *link.targetLocation);
+        else
+            m_canvas->goToPage(link.targetPage);
+        return;
+    case PdfLink::Kind::Web:
+        if (m_urlOpener && !m_urlOpener(QUrl(link.target.trimmed())))
+            showNote(tr("The address %1 could not be opened.").arg(link.target));
+        return;
+    case PdfLink::Kind::File: {
+        const QString path = resolveLinkedFile(link.target);
+        if (path.isEmpty()) {
+            showNote(tr("The linked document %1 is not on this disc.").arg(link.target));
+            return;
+        }
+        QPointer<PdfViewer> self(this);
+        QString error;
+        if (path != m_path) {
+            const bool loaded = load(path, &error);
+            if (!self)
+                return;
+            if (!loaded) {
+                showNote(error);
+                return;
+            }
+            if (m_path != path)
+                return; // another document was asked for meanwhile
+        } else {
+            recordJump();
+        }
+        m_canvas->goToPage(std::max(link.targetPage, 0));
+        return;
+    }
+    case PdfLink::Kind::Refused:
+        break;
+    }
+    showNote(tr("This link is not followed: %1").arg(link.target));
+}
+
+QString PdfViewer::noteText() const
+{
+    return m_note->isVisible() ? m_note->text() : QString();
 }
 
 // ---- controls --------------------------------------------------------------
@@ -324,8 +731,8 @@ void PdfViewer::updatePageControls()
     action(QStringLiteral("previousPage"))->setEnabled(count > 0 && page > 0);
     action(QStringLiteral("nextPage"))->setEnabled(page < count - 1);
     action(QStringLiteral("lastPage"))->setEnabled(page < count - 1);
-    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "find", "findNext",
-                             "findPrevious", "print"})
+    for (const char *name : {"zoomIn", "zoomOut", "fitWidth", "fitPage", "actualSize", "rotate", "rotateCounterClockwise",
+                             "handTool", "selectAll", "find", "findNext", "findPrevious", "print"})
         action(QLatin1String(name))->setEnabled(count > 0);
     m_zoomBox->setEnabled(count > 0);
 }
@@ -391,7 +798,10 @@ void PdfViewer::stepHit(int direction)
     if (count == 0)
         return;
     const int current = m_canvas->currentHit();
-    m_canvas->setCurrentHit(current < 0 ? 0 : (current + direction + count) % count);
+    const int next = current < 0 ? 0 : (current + direction + count) % count;
+    if (m_search->hits().at(next).page != m_canvas->currentPage())
+        recordJump();
+    m_canvas->setCurrentHit(next);
     updateFindStatus();
 }
 

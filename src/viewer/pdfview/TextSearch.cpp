@@ -36,6 +36,17 @@ void TextSearch::clear()
         emit cleared();
 }
 
+void TextSearch::pause()
+{
+    m_timer.stop();
+}
+
+void TextSearch::resume()
+{
+    if (m_pagesLeft > 0)
+        m_timer.start();
+}
+
 void TextSearch::start(const QString &text, int startPage)
 {
     clear();
@@ -58,6 +69,7 @@ void TextSearch::searchSomePages()
 {
     if (!m_document || m_document->pageCount() <= 0) {
         m_timer.stop();
+        m_pagesLeft = 0;
         emit finished();
         return;
     }

@@ -27,10 +27,14 @@ public:
     // Starts over; an empty text just clears.
     void start(const QString &text, int startPage = 0);
     void clear();
+    // Holds a running search back (while another document is being opened,
+    // the engine is busy and each page would keep the window waiting).
+    void pause();
+    void resume();
 
     QString text() const { return m_text; }
     const QList<SearchHit> &hits() const { return m_hits; }
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_pagesLeft > 0; }
     // The hits of one page, as a range into hits().
     std::pair<qsizetype, qsizetype> hitsOnPage(int page) const;
 

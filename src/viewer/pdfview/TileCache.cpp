@@ -41,6 +41,12 @@ void TileCache::clear()
     m_bytes = 0;
 }
 
+void TileCache::transformAll(const std::function<void(QImage &)> &transform)
+{
+    for (Entry &entry : m_entries)
+        transform(entry.image);
+}
+
 void TileCache::forEachOfPage(int page, const std::function<void(const TileKey &, const QImage &, const QRectF &)> &visit) const
 {
     for (const Entry &entry : m_entries) {

@@ -39,6 +39,9 @@ public:
     bool contains(const TileKey &key) const { return m_index.contains(key); }
     void clear();
 
+    // Changes every cached tile in place (night mode's colours, say).
+    void transformAll(const std::function<void(QImage &)> &transform);
+
     // Every cached tile of a page, for drawing a stand-in while the current zoom renders.
     void forEachOfPage(int page, const std::function<void(const TileKey &, const QImage &, const QRectF &)> &visit) const;
 

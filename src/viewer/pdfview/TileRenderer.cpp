@@ -3,27 +3,23 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
-#include <QPdfPageRenderer>
 
 #include <algorithm>
 
 namespace skyrell {
 
-TileRenderer::TileRenderer(QPdfDocument *document, QObject *parent)
-    : QObject(parent), m_renderer(new QPdfPageRenderer(this))
-{
-    m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-    m_renderer->setDocument(document);
-    connect(m_renderer, &QPdfPageRenderer::pageRendered, this,
-            [this](int page, QSize size, const QImage &image, QPdfDocumentRenderOptions, quint64 id) {
-                onPageRendered(page, size, image, id);
-            });
-}
+TileRenderer::TileRenderer(QObject *parent) : QObject(parent), m_thread([this] { work(); }) {}
 
 TileRenderer::~TileRenderer()
 {
-    // The renderer's worker must be done with the document before the document goes.
-    delete m_renderer;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_waiting.clear();
+    }
+    m_wake.notify_all();
+    // Waits for a render in progress; nothing is posted to this object afterwards.
+    m_thread.join();
 }
 
 int TileRenderer::tileSizeFor(QSize level)
@@ -39,52 +35,144 @@ QRect TileRenderer::tileRect(const TileKey &key)
     return tile.intersected(QRect(QPoint(), key.level));
 }
 
+void TileRenderer::setDocument(std::shared_ptr<QPdfDocument> document)
+{
+    std::shared_ptr<QPdfDocument> old;
+    {
+        const std::lock_guard lock(m_mutex);
+        old = std::exchange(m_document, std::move(document));
+        ++m_generation;
+        m_waiting.clear();
+        m_sizes.clear();
+        m_sizesRead = m_sizesWanted = 0;
+    }
+    // `old` goes here, outside the lock, unless a render still holds it.
+}
+
 void TileRenderer::setWanted(const QList<TileKey> &wanted)
 {
-    m_waiting.clear();
-    for (const TileKey &key : wanted) {
-        if (!std::any_of(m_inFlight.cbegin(), m_inFlight.cend(), [&key](const TileKey &busy) { return busy == key; }))
-            m_waiting.append(key);
-    }
-    pump();
-}
-
-void TileRenderer::pump()
-{
-    while (m_inFlight.size() < MaxInFlight && !m_waiting.isEmpty()) {
-        const TileKey key = m_waiting.takeFirst();
-        const QRect rect = tileRect(key);
-        if (rect.isEmpty())
-            continue;
-        QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        if (rect.size() != key.level) {
-            options.setScaledSize(key.level);
-            options.setScaledClipRect(rect);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.clear();
+        // A tile being rendered for an earlier document does not count.
+        const bool busyHere = m_busy && m_busyGeneration == m_generation;
+        for (const TileKey &key : wanted) {
+            if (!busyHere || key != *m_busy)
+                m_waiting.append(key);
         }
-        const quint64 id = m_renderer->requestPage(key.page, rect.size(), options);
-        m_inFlight.insert(id, key);
+    }
+    m_wake.notify_one();
+}
+
+bool TileRenderer::isIdle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waiting.isEmpty() && !m_busy && m_sizesRead >= m_sizesWanted;
+}
+
+QImage TileRenderer::render(QPdfDocument &document, const TileKey &key)
+{
+    const QRect rect = tileRect(key);
+    if (rect.isEmpty())
+        return {};
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    if (rect.size() != key.level) {
+        options.setScaledSize(key.level);
+        options.setScaledClipRect(rect);
+    }
+    const QImage image = document.render(key.page, rect.size(), options);
+    if (image.isNull())
+        return {};
+    // The engine leaves the paper transparent; an opaque tile is a plain copy on screen.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    return opaque;
+}
+
+void TileRenderer::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] {
+            return m_stopping || (m_document && (!m_waiting.isEmpty() || m_sizesRead < m_sizesWanted));
+        });
+        if (m_stopping)
+            return;
+        std::shared_ptr<QPdfDocument> document = m_document;
+        const quint64 generation = m_generation;
+        if (m_waiting.isEmpty()) {
+            // Idle: read page sizes a few at a time, so that a tile asked for meanwhile waits little.
+            const int from = m_sizesRead;
+            const int to = std::min(m_sizesWanted, from + SizesPerTurn);
+            lock.unlock();
+            QList<QSizeF> sizes;
+            for (int page = from; page < to; ++page)
+                sizes.append(document->pagePointSize(page));
+            lock.lock();
+            if (generation != m_generation)
+                continue;
+            m_sizes += sizes;
+            m_sizesRead = to;
+            if (m_sizesRead == m_sizesWanted) {
+                QMetaObject::invokeMethod(
+                    this, [this, document = std::move(document), generation, sizes = m_sizes] {
+                        deliverSizes(generation, sizes);
+                    },
+                    Qt::QueuedConnection);
+            }
+            continue;
+        }
+        const TileKey key = m_waiting.takeFirst();
+        m_busy = key;
+        m_busyGeneration = m_generation;
+        lock.unlock();
+
+        QImage image = render(*document, key);
+        // The document is let go of on the user-interface thread, which owns it,
+        // when the posted call has run (or been dropped).
+        QMetaObject::invokeMethod(
+            this, [this, document = std::move(document), generation, key, image = std::move(image)] {
+                deliver(generation, key, image);
+            },
+            Qt::QueuedConnection);
+
+        lock.lock();
+        m_busy.reset();
     }
 }
 
-void TileRenderer::onPageRendered(int, QSize, const QImage &image, quint64 requestId)
+void TileRenderer::readPageSizes(int pageCount)
 {
-    const auto it = m_inFlight.constFind(requestId);
-    if (it == m_inFlight.cend())
-        return;
-    const TileKey key = *it;
-    m_inFlight.erase(it);
-
-    QImage opaque;
-    if (!image.isNull()) {
-        // The engine leaves the paper transparent.
-        opaque = QImage(image.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, image);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_sizes.clear();
+        m_sizesRead = 0;
+        m_sizesWanted = pageCount;
     }
-    pump();
-    emit tileRendered(key, opaque);
+    m_wake.notify_one();
+}
+
+void TileRenderer::deliverSizes(quint64 generation, const QList<QSizeF> &sizes)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (generation != m_generation)
+            return;
+    }
+    emit pageSizesRead(sizes);
+}
+
+void TileRenderer::deliver(quint64 generation, const TileKey &key, const QImage &image)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (generation != m_generation)
+            return; // rendered for a document no longer shown
+    }
+    emit tileRendered(key, image);
 }
 
 } // namespace skyrell

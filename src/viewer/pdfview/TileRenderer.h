@@ -2,22 +2,27 @@
 
 #include "TileCache.h"
 
-#include <QHash>
 #include <QList>
+#include <QSizeF>
 #include <QObject>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 class QPdfDocument;
-class QPdfPageRenderer;
 
 namespace skyrell {
 
-// Renders tiles of one document on the renderer's worker thread. The queue is
-// replaced as the view moves, so a fast scroll or zoom never leaves a backlog
-// of pieces nobody looks at any more.
+// Renders tiles on one worker thread that lives as long as the renderer, for
+// every document it is given. The queue is replaced as the view moves, so a
+// fast scroll or zoom never leaves a backlog of pieces nobody looks at any more.
 class TileRenderer : public QObject {
     Q_OBJECT
 public:
-    TileRenderer(QPdfDocument *document, QObject *parent = nullptr);
+    explicit TileRenderer(QObject *parent = nullptr);
     ~TileRenderer() override;
 
     // Pages up to this many device pixels render whole; larger ones in square tiles.
@@ -27,24 +32,47 @@ public:
     // The tile's rectangle in device pixels of its level.
     static QRect tileRect(const TileKey &key);
 
-    // Replaces the waiting tiles with `wanted` (most urgent first). Tiles
-    // already being rendered are not asked for again.
+    // Renders from `document` from now on and forgets the tiles asked for
+    // before. A render in progress keeps its document alive until it is done,
+    // so the caller may let go of the old one at once.
+    void setDocument(std::shared_ptr<QPdfDocument> document);
+    // Replaces the waiting tiles with `wanted` (most urgent first). A tile
+    // being rendered is not asked for again.
     void setWanted(const QList<TileKey> &wanted);
-    bool isIdle() const { return m_inFlight.isEmpty() && m_waiting.isEmpty(); }
+    bool isIdle() const;
+    // Reads the size of every page of the document while no tile is wanted;
+    // pageSizesRead() brings them.
+    void readPageSizes(int pageCount);
+
+    // Renders one tile of a page on the calling thread: opaque (white under the
+    // page) or null when the page cannot be rendered.
+    static QImage render(QPdfDocument &document, const TileKey &key);
 
 signals:
     // `image` is opaque (white under the page) or null when the page could not be rendered.
     void tileRendered(const skyrell::TileKey &key, const QImage &image);
+    // The point sizes of all pages of the current document, as asked for by readPageSizes().
+    void pageSizesRead(const QList<QSizeF> &sizes);
 
 private:
-    void pump();
-    void onPageRendered(int page, QSize imageSize, const QImage &image, quint64 requestId);
+    void work();
+    void deliver(quint64 generation, const TileKey &key, const QImage &image);
+    void deliverSizes(quint64 generation, const QList<QSizeF> &sizes);
 
-    static constexpr int MaxInFlight = 2;
+    static constexpr int SizesPerTurn = 16;
 
-    QPdfPageRenderer *m_renderer;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::shared_ptr<QPdfDocument> m_document;
+    quint64 m_generation = 0;
     QList<TileKey> m_waiting;
-    QHash<quint64, TileKey> m_inFlight;
+    std::optional<TileKey> m_busy;
+    quint64 m_busyGeneration = 0;
+    QList<QSizeF> m_sizes;
+    int m_sizesRead = 0;
+    int m_sizesWanted = 0;
+    bool m_stopping = false;
+    std::thread m_thread; // last: starts once everything above is set up
 };
 
 } // namespace skyrell

@@ -112,6 +112,35 @@ void draw(QPainter &p, Kind kind)
         p.drawRoundedRect(QRectF(3, 9, 18, 8), 1.5, 1.5);
         p.drawRect(QRectF(7, 14, 10, 7));
         break;
+    case RotateCounterClockwise: {
+        QPainterPath arc;
+        arc.arcMoveTo(QRectF(5, 5, 14, 14), 30);
+        arc.arcTo(QRectF(5, 5, 14, 14), 30, 270);
+        p.drawPath(arc);
+        p.drawPolyline(QPolygonF{{7.5, 3.5}, {6.5, 8}, {11, 8.5}});
+        break;
+    }
+    case Back:
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawPolyline(QPolygonF{{11, 6}, {5, 12}, {11, 18}});
+        break;
+    case Forward:
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawPolyline(QPolygonF{{13, 6}, {19, 12}, {13, 18}});
+        break;
+    case HandTool: {
+        // Four fingers and a thumb over a palm.
+        for (qreal x : {8.0, 11.0, 14.0, 17.0})
+            p.drawLine(QPointF(x, x == 8.0 || x == 17.0 ? 8 : 5), QPointF(x, 13));
+        p.drawLine(QPointF(5, 12), QPointF(8, 16));
+        QPainterPath palm;
+        palm.moveTo(8, 16);
+        palm.quadTo(9, 21, 13, 21);
+        palm.quadTo(17, 21, 17, 16);
+        palm.lineTo(17, 13);
+        p.drawPath(palm);
+        break;
+    }
     }
 }
 

@@ -25,6 +25,10 @@ enum Kind {
     Close,
     NightMode,
     Print,
+    RotateCounterClockwise,
+    Back,
+    Forward,
+    HandTool,
 };
 
 QIcon icon(Kind kind);

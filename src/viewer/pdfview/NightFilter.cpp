@@ -1,0 +1,31 @@
+#include "NightFilter.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace skyrell::NightFilter {
+
+unsigned int apply(unsigned int rgb)
+{
+    const int r = qRed(rgb);
+    const int g = qGreen(rgb);
+    const int b = qBlue(rgb);
+    const int shift = 255 - std::max({r, g, b}) - std::min({r, g, b});
+    return qRgba(r + shift, g + shift, b + shift, qAlpha(rgb));
+}
+
+void apply(QImage &image)
+{
+    // Tiles are opaque, so premultiplied pixels are plain ones.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
+        && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image.convertTo(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = apply(line[x]);
+    }
+}
+
+} // namespace skyrell::NightFilter

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ActionBarLayout.h"
+#include "ActionManager.h"
+#include "ActionMenu.h"
+#include "BarDrag.h"
+#include "CustomizeDialog.h"
+#include "ErrorReport.h"
+#include "MenuBarView.h"
+#include "SelectorToolBar.h"
+#include "TfrmAIP.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SharedFiles.h"
+#include "support/TestDiscBuilder.h"
+
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <memory>
+
+namespace testsupport {
+
+using namespace skyrell;
+
+// The main window on a disc of the given sets, its layout file in a folder of its own.
+struct Window {
+    TestDiscBuilder disc;
+    QTemporaryDir config;
+    ScriptedDialogs dialogs;
+    FakeDocumentViewFactory views;
+    std::unique_ptr<TfrmAIP> window;
+
+    explicit Window(const QStringList &sets = {})
+    {
+        for (const QString &set : sets)
+            disc.file(set + "/data.mdb");
+        TfrmAIP::Environment env;
+        env.dialogs = &dialogs;
+        env.programFolder = disc.root();
+        env.reader = CatalogueReader(readerProgram());
+        env.configFolder = config.path();
+        window = std::make_unique<TfrmAIP>(views, env);
+        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
+        window->show();
+    }
+    QString file() const { return config.path() + "/SkyrellConf.cfg"; }
+    skyrell::ActionManager &actions() const { return *window->ActionManager; }
+    ActionBarLayout &layout() const { return *actions().layout(); }
+    ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
+    ActionBar *toolBar() const { return layout().bar("ActionToolBar1"); }
+    CustomizeDialog *dialog() const { return window->CustomizeDlg; }
+    QStringList toolbarButtons() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->ActionToolBar1->entryCount(); ++i) {
+            QToolButton *b = window->ActionToolBar1->button(i);
+            if (!b->isHidden())
+                out << b->text() + (b->isEnabled() ? "" : " (disabled)");
+        }
+        return out;
+    }
+    QStringList captions(const ActionBarItem *parent) const
+    {
+        QStringList out;
+        for (const auto &e : parent->items)
+            out << actions().captionOf(*e);
+        return out;
+    }
+    ActionMenu *selectorMenu() const
+    {
+        ActionMenu *skyrell = window->MainMenuBarView->menu("&Skyrell");
+        return skyrell->submenuOf(skyrell->item()->item(0));
+    }
+    bool drop(QMimeData *data, ActionBarItem *parent, int row)
+    {
+        std::unique_ptr<QMimeData> owned(data);
+        return BarDrag::drop(actions(), owned.get(), parent, row);
+    }
+};
+
+} // namespace testsupport
