@@ -406,14 +406,7 @@ void TfrmAIP::connectHandlers()
         m_treeBuilding = false;
         browseModel->clear();
     });
-    // The documents' text index follows the open set, built in the background.
-    connect(ADOTable1, &CatalogueTable::opened, this, [this] {
-        const QString disc = ProgramFolder;
-        const QString set = CurrentSet;
-        FullTextResults->openSet(disc, set, ADOTable1->rows(), [disc, set](const QString &name) {
-            return DocumentPaths::resolveCatalogueDocument(disc, set, name);
-        });
-    });
+    // The documents' text index follows the open set (see showBrowseTree).
     connect(ADOTable1, &CatalogueTable::closed, FullTextResults, &FullTextPane::closeSet);
     connect(ADOTable1, &CatalogueTable::currentRowChanged, this, [this](int, bool byLocate) {
         if (byLocate)
@@ -579,8 +572,10 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
 {
     if (ADOConnection->connected() && CurrentSet == folder)
         return;
-    // A set still being read gives way to the one chosen now.
+    // A set still being read gives way to the one chosen now, and so does
+    // the text index of the set before.
     m_opener->cancel();
+    FullTextResults->closeSet();
     try {
         CurrentSet = folder;
         ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
@@ -637,6 +632,12 @@ void TfrmAIP::showBrowseTree()
     collapseBrowseTree();
     // The search index is built after the tree shows; a search waits for it.
     ADOQuery1->prepareInBackground();
+    // So is the documents' text index, from the session's rows, in workers.
+    const QString disc = ProgramFolder;
+    const QString set = CurrentSet;
+    FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
+    });
 }
 
 void TfrmAIP::failSetOpening()

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace skyrell {
 
@@ -153,8 +154,8 @@ bool FullTextPane::isBuilding() const
     return m_indexer->isRunning();
 }
 
-void FullTextPane::openSet(const QString &discFolder, const QString &set, std::vector<CatalogueRow> rows,
-                           std::function<QString(const QString &)> resolve)
+void FullTextPane::openSet(const QString &discFolder, const QString &set,
+                           std::shared_ptr<const DocumentRowSource> rows, std::function<QString(const QString &)> resolve)
 {
     closeSet();
     if (m_cacheFolder.isEmpty()) {
@@ -165,7 +166,9 @@ void FullTextPane::openSet(const QString &discFolder, const QString &set, std::v
     m_indexPath = key.path(m_cacheFolder);
     m_key = key.text();
     m_rows = std::move(rows);
-    m_documents = fulltext::indexDocuments(m_rows, resolve);
+    m_documents = QtConcurrent::run([rows = m_rows, resolve = std::move(resolve)] {
+        return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(*rows, resolve));
+    });
     startBuild(false);
 }
 
@@ -174,8 +177,9 @@ void FullTextPane::closeSet()
     m_indexer->stop();
     m_indexPath.clear();
     m_key.clear();
-    m_rows.clear();
-    m_documents.clear();
+    // A worker still telling the documents only reads the rows it holds itself.
+    m_rows.reset();
+    m_documents = {};
     m_model->clear();
     m_status->setText(tr("Choose a document set to search in its documents."));
     m_searchStatus->clear();
@@ -190,7 +194,15 @@ void FullTextPane::startBuild(bool fresh)
     m_buildButton->setText(tr("Cancel"));
     m_buildButton->setToolTip(tr("Stop reading the documents; searches cover those read so far"));
     m_buildButton->show();
-    m_indexer->start(m_indexPath, m_key, m_documents, fresh);
+    m_indexer->start(m_indexPath, m_key, [documents = m_documents] { return documents.result()->documents; },
+                     fresh);
+}
+
+const fulltext::SetDocuments *FullTextPane::documents() const
+{
+    if (!m_rows)
+        return nullptr;
+    return m_documents.result().get();
 }
 
 void FullTextPane::cancelBuild()
@@ -214,7 +226,7 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
     if (summary.cancelled) {
         m_status->setText(tr("Reading stopped after %1 of %2 documents; searches cover those read.")
                               .arg(summary.documents)
-                              .arg(m_documents.size()));
+                              .arg(documents() ? documents()->documents.size() : 0));
         m_buildButton->setText(tr("Resume"));
         m_buildButton->setToolTip(tr("Read the remaining documents"));
         return;
@@ -259,7 +271,8 @@ void FullTextPane::search(const QString &text)
         startBuild(true);
         return;
     }
-    m_model->setResults(fulltext::describeHits(hits, m_rows));
+    if (const fulltext::SetDocuments *set = documents())
+        m_model->setResults(fulltext::describeHits(hits, *m_rows, set->firstRow));
     const int count = m_model->rowCount();
     QString status = count == 0 ? tr("No page holds \"%1\".").arg(text.trimmed())
                      : count == 1 ? tr("1 page found.")

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueRows.h"
 #include "navigation/fulltext/FullTextSearch.h"
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -35,7 +37,8 @@ public:
     void setExtractorProgram(const QString &program);
 
     // A set was opened: its index is reused, completed or built in the background.
-    void openSet(const QString &discFolder, const QString &set, std::vector<CatalogueRow> rows,
+    // The rows are read by column in a worker, never copied here.
+    void openSet(const QString &discFolder, const QString &set, std::shared_ptr<const DocumentRowSource> rows,
                  std::function<QString(const QString &pdfFileName)> resolve);
     // The set was closed: the build stops and the results go.
     void closeSet();
@@ -63,12 +66,14 @@ private:
     void buildProgress(int done, int total);
     void buildFinished(const fulltext::BuildSummary &summary);
     void chooseCurrent();
+    // The open set's documents; waits for the worker telling them, if need be.
+    const fulltext::SetDocuments *documents() const;
 
     QString m_cacheFolder;
     QString m_indexPath;
     QString m_key;
-    std::vector<CatalogueRow> m_rows;
-    std::vector<fulltext::IndexDocument> m_documents;
+    std::shared_ptr<const DocumentRowSource> m_rows;
+    QFuture<std::shared_ptr<const fulltext::SetDocuments>> m_documents;
     QString m_lastSearch;
 
     fulltext::FullTextIndexer *m_indexer;

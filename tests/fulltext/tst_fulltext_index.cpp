@@ -113,9 +113,9 @@ void TestFullTextIndex::initTestCase()
 std::vector<IndexDocument> TestFullTextIndex::documents() const
 {
     const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
-    return indexDocuments(m_rows, [pdf](const QString &name) {
+    return setDocuments(OwnedDocumentRows(m_rows), [pdf](const QString &name) {
         return QFileInfo(pdf + name).isFile() ? pdf + name : QString();
-    });
+    }).documents;
 }
 
 // "file:page" for each result, best first.
@@ -129,7 +129,8 @@ QStringList TestFullTextIndex::hitsFor(const QString &text)
     if (!index->search(FullTextQuery::parse(text), ResultLimit, hits, &error))
         return {u"error: "_s + error};
     QStringList found;
-    for (const FullTextResult &r : describeHits(hits, m_rows))
+    const OwnedDocumentRows rows(m_rows);
+    for (const FullTextResult &r : describeHits(hits, rows, setDocuments(rows, [](const QString &) { return QString(); }).firstRow))
         found.append(u"%1:%2"_s.arg(r.pdfFileName).arg(r.page));
     return found;
 }
@@ -238,7 +239,8 @@ void TestFullTextIndex::snippetMarksTheHit()
     QVERIFY2(marked.contains(u"[localizer]"_s), qPrintable(marked));
     QVERIFY2(marked.contains(u"ILS RWY 19"_s), qPrintable(marked));
     // The first row naming a file gives the title.
-    const auto results = describeHits(hits, m_rows);
+    const OwnedDocumentRows rows(m_rows);
+    const auto results = describeHits(hits, rows, setDocuments(rows, [](const QString &) { return QString(); }).firstRow);
     QCOMPARE(results[0].id, 1);
     QCOMPARE(results[0].title, u"AD 2 QSSH Skyrhavn"_s);
     QCOMPARE(results[0].page, 2);

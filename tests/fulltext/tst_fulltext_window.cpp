@@ -116,6 +116,7 @@ private slots:
     void theCatalogueSearchStaysAsItIs();
     void findsPagesAndOpensAHit();
     void cancellingLeavesTheWindowUsable();
+    void choosingAnotherSetStopsTheBuild();
     void indexReusedOnSecondOpenAndRebuiltForAChangedCatalogue();
     void damagedIndexFileIsRebuilt();
     void theRealViewShowsThePageAndFinds();
@@ -230,13 +231,33 @@ void TestFullTextWindow::cancellingLeavesTheWindowUsable()
 
     // Closing the window while a build runs neither hangs nor crashes.
     const QString pdf = f.disc.root() + u"aip/pdf/"_s;
-    w.FullTextResults->openSet(f.disc.root(), u"aic"_s, w.ADOTable1->rows(),
+    w.FullTextResults->openSet(f.disc.root(), u"aic"_s, w.ADOTable1->rowView(),
                                [pdf](const QString &name) { return pdf + name; });
     QVERIFY(f.pane().isBuilding());
     QElapsedTimer timer;
     timer.start();
     f.window.reset();
     QVERIFY(timer.elapsed() < 5'000);
+}
+
+void TestFullTextWindow::choosingAnotherSetStopsTheBuild()
+{
+    Fixture f(150);
+    QVERIFY(f.disc.catalogue(u"aic"_s, {docRow(1, std::nullopt, u"AIC 1/26"_s, u"AIC"_s, u"aic1.pdf"_s)}));
+    QVERIFY(writeTextPdf(f.disc.root() + u"aic/pdf/aic1.pdf"_s, {u"Kallvik circular."_s}));
+    f.open();
+    f.openTextSearch();
+    TfrmAIP &w = *f.window;
+    QTRY_VERIFY(f.pane().statusText().startsWith(u"Reading the documents: "_s));
+
+    // The first set's build stops at once; the second set's starts when it has opened.
+    w.ActionManager->actDocSelAIC->trigger();
+    QVERIFY(!f.pane().isBuilding());
+    w.FinishSetOpening();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.pane().statusText(), u"1 documents, 1 pages."_s);
+    QCOMPARE(f.search(u"Kallvik"_s), QStringList{u"aic1.pdf:1"_s});
+    QCOMPARE(f.indexFiles().size(), 2);
 }
 
 void TestFullTextWindow::indexReusedOnSecondOpenAndRebuiltForAChangedCatalogue()

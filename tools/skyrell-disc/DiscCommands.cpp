@@ -202,6 +202,13 @@ int search(const Arguments &a, QIODevice &in, QIODevice &out)
     return Sound;
 }
 
+fulltext::SetDocuments documentsOf(const QString &disc, const QString &set, const DocumentRowSource &rows)
+{
+    return fulltext::setDocuments(rows, [&](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
+    });
+}
+
 // A set's index in the tool's cache folder, built or completed first when needed.
 struct SetIndex {
     QString path;
@@ -209,18 +216,15 @@ struct SetIndex {
     fulltext::BuildSummary summary;
 };
 
-SetIndex indexSet(const QString &disc, const QString &set, std::span<const CatalogueRow> rows, bool fresh)
+SetIndex indexSet(const QString &disc, const QString &set, const fulltext::SetDocuments &documents, bool fresh)
 {
     const fulltext::IndexKey key = fulltext::IndexKey::forSet(disc, set);
     SetIndex index{key.path(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)), key.text(), {}};
     // A publisher checks the documents as they are now, which the key does not see.
     if (fresh && !fulltext::FullTextIndex::remove(index.path))
         throw CommandFailure{QStringLiteral("%1: the old text index %2 cannot be deleted").arg(set, index.path)};
-    const auto documents = fulltext::indexDocuments(rows, [&](const QString &name) {
-        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
-    });
     fulltext::PageTextExtractor extractor;
-    index.summary = fulltext::buildIndex(index.path, index.key, documents, extractor.asFunction());
+    index.summary = fulltext::buildIndex(index.path, index.key, documents.documents, extractor.asFunction());
     if (!index.summary.ok)
         throw CommandFailure{QStringLiteral("%1: the text index cannot be written to %2 (%3)")
                                  .arg(set, index.path, index.summary.error)};
@@ -234,13 +238,15 @@ int fullText(const Arguments &a, QIODevice &out)
     const QString &set = a.positional[1];
     SetCatalogue catalogue(disc, set);
     openSet(catalogue, disc, set);
-    const SetIndex index = indexSet(disc, set, catalogue.table().rows(), false);
+    const DocumentRowSource &rows = *catalogue.table().rowView();
+    const fulltext::SetDocuments documents = documentsOf(disc, set, rows);
+    const SetIndex index = indexSet(disc, set, documents, false);
     QString error;
     const auto opened = fulltext::FullTextIndex::openForSearching(index.path, index.key, &error);
     std::vector<fulltext::PageHit> hits;
     if (!opened || !opened->search(fulltext::FullTextQuery::parse(a.positional[2]), fulltext::ResultLimit, hits, &error))
         throw CommandFailure{QStringLiteral("%1: the text index cannot be searched (%2)").arg(set, error)};
-    const auto results = fulltext::describeHits(hits, catalogue.table().rows());
+    const auto results = fulltext::describeHits(hits, rows, documents.firstRow);
     out.write(a.json ? FullTextWriter::json(results) : FullTextWriter::text(results));
     return Sound;
 }
@@ -265,7 +271,8 @@ int indexCommand(const Arguments &a, QIODevice &out)
     for (const QString &set : sets) {
         SetCatalogue catalogue(disc, set);
         openSet(catalogue, disc, set);
-        const fulltext::BuildSummary s = indexSet(disc, set, catalogue.table().rows(), true).summary;
+        const fulltext::BuildSummary s
+            = indexSet(disc, set, documentsOf(disc, set, *catalogue.table().rowView()), true).summary;
         write(out, QStringLiteral("%1: %2 documents, %3 pages, %4 failures, %5 s\n")
                        .arg(set)
                        .arg(s.documents)

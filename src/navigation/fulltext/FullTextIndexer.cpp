@@ -48,6 +48,12 @@ void FullTextIndexer::cancel()
 void FullTextIndexer::start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
                             bool fresh)
 {
+    start(indexPath, key, [documents = std::move(documents)] { return documents; }, fresh);
+}
+
+void FullTextIndexer::start(const QString &indexPath, const QString &key,
+                            std::function<std::vector<IndexDocument>()> documents, bool fresh)
+{
     stopAndWait();
     auto job = std::make_shared<Job>(m_program);
     m_job = job;
@@ -64,7 +70,7 @@ void FullTextIndexer::start(const QString &indexPath, const QString &key, std::v
         if (fresh)
             FullTextIndex::remove(indexPath);
         const BuildSummary summary = buildIndex(
-            indexPath, key, documents, job->extractor.asFunction(),
+            indexPath, key, documents(), job->extractor.asFunction(),
             [&post](int done, int total) { post([done, total](FullTextIndexer &i) { emit i.progress(done, total); }); },
             &job->cancel);
         post([summary](FullTextIndexer &i) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -25,6 +26,10 @@ public:
     // `fresh` deletes the index first: one found damaged while searching.
     void start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
                bool fresh = false);
+    // The same with the documents told on the build's thread, where a large
+    // catalogue's rows can be walked without holding up the window.
+    void start(const QString &indexPath, const QString &key,
+               std::function<std::vector<IndexDocument>()> documents, bool fresh = false);
     // Stops the running build; its documents done so far stay in the index,
     // and finished() reports it as cancelled.
     void cancel();

@@ -1,60 +1,54 @@
 #include "FullTextSearch.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
 
 namespace skyrell::fulltext {
 
 namespace {
 
-// Rows by ascending ID; the catalogue's own order is not guaranteed.
-std::vector<const CatalogueRow *> byId(std::span<const CatalogueRow> rows)
+// Row numbers by ascending ID; a session's rows already come so, hand-made ones may not.
+std::vector<int> byId(const DocumentRowSource &rows)
 {
-    std::vector<const CatalogueRow *> sorted;
-    sorted.reserve(rows.size());
-    for (const CatalogueRow &row : rows)
-        sorted.push_back(&row);
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->id < b->id; });
-    return sorted;
+    std::vector<int> order(size_t(rows.rowCount()));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        order[size_t(row)] = row;
+    const auto lower = [&rows](int a, int b) { return rows.id(a) < rows.id(b); };
+    if (!std::is_sorted(order.begin(), order.end(), lower))
+        std::stable_sort(order.begin(), order.end(), lower);
+    return order;
 }
 
 } // namespace
 
-std::vector<IndexDocument> indexDocuments(std::span<const CatalogueRow> rows,
-                                          const std::function<QString(const QString &)> &resolve)
+SetDocuments setDocuments(const DocumentRowSource &rows, const std::function<QString(const QString &)> &resolve)
 {
-    std::vector<IndexDocument> documents;
-    QSet<QString> seen;
-    for (const CatalogueRow *row : byId(rows)) {
-        if (!row->pdfFileName || row->pdfFileName->isEmpty() || seen.contains(*row->pdfFileName))
+    SetDocuments set;
+    for (const int row : byId(rows)) {
+        const std::optional<QString> name = rows.pdfFileName(row);
+        if (!name || name->isEmpty() || set.firstRow.contains(*name))
             continue;
-        seen.insert(*row->pdfFileName);
-        documents.push_back({*row->pdfFileName, resolve(*row->pdfFileName)});
+        set.firstRow.insert(*name, row);
+        set.documents.push_back({*name, resolve(*name)});
     }
-    return documents;
+    return set;
 }
 
-std::vector<FullTextResult> describeHits(const std::vector<PageHit> &hits, std::span<const CatalogueRow> rows)
+std::vector<FullTextResult> describeHits(const std::vector<PageHit> &hits, const DocumentRowSource &rows,
+                                         const QHash<QString, int> &firstRow)
 {
-    QHash<QString, const CatalogueRow *> firstRow;
-    for (const CatalogueRow *row : byId(rows)) {
-        if (row->pdfFileName && !firstRow.contains(*row->pdfFileName))
-            firstRow.insert(*row->pdfFileName, row);
-    }
     std::vector<FullTextResult> results;
     results.reserve(hits.size());
     for (const PageHit &hit : hits) {
-        const CatalogueRow *row = firstRow.value(hit.pdfFileName);
-        if (!row)
+        const auto found = firstRow.constFind(hit.pdfFileName);
+        if (found == firstRow.constEnd())
             continue;
-        QString title = row->title.value_or(QString());
+        const int row = *found;
+        QString title = rows.title(row).toString();
         if (title.isEmpty())
-            title = row->shortTitle.value_or(QString());
+            title = rows.shortTitle(row).toString();
         if (title.isEmpty())
             title = hit.pdfFileName;
-        results.push_back({row->id, title, hit.pdfFileName, hit.page + 1, hit.snippet});
+        results.push_back({rows.id(row), title, hit.pdfFileName, hit.page + 1, hit.snippet});
     }
     return results;
 }

@@ -2,10 +2,11 @@
 
 #include "FullTextIndex.h"
 #include "IndexBuilder.h"
-#include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueRows.h"
+
+#include <QHash>
 
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace skyrell::fulltext {
@@ -20,12 +21,21 @@ struct FullTextResult {
 };
 
 // The documents a catalogue names, each file once, in ascending ID of the
-// first row naming it. `resolve` gives the file on the disc, empty when absent.
-std::vector<IndexDocument> indexDocuments(std::span<const CatalogueRow> rows,
-                                          const std::function<QString(const QString &pdfFileName)> &resolve);
+// first row naming it, with that row's number to tell hits by. Read from the
+// row source's columns, never by copying rows, so it may run in a worker.
+struct SetDocuments {
+    std::vector<IndexDocument> documents;
+    QHash<QString, int> firstRow; // file name -> row number in the source
+};
 
-// The hits told with their catalogue rows; hits of files no row names are dropped.
-std::vector<FullTextResult> describeHits(const std::vector<PageHit> &hits, std::span<const CatalogueRow> rows);
+// `resolve` gives the file on the disc, empty when absent.
+SetDocuments setDocuments(const DocumentRowSource &rows,
+                          const std::function<QString(const QString &pdfFileName)> &resolve);
+
+// The hits told with the rows that first name their files; hits of files no
+// row names are dropped.
+std::vector<FullTextResult> describeHits(const std::vector<PageHit> &hits, const DocumentRowSource &rows,
+                                         const QHash<QString, int> &firstRow);
 
 // A snippet with its hit marks replaced.
 QString markSnippet(const QString &snippet, const QString &open, const QString &close);
