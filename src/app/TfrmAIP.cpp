@@ -27,7 +27,6 @@
 #include "SelectorToolBar.h"
 #include "Splitter.h"
 #include "StartPictureFit.h"
-#include "ViewPageFind.h"
 #include "controls/CaptionShape.h"
 #include "navigation/core/CatalogueTreeModel.h"
 
@@ -842,7 +841,8 @@ void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int pa
         return;
     }
     loadDocument(path);
-    showPageAndFind(*AcroPDF1, page, FullTextPane::firstTerm(words));
+    AcroPDF1->showPage(page);
+    AcroPDF1->find(FullTextPane::firstTerm(words));
     FullTextResults->resultView()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -7,7 +7,6 @@
 #include "FullTextPane.h"
 #include "TfrmAIP.h"
 #include "DocumentViewLoader.h"
-#include "ViewPageFind.h"
 #include "navigation/core/CatalogueTreeModel.h"
 #include "navigation/fulltext/FullTextResultModel.h"
 #include "support/FakeDocumentView.h"
@@ -181,6 +180,8 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
     QTest::keyClick(w.edSearch, Qt::Key_Down);
     QTest::keyClick(w.FullTextResults->resultView(), Qt::Key_Return);
     QCOMPARE(f.view()->loaded, QStringList{QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath()});
+    QCOMPARE(f.view()->shownPage, 2);
+    QCOMPARE(f.view()->found, u"ILS"_s);
     QCOMPARE(w.ADOTable1->currentRow()->id, 2);
     QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(2));
     QVERIFY(w.pStartImageRight->isHidden());
@@ -306,8 +307,7 @@ void TestFullTextWindow::damagedIndexFileIsRebuilt()
     QCOMPARE(f.search(u"localizer"_s), QStringList{u"qssh.pdf:2"_s});
 }
 
-// The hit is shown through the view module's own page box and find bar;
-// this notices when the module no longer offers them.
+// The real view module shows the hit's page and finds its words in its find bar.
 void TestFullTextWindow::theRealViewShowsThePageAndFinds()
 {
     DocumentViewLoader loader(binDir() + u"/skyrell-pdfview"_s);
@@ -325,7 +325,8 @@ void TestFullTextWindow::theRealViewShowsThePageAndFinds()
     QVERIFY(writeTextPdf(pdf, {u"first page"_s, u"second page"_s, u"third page: localizer 110.30 MHz"_s}));
     QVERIFY(view->load(pdf, &error));
 
-    QVERIFY(showPageAndFind(*view, 3, u"localizer"_s));
+    view->showPage(3);
+    view->find(u"localizer"_s);
     const auto boxes = view->widget()->findChildren<QSpinBox *>();
     QCOMPARE(boxes.size(), 1);
     QTRY_COMPARE(boxes.first()->value(), 3);
@@ -336,8 +337,21 @@ void TestFullTextWindow::theRealViewShowsThePageAndFinds()
     }
     QVERIFY(findText);
     QVERIFY(findText->isVisible());
-    // Without the words only the page is shown.
-    QVERIFY(!showPageAndFind(*view, 1, QString()));
+    const auto found = [view] {
+        for (QLabel *label : view->widget()->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == u"1 of 1"_s)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(found());
+    // A page it does not have leaves the view where it is; without words the marks go.
+    view->showPage(9);
+    view->showPage(0);
+    QCOMPARE(boxes.first()->value(), 3);
+    view->find(QString());
+    QTRY_VERIFY(!found());
+    view->showPage(1);
     QTRY_COMPARE(boxes.first()->value(), 1);
 }
 
