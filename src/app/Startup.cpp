@@ -33,6 +33,7 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
         environment.reader = m_options.reader;
         environment.openUrl = m_options.desktopOpen;
         environment.configFolder = m_options.configFolder;
+        environment.cacheFolder = m_options.cacheFolder;
         window = std::make_unique<TfrmAIP>(*factory, std::move(environment));
         window->showFirst();
         return window;

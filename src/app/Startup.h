@@ -22,6 +22,8 @@ struct StartupOptions {
     std::function<void(const QString &target)> desktopOpen;
     // Where the layout file lives; empty for none.
     QString configFolder;
+    // Where the documents' text indexes live; empty for none.
+    QString cacheFolder;
 };
 
 // Builds the main window. When that fails, above all when the document view

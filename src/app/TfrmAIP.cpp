@@ -20,6 +20,7 @@
 #include "DocumentSets.h"
 #include "DocumentView.h"
 #include "ErrorReport.h"
+#include "FullTextPane.h"
 #include "LayoutFile.h"
 #include "MenuBarView.h"
 #include "Panel.h"
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -108,7 +110,8 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
       m_dialogs(*environment.dialogs),
       m_reader(environment.reader),
       m_openUrl(std::move(environment.openUrl)),
-      m_configFolder(environment.configFolder)
+      m_configFolder(environment.configFolder),
+      m_cacheFolder(environment.cacheFolder)
 {
     setObjectName(QStringLiteral("frmAIP"));
     buildDesign(viewFactory);
@@ -173,8 +176,10 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
 
     // Only visible, enabled controls take part; Tab after the last returns to the first.
     setTabOrder(edSearch, cbWholeWord);
-    setTabOrder(cbWholeWord, TreeListSearch);
-    setTabOrder(TreeListSearch, TreeListBrowse);
+    setTabOrder(cbWholeWord, cbFullText);
+    setTabOrder(cbFullText, TreeListSearch);
+    setTabOrder(TreeListSearch, FullTextResults->resultView());
+    setTabOrder(FullTextResults->resultView(), TreeListBrowse);
     setTabOrder(TreeListBrowse, AcroPDF1->widget());
 }
 
@@ -314,6 +319,22 @@ void TfrmAIP::buildSearchPane()
     cbWholeWord->setChecked(true);
     layout->addAnchored(cbWholeWord, QRect(48, 40, 360, 17), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
     edSearch->installEventFilter(this);
+
+    // The text search sits beside the whole-words box, right of its caption,
+    // and its results take the result tree's place: the pane's layout stays.
+    cbFullText = new QCheckBox(QStringLiteral("In document text"), pSearch);
+    cbFullText->setObjectName(QStringLiteral("cbFullText"));
+    cbFullText->setToolTip(QStringLiteral("Find the text in the pages of the set's documents"));
+    layout->addAnchored(cbFullText, QRect(200, 40, 150, 17), A::AnchorLeft | A::AnchorTop);
+    FullTextResults = new FullTextPane(pSearch);
+    FullTextResults->setCacheFolder(m_cacheFolder);
+    QPalette results = FullTextResults->resultView()->palette();
+    results.setColor(QPalette::Base, Colors::PageColor);
+    results.setColor(QPalette::AlternateBase, Colors::PageColor.lighter(104));
+    FullTextResults->resultView()->setPalette(results);
+    FullTextResults->hide();
+    layout->addAnchored(FullTextResults, QRect(8, 64, 437, 658),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
 }
 
 void TfrmAIP::buildRightPane(DocumentViewFactory &viewFactory)
@@ -366,6 +387,11 @@ void TfrmAIP::connectHandlers()
     connect(btnBrowsePane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnBrowsePaneClick));
     connect(btnSearchPane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnSearchPaneClick));
     connect(btnSearch, &QToolButton::clicked, this, guarded(&TfrmAIP::btnSearchClick));
+    connect(cbFullText, &QCheckBox::toggled, this, guarded(&TfrmAIP::cbFullTextClick));
+    connect(FullTextResults, &FullTextPane::resultChosen, this,
+            [this](const fulltext::FullTextResult &result, const QString &words) {
+                guard([&] { FullTextResultChosen(result.pdfFileName, result.id, result.page, words); });
+            });
     connect(pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
     Splitter->canResize = [this](int &size, bool &accept) { SplitterCanResize(size, accept); };
     Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
@@ -379,6 +405,8 @@ void TfrmAIP::connectHandlers()
         m_treeBuilding = false;
         browseModel->clear();
     });
+    // The documents' text index follows the open set (see showBrowseTree).
+    connect(ADOTable1, &CatalogueTable::closed, FullTextResults, &FullTextPane::closeSet);
     connect(ADOTable1, &CatalogueTable::currentRowChanged, this, [this](int, bool byLocate) {
         if (byLocate)
             TreeListBrowse->focusId(ADOTable1->currentRow()->id);
@@ -543,8 +571,10 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
 {
     if (ADOConnection->connected() && CurrentSet == folder)
         return;
-    // A set still being read gives way to the one chosen now.
+    // A set still being read gives way to the one chosen now, and so does
+    // the text index of the set before.
     m_opener->cancel();
+    FullTextResults->closeSet();
     try {
         CurrentSet = folder;
         ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
@@ -601,6 +631,12 @@ void TfrmAIP::showBrowseTree()
     collapseBrowseTree();
     // The search index is built after the tree shows; a search waits for it.
     ADOQuery1->prepareInBackground();
+    // So is the documents' text index, from the session's rows, in workers.
+    const QString disc = ProgramFolder;
+    const QString set = CurrentSet;
+    FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
+    });
 }
 
 void TfrmAIP::failSetOpening()
@@ -751,6 +787,10 @@ void TfrmAIP::actSearchPaneExecute()
 
 void TfrmAIP::btnSearchClick()
 {
+    if (cbFullText->isChecked()) {
+        FullTextResults->search(edSearch->text());
+        return;
+    }
     // A search searches the whole catalogue: it waits for a set still being
     // read, and for the index still being built, never half of either.
     FinishSetOpening();
@@ -781,6 +821,31 @@ void TfrmAIP::TreeListSearchDblClick()
     TreeListBrowse->setFocus();
 }
 
+void TfrmAIP::cbFullTextClick()
+{
+    const bool fullText = cbFullText->isChecked();
+    TreeListSearch->setVisible(!fullText);
+    FullTextResults->setVisible(fullText);
+    // Whole words apply to titles and keywords only.
+    cbWholeWord->setEnabled(!fullText);
+}
+
+void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words)
+{
+    // The row is focused in the browse tree, which the Browse tab shows; the
+    // results stay in sight for the next hit.
+    ADOTable1->locate(id);
+    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, pdfFileName);
+    if (path.isEmpty()) {
+        m_dialogs.error(MissingDocumentMessage);
+        return;
+    }
+    loadDocument(path);
+    AcroPDF1->showPage(page);
+    AcroPDF1->find(FullTextPane::firstTerm(words));
+    FullTextResults->resultView()->setFocus(Qt::OtherFocusReason);
+}
+
 bool TfrmAIP::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edSearch) {
@@ -792,8 +857,12 @@ bool TfrmAIP::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (event->type() == QEvent::KeyRelease) {
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down)
-                TreeListSearch->setFocus(Qt::TabFocusReason);
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+                if (cbFullText->isChecked())
+                    FullTextResults->resultView()->setFocus(Qt::TabFocusReason);
+                else
+                    TreeListSearch->setFocus(Qt::TabFocusReason);
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -32,6 +32,7 @@ class DialogService;
 class DockLayout;
 class DocumentView;
 class DocumentViewFactory;
+class FullTextPane;
 class MenuBarView;
 class Panel;
 class SelectorToolBar;
@@ -53,6 +54,9 @@ public:
         // The per-user folder of the layout file; empty for none (nothing is
         // then read or written).
         QString configFolder;
+        // The per-user cache folder, for the documents' text indexes; empty
+        // for none (searching in document text then has no index).
+        QString cacheFolder;
     };
 
     static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
@@ -97,6 +101,9 @@ public:
     CatalogueTreeView *TreeListSearch;
     QLineEdit *edSearch;
     QCheckBox *cbWholeWord;
+    // Our own search mode beside the catalogue search: the documents' text.
+    QCheckBox *cbFullText;
+    FullTextPane *FullTextResults;
     Panel *pStartImageLeft;
     QLabel *Image5;
     Panel *pAllTopItems;
@@ -139,6 +146,8 @@ public:
     void actSearchPaneExecute();
     void btnSearchClick();
     void TreeListSearchDblClick();
+    void cbFullTextClick();
+    void FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words);
     void actResetToolExecute();
     // Whether start-up leaves a stored layout alone.
     bool IgnoreStoredLayout() const { return false; }
@@ -180,6 +189,7 @@ private:
     std::function<void(const QString &)> m_openUrl;
     DockLayout *m_clientLayout = nullptr;
     QString m_configFolder;
+    QString m_cacheFolder;
 };
 
 } // namespace skyrell

@@ -39,6 +39,7 @@ int main(int argc, char **argv)
     StartupOptions options;
     options.discFolder = disc;
     options.configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    options.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     options.desktopOpen = [](const QString &target) {
         const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
         QDesktopServices::openUrl(url);

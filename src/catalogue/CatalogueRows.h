@@ -24,6 +24,8 @@ public:
     virtual QStringView shortTitle(int row) const = 0;
     // The whole row, built when asked for.
     virtual CatalogueRow row(int row) const = 0;
+    // One column without building the row: the text index reads only this one.
+    virtual std::optional<QString> pdfFileName(int row) const { return this->row(row).pdfFileName; }
 
     // The row with this ID, or -1; for sources in ascending ID order.
     int indexOfId(qint32 wanted) const
@@ -62,6 +64,7 @@ public:
     QStringView title(int row) const override { return view(m_rows[size_t(row)].title); }
     QStringView shortTitle(int row) const override { return view(m_rows[size_t(row)].shortTitle); }
     CatalogueRow row(int row) const override { return m_rows[size_t(row)]; }
+    std::optional<QString> pdfFileName(int row) const override { return m_rows[size_t(row)].pdfFileName; }
 
 private:
     static QStringView view(const std::optional<QString> &text)

@@ -134,7 +134,7 @@ public:
         return m_table.view(m_columns.shortTitle, m_order[size_t(row)]);
     }
     CatalogueRow row(int row) const override;
-    std::optional<QString> pdfFileName(int row) const;
+    std::optional<QString> pdfFileName(int row) const override;
 
 private:
     std::shared_ptr<const CatalogueSession> m_session;

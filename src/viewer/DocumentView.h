@@ -37,6 +37,14 @@ public:
     // documents are kept across runs for this disc (`release` tells one
     // release of a disc from another; it may be empty).
     virtual void setDisc(const QString &folder, const QString &release) = 0;
+
+    // Shows a page of the loaded document, counted from 1; a page the
+    // document does not have is ignored. Never throws.
+    virtual void showPage(int page) noexcept = 0;
+    // Marks every hit of a literal text (letter case ignored) and goes to the
+    // first on or after the page shown; an empty text clears the marks.
+    // Never throws.
+    virtual void find(const QString &text) noexcept = 0;
 };
 
 // What the module exports through QPluginLoader.
@@ -49,5 +57,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/2"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/3"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

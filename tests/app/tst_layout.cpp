@@ -263,11 +263,12 @@ void TestLayout::tabOrderFollowsWhatShows()
     w.btnSearchPaneClick();
     w.edSearch->setFocus();
     QList<QWidget *> order;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget();
     }
-    QCOMPARE(order, (QList<QWidget *>{w.cbWholeWord, w.TreeListSearch, view, w.edSearch}));
+    // The text search's check box follows the whole-words box.
+    QCOMPARE(order, (QList<QWidget *>{w.cbWholeWord, w.cbFullText, w.TreeListSearch, view, w.edSearch}));
 
     w.btnBrowsePaneClick();
     w.TreeListBrowse->setFocus();

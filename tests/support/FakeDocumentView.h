@@ -16,6 +16,8 @@ public:
     bool failNext = false;
     QString discFolder;
     QString discRelease;
+    int shownPage = 0;
+    QString found;
 
     QWidget *widget() override { return this; }
     bool load(const QString &path, QString *errorMessage) override
@@ -35,6 +37,8 @@ public:
         discFolder = folder;
         discRelease = release;
     }
+    void showPage(int page) noexcept override { shownPage = page; }
+    void find(const QString &text) noexcept override { found = text; }
 };
 
 class FakeDocumentViewFactory : public skyrell::DocumentViewFactory {

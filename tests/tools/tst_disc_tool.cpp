@@ -16,6 +16,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -148,6 +149,9 @@ private slots:
     void generatedDocumentsHaveLinksAndOutline();
     void descriptionErrors_data();
     void descriptionErrors();
+    void fullText_data();
+    void fullText();
+    void indexListsUnreadableDocuments();
 };
 
 void TestDiscTool::usageErrors_data()
@@ -162,6 +166,8 @@ void TestDiscTool::usageErrors_data()
     QTest::newRow("format without value") << QStringList{"tree", "/tmp", "aip", "--format"} << "--format needs";
     QTest::newRow("option of another command") << QStringList{"check", "/tmp", "--force"} << "unknown option --force";
     QTest::newRow("flag with value") << QStringList{"build", "a.json", "out", "--force=yes"} << "--force takes no value";
+    QTest::newRow("fulltext without text") << QStringList{"fulltext", "/tmp", "aip"} << "fulltext takes 3 arguments";
+    QTest::newRow("index without disc") << QStringList{"index"} << "index takes 1 or 2 arguments, 0 given";
 }
 
 void TestDiscTool::usageErrors()
@@ -666,6 +672,98 @@ void TestDiscTool::descriptionErrors()
     QString error;
     QVERIFY(!DiscDescription::parse(json, QDir::tempPath(), &error));
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+// The full-text commands keep their index in a cache folder of the test's own.
+static QTemporaryDir &testCache()
+{
+    static QTemporaryDir dir;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path()));
+    return dir;
+}
+
+void TestDiscTool::fullText_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstFile");
+    QTest::addColumn<int>("firstPage");
+    QTest::addColumn<QString>("snippetPart");
+
+    QTest::newRow("words") << QStringList{"Kallvik", "tower"} << "QSKV_AD2_18.pdf" << 1 << "[Kallvik] [Tower]";
+    QTest::newRow("phrase") << QStringList{"\"localizer ISH\""} << "QSSH_AD2_19.pdf" << 1 << "[localizer ISH]";
+    QTest::newRow("accents ignored") << QStringList{"arnberg", "linda"} << "QSAB_AD2_1.pdf" << 1 << "[Ärnberg]";
+    QTest::newRow("frequency") << QStringList{"121.500"} << "" << 1 << "[121.500] MHz";
+    QTest::newRow("no hit") << QStringList{"zzqx"} << "" << 0 << "";
+    QTest::newRow("stray quote and operators") << QStringList{"\"Kallvik", "OR", "NEAR("} << "" << 0 << "";
+}
+
+void TestDiscTool::fullText()
+{
+    if (!QFileInfo::exists(DemoDisc + "/aip/data.mdb"))
+        QSKIP("the demo disc has not been built");
+    testCache();
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstFile);
+    QFETCH(int, firstPage);
+    QFETCH(QString, snippetPart);
+    const Run run = runTool({"fulltext", DemoDisc, "aip", arguments.join(' ')});
+    QVERIFY2(run.exitCode == 0, run.err);
+    const QJsonArray results = QJsonDocument::fromJson(run.out).array();
+    if (firstPage == 0) {
+        QCOMPARE(run.out, QByteArray("[]\n"));
+        return;
+    }
+    QVERIFY(!results.isEmpty());
+    const QJsonObject first = results.first().toObject();
+    QCOMPARE(first.keys(), (QStringList{"id", "page", "pdfFileName", "snippet", "title"}));
+    if (!firstFile.isEmpty())
+        QCOMPARE(first.value("pdfFileName").toString(), firstFile);
+    QCOMPARE(first.value("page").toInt(), firstPage);
+    QVERIFY2(first.value("snippet").toString().contains(snippetPart), qPrintable(first.value("snippet").toString()));
+    QVERIFY(first.value("id").toInt() > 0);
+    QVERIFY(!first.value("title").toString().isEmpty());
+
+    const Run text = runTool({"fulltext", DemoDisc, "aip", arguments.join(' '), "--format", "text"});
+    QCOMPARE(text.exitCode, 0);
+    QVERIFY(text.out.startsWith(first.value("title").toString().toUtf8() + " (" + first.value("pdfFileName").toString().toUtf8()));
+}
+
+void TestDiscTool::indexListsUnreadableDocuments()
+{
+    if (!QFileInfo::exists(DemoDisc + "/sup/data.mdb"))
+        QSKIP("the demo disc has not been built");
+    testCache();
+    QTemporaryDir dir;
+    QVERIFY(copyTree(DemoDisc, dir.path()));
+    QDirIterator pdfs(dir.path() + "/sup/pdf", {"*.pdf"}, QDir::Files);
+    const QString damaged = pdfs.next();
+    const QString missing = pdfs.next();
+    {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("%PDF-1.4\nthis is no document\n");
+    }
+    QVERIFY(QFile::remove(missing));
+
+    const Run run = runTool({"index", dir.path(), "sup"});
+    QCOMPARE(run.exitCode, 1);
+    const QString report = QString::fromUtf8(run.out);
+    QVERIFY2(QRegularExpression("^sup: \\d+ documents, \\d+ pages, 2 failures, [0-9.]+ s\n").match(report).hasMatch(),
+             qPrintable(report));
+    QVERIFY2(report.contains("cannot read " + QFileInfo(damaged).fileName() + ": not a readable PDF document"),
+             qPrintable(report));
+    QVERIFY2(report.contains("cannot read " + QFileInfo(missing).fileName() + ": not on the disc"), qPrintable(report));
+
+    // The other documents can still be searched.
+    const Run found = runTool({"fulltext", dir.path(), "sup", "the"});
+    QCOMPARE(found.exitCode, 0);
+    QVERIFY(QJsonDocument::fromJson(found.out).array().size() > 0);
+
+    const Run all = runTool({"index", DemoDisc});
+    QCOMPARE(all.exitCode, 0);
+    for (const char *set : {"aip", "aic", "sup", "suma", "sumb", "amdt"})
+        QVERIFY2(all.out.contains(QByteArray("\n") + set + ": ") || all.out.startsWith(QByteArray(set) + ": "), set);
+    QVERIFY(all.out.contains(" 0 failures"));
 }
 
 QTEST_GUILESS_MAIN(TestDiscTool)

@@ -8,12 +8,18 @@
 #include "DocumentSets.h"
 #include "SetCatalogue.h"
 #include "TreeWriter.h"
+#include "DocumentPaths.h"
+#include "FullTextWriter.h"
+#include "navigation/fulltext/FullTextSearch.h"
+#include "navigation/fulltext/PageTextExtractor.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTree.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace skyrell::DiscCommands {
 
@@ -196,6 +202,90 @@ int search(const Arguments &a, QIODevice &in, QIODevice &out)
     return Sound;
 }
 
+fulltext::SetDocuments documentsOf(const QString &disc, const QString &set, const DocumentRowSource &rows)
+{
+    return fulltext::setDocuments(rows, [&](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
+    });
+}
+
+// A set's index in the tool's cache folder, built or completed first when needed.
+struct SetIndex {
+    QString path;
+    QString key;
+    fulltext::BuildSummary summary;
+};
+
+SetIndex indexSet(const QString &disc, const QString &set, const fulltext::SetDocuments &documents, bool fresh)
+{
+    const fulltext::IndexKey key = fulltext::IndexKey::forSet(disc, set);
+    SetIndex index{key.path(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)), key.text(), {}};
+    // A publisher checks the documents as they are now, which the key does not see.
+    if (fresh && !fulltext::FullTextIndex::remove(index.path))
+        throw CommandFailure{QStringLiteral("%1: the old text index %2 cannot be deleted").arg(set, index.path)};
+    fulltext::PageTextExtractor extractor;
+    index.summary = fulltext::buildIndex(index.path, index.key, documents.documents, extractor.asFunction());
+    if (!index.summary.ok)
+        throw CommandFailure{QStringLiteral("%1: the text index cannot be written to %2 (%3)")
+                                 .arg(set, index.path, index.summary.error)};
+    return index;
+}
+
+int fullText(const Arguments &a, QIODevice &out)
+{
+    expectCount(a, 3, QStringLiteral("fulltext"));
+    const QString disc = DiscPaths::asFolder(a.positional[0]);
+    const QString &set = a.positional[1];
+    SetCatalogue catalogue(disc, set);
+    openSet(catalogue, disc, set);
+    const DocumentRowSource &rows = *catalogue.table().rowView();
+    const fulltext::SetDocuments documents = documentsOf(disc, set, rows);
+    const SetIndex index = indexSet(disc, set, documents, false);
+    QString error;
+    const auto opened = fulltext::FullTextIndex::openForSearching(index.path, index.key, &error);
+    std::vector<fulltext::PageHit> hits;
+    if (!opened || !opened->search(fulltext::FullTextQuery::parse(a.positional[2]), fulltext::ResultLimit, hits, &error))
+        throw CommandFailure{QStringLiteral("%1: the text index cannot be searched (%2)").arg(set, error)};
+    const auto results = fulltext::describeHits(hits, rows, documents.firstRow);
+    out.write(a.json ? FullTextWriter::json(results) : FullTextWriter::text(results));
+    return Sound;
+}
+
+int indexCommand(const Arguments &a, QIODevice &out)
+{
+    if (a.positional.size() != 1 && a.positional.size() != 2)
+        throw UsageFailure{QStringLiteral("index takes 1 or 2 arguments, %1 given").arg(a.positional.size())};
+    const QString disc = DiscPaths::asFolder(a.positional[0]);
+    QStringList sets;
+    if (a.positional.size() == 2) {
+        sets.append(a.positional[1]);
+    } else {
+        for (const DocumentSet &set : DocumentSets::all()) {
+            if (DocumentSets::isAvailable(disc, set))
+                sets.append(QString::fromLatin1(set.folder));
+        }
+        if (sets.isEmpty())
+            throw CommandFailure{QStringLiteral("%1 holds no document set").arg(a.positional[0])};
+    }
+    bool allRead = true;
+    for (const QString &set : sets) {
+        SetCatalogue catalogue(disc, set);
+        openSet(catalogue, disc, set);
+        const fulltext::BuildSummary s
+            = indexSet(disc, set, documentsOf(disc, set, *catalogue.table().rowView()), true).summary;
+        write(out, QStringLiteral("%1: %2 documents, %3 pages, %4 failures, %5 s\n")
+                       .arg(set)
+                       .arg(s.documents)
+                       .arg(s.pages)
+                       .arg(s.failures.size())
+                       .arg(double(s.milliseconds) / 1000, 0, 'f', 1));
+        for (const fulltext::IndexFailure &failure : s.failures)
+            write(out, QStringLiteral("  cannot read %1: %2\n").arg(failure.pdfFileName, failure.reason));
+        allRead = allRead && s.failures.empty();
+    }
+    return allRead ? Sound : Failed;
+}
+
 int build(const Arguments &a, QIODevice &out)
 {
     expectCount(a, 2, QStringLiteral("build"));
@@ -218,6 +308,8 @@ QString usage()
                           "  skyrell-disc tree DISC SET [--format json|text]\n"
                           "  skyrell-disc search DISC SET TEXT [--substring] [--format json|text]\n"
                           "  skyrell-disc search DISC SET --stdin [--substring]\n"
+                          "  skyrell-disc fulltext DISC SET TEXT [--format json|text]\n"
+                          "  skyrell-disc index DISC [SET]\n"
                           "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n");
 }
 
@@ -251,6 +343,10 @@ int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &
         if (command == QLatin1String("search"))
             return search(parse(rest, {QStringLiteral("--format"), QStringLiteral("--substring"), QStringLiteral("--stdin")}),
                           in, out);
+        if (command == QLatin1String("fulltext"))
+            return fullText(parse(rest, {QStringLiteral("--format")}), out);
+        if (command == QLatin1String("index"))
+            return indexCommand(parse(rest, {}), out);
         if (command == QLatin1String("build"))
             return build(parse(rest, {QStringLiteral("--force")}), out);
         throw UsageFailure{QStringLiteral("unknown command \"%1\"").arg(command)};

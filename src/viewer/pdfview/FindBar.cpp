@@ -89,6 +89,14 @@ void FindBar::setStatus(int current, int total, bool running)
     m_status->setText(status);
 }
 
+void FindBar::present(const QString &text)
+{
+    m_typingPause.stop();
+    m_edit->setText(text);
+    m_searched = text;
+    show();
+}
+
 void FindBar::dismiss()
 {
     m_typingPause.stop();

@@ -19,6 +19,8 @@ public:
     // Shows the bar with its text selected, ready for typing; a bar that was
     // closed searches its text again.
     void activate();
+    // Shows the bar with a text the view searches for on its own.
+    void present(const QString &text);
     // Hides the bar and forgets the search (see closed()).
     void dismiss();
     // "3 of 12", "No results", a trailing ellipsis while the search runs.

@@ -779,6 +779,27 @@ void PdfViewer::startSearch(const QString &text)
     updateFindStatus();
 }
 
+void PdfViewer::showPage(int page) noexcept
+{
+    if (page < 1 || page > m_canvas->pageCount() || page - 1 == m_canvas->currentPage())
+        return;
+    recordJump();
+    m_canvas->goToPage(page - 1);
+}
+
+void PdfViewer::find(const QString &text) noexcept
+{
+    if (text.trimmed().isEmpty()) {
+        m_search->clear();
+        m_canvas->setCurrentHit(-1);
+        updateFindStatus();
+        return;
+    }
+    // In the bar, so the user sees what is marked and steps on with F3.
+    m_findBar->present(text);
+    startSearch(text);
+}
+
 void PdfViewer::findNext()
 {
     if (!m_findBar->isVisible() || m_search->text().isEmpty()) {

@@ -45,6 +45,8 @@ public:
     void setPasswordProvider(PasswordProvider provider) override;
     // Remembers places across runs for this disc and follows links only inside it.
     void setDisc(const QString &folder, const QString &release) override;
+    void showPage(int page) noexcept override;
+    void find(const QString &text) noexcept override;
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }

@@ -1,0 +1,313 @@
+#include "FullTextPane.h"
+
+#include "navigation/fulltext/FullTextIndexer.h"
+#include "navigation/fulltext/FullTextResultModel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace skyrell {
+
+namespace {
+
+// Draws a result as two short paragraphs: the document and page, then the
+// text around the hit with the hit in bold on a pale mark.
+class ResultDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        QTextDocument doc;
+        layout(doc, option, index);
+        painter->save();
+        painter->translate(option.rect.topLeft() + QPoint(Margin, Margin / 2));
+        QAbstractTextDocumentLayout::PaintContext context;
+        const bool selected = option.state & QStyle::State_Selected;
+        context.palette = option.palette;
+        context.palette.setColor(QPalette::Text, option.palette.color(
+            option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive,
+            selected ? QPalette::HighlightedText : QPalette::Text));
+        context.clip = QRectF(0, 0, option.rect.width() - 2 * Margin, option.rect.height());
+        doc.documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QTextDocument doc;
+        layout(doc, option, index);
+        return QSize(int(doc.idealWidth()) + 2 * Margin, int(doc.size().height()) + Margin);
+    }
+
+private:
+    static constexpr int Margin = 4;
+
+    static void layout(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index)
+    {
+        using M = fulltext::FullTextResultModel;
+        doc.setDefaultFont(option.font);
+        doc.setDocumentMargin(0);
+        const int width = option.widget ? option.widget->width() - 24 : option.rect.width();
+        doc.setTextWidth(std::max(120, width - 2 * Margin));
+        // Hits keep dark text on their mark, also in a selected row.
+        QString snippet = index.data(M::SnippetHtmlRole).toString();
+        snippet.replace(QLatin1String("<b>"), QLatin1String("<b style=\"background-color:#ffe680; color:#000000\">"));
+        const bool selected = option.state & QStyle::State_Selected;
+        doc.setHtml(QStringLiteral("<div><b>%1</b>&nbsp;&nbsp;<span%2>page&nbsp;%3</span></div><div>%4</div>")
+                        .arg(index.data(M::TitleRole).toString().toHtmlEscaped(),
+                             selected ? QString() : QStringLiteral(" style=\"color:#2f6f95\""))
+                        .arg(index.data(M::PageRole).toInt())
+                        .arg(snippet));
+    }
+};
+
+} // namespace
+
+FullTextPane::FullTextPane(QWidget *parent)
+    : QWidget(parent),
+      m_indexer(new fulltext::FullTextIndexer(fulltext::PageTextExtractor::defaultProgramPath(), this)),
+      m_model(new fulltext::FullTextResultModel(this))
+{
+    setObjectName(QStringLiteral("FullTextPane"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("fullTextStatus"));
+    m_status->setWordWrap(true);
+    m_buildButton = new QToolButton(this);
+    m_buildButton->setObjectName(QStringLiteral("fullTextBuildButton"));
+    m_buildButton->hide();
+    m_searchStatus = new QLabel(this);
+    m_searchStatus->setObjectName(QStringLiteral("fullTextSearchStatus"));
+    m_searchStatus->setWordWrap(true);
+    m_results = new QListView(this);
+    m_results->setObjectName(QStringLiteral("fullTextResults"));
+    m_results->setModel(m_model);
+    m_results->setItemDelegate(new ResultDelegate(m_results));
+    m_results->setResizeMode(QListView::Adjust);
+    m_results->setUniformItemSizes(false);
+    m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_results->setAlternatingRowColors(true);
+    m_results->installEventFilter(this);
+    setFocusProxy(m_results);
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_buildButton);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addLayout(statusRow);
+    column->addWidget(m_searchStatus);
+    column->addWidget(m_results, 1);
+
+    connect(m_indexer, &fulltext::FullTextIndexer::progress, this, &FullTextPane::buildProgress);
+    connect(m_indexer, &fulltext::FullTextIndexer::finished, this, &FullTextPane::buildFinished);
+    connect(m_buildButton, &QToolButton::clicked, this, [this] {
+        if (m_indexer->isRunning())
+            cancelBuild();
+        else
+            startBuild(false);
+    });
+    connect(m_results, &QListView::activated, this, &FullTextPane::chooseCurrent);
+    closeSet();
+}
+
+FullTextPane::~FullTextPane() = default;
+
+void FullTextPane::setExtractorProgram(const QString &program)
+{
+    delete m_indexer;
+    m_indexer = new fulltext::FullTextIndexer(program, this);
+    connect(m_indexer, &fulltext::FullTextIndexer::progress, this, &FullTextPane::buildProgress);
+    connect(m_indexer, &fulltext::FullTextIndexer::finished, this, &FullTextPane::buildFinished);
+}
+
+QString FullTextPane::statusText() const
+{
+    return m_status->text();
+}
+
+QString FullTextPane::searchStatusText() const
+{
+    return m_searchStatus->text();
+}
+
+bool FullTextPane::isBuilding() const
+{
+    return m_indexer->isRunning();
+}
+
+void FullTextPane::openSet(const QString &discFolder, const QString &set,
+                           std::shared_ptr<const DocumentRowSource> rows, std::function<QString(const QString &)> resolve)
+{
+    closeSet();
+    if (m_cacheFolder.isEmpty()) {
+        m_status->setText(tr("Searching in document text is not available: there is no cache folder."));
+        return;
+    }
+    const fulltext::IndexKey key = fulltext::IndexKey::forSet(discFolder, set);
+    m_indexPath = key.path(m_cacheFolder);
+    m_key = key.text();
+    m_rows = std::move(rows);
+    m_documents = QtConcurrent::run([rows = m_rows, resolve = std::move(resolve)] {
+        return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(*rows, resolve));
+    });
+    startBuild(false);
+}
+
+void FullTextPane::closeSet()
+{
+    m_indexer->stop();
+    m_indexPath.clear();
+    m_key.clear();
+    // A worker still telling the documents only reads the rows it holds itself.
+    m_rows.reset();
+    m_documents = {};
+    m_model->clear();
+    m_status->setText(tr("Choose a document set to search in its documents."));
+    m_searchStatus->clear();
+    m_buildButton->hide();
+}
+
+void FullTextPane::startBuild(bool fresh)
+{
+    if (m_indexPath.isEmpty())
+        return;
+    m_status->setText(tr("Reading the documents…"));
+    m_buildButton->setText(tr("Cancel"));
+    m_buildButton->setToolTip(tr("Stop reading the documents; searches cover those read so far"));
+    m_buildButton->show();
+    m_indexer->start(m_indexPath, m_key, [documents = m_documents] { return documents.result()->documents; },
+                     fresh);
+}
+
+const fulltext::SetDocuments *FullTextPane::documents() const
+{
+    if (!m_rows)
+        return nullptr;
+    return m_documents.result().get();
+}
+
+void FullTextPane::cancelBuild()
+{
+    m_indexer->cancel();
+}
+
+void FullTextPane::buildProgress(int done, int total)
+{
+    m_status->setText(tr("Reading the documents: %1 of %2").arg(done).arg(total));
+}
+
+void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
+{
+    if (!summary.ok) {
+        m_status->setText(tr("The text index cannot be written: %1").arg(summary.error));
+        m_buildButton->setText(tr("Retry"));
+        m_buildButton->setToolTip(QString());
+        return;
+    }
+    if (summary.cancelled) {
+        m_status->setText(tr("Reading stopped after %1 of %2 documents; searches cover those read.")
+                              .arg(summary.documents)
+                              .arg(documents() ? documents()->documents.size() : 0));
+        m_buildButton->setText(tr("Resume"));
+        m_buildButton->setToolTip(tr("Read the remaining documents"));
+        return;
+    }
+    m_buildButton->hide();
+    QString text = tr("%1 documents, %2 pages").arg(summary.documents).arg(summary.pages);
+    if (!summary.failures.empty()) {
+        text += tr("; %1 could not be read").arg(summary.failures.size());
+        QStringList lines;
+        for (const fulltext::IndexFailure &failure : summary.failures)
+            lines.append(tr("%1: %2").arg(failure.pdfFileName, failure.reason));
+        m_status->setToolTip(lines.join(QLatin1Char('\n')));
+    } else {
+        m_status->setToolTip(QString());
+    }
+    m_status->setText(text + QLatin1Char('.'));
+}
+
+void FullTextPane::search(const QString &text)
+{
+    m_model->clear();
+    m_lastSearch = text;
+    if (m_indexPath.isEmpty()) {
+        m_searchStatus->setText(tr("Choose a document set first."));
+        return;
+    }
+    const fulltext::FullTextQuery query = fulltext::FullTextQuery::parse(text);
+    if (query.isEmpty()) {
+        m_searchStatus->setText(tr("Type a word, or a phrase in quotes."));
+        return;
+    }
+    QString error;
+    const auto index = fulltext::FullTextIndex::openForSearching(m_indexPath, m_key, &error);
+    std::vector<fulltext::PageHit> hits;
+    if (!index) {
+        m_searchStatus->setText(isBuilding() ? tr("No document has been read yet.") : tr("There is no text index."));
+        return;
+    }
+    if (!index->search(query, fulltext::ResultLimit, hits, &error)) {
+        // A damaged index is built again from the documents.
+        m_searchStatus->setText(tr("The text index is damaged; the documents are read again."));
+        startBuild(true);
+        return;
+    }
+    if (const fulltext::SetDocuments *set = documents())
+        m_model->setResults(fulltext::describeHits(hits, *m_rows, set->firstRow));
+    const int count = m_model->rowCount();
+    QString status = count == 0 ? tr("No page holds \"%1\".").arg(text.trimmed())
+                     : count == 1 ? tr("1 page found.")
+                     : count >= fulltext::ResultLimit ? tr("The best %1 pages found.").arg(count)
+                                                      : tr("%1 pages found.").arg(count);
+    if (isBuilding() || !index->isComplete())
+        status += QLatin1Char(' ') + tr("Not every document has been read yet.");
+    m_searchStatus->setText(status);
+    if (count > 0)
+        m_results->setCurrentIndex(m_model->index(0));
+}
+
+QString FullTextPane::firstTerm(const QString &text)
+{
+    const fulltext::FullTextQuery query = fulltext::FullTextQuery::parse(text);
+    return query.isEmpty() ? QString() : query.terms.first();
+}
+
+void FullTextPane::chooseCurrent()
+{
+    if (const fulltext::FullTextResult *result = m_model->result(m_results->currentIndex()))
+        emit resultChosen(*result, m_lastSearch);
+}
+
+bool FullTextPane::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter chooses the focused result, as in the catalogue trees.
+    if (watched == m_results && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace skyrell

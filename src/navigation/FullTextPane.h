@@ -1,0 +1,87 @@
+#pragma once
+
+#include "catalogue/CatalogueRows.h"
+#include "navigation/fulltext/FullTextSearch.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListView;
+class QToolButton;
+
+namespace skyrell {
+
+namespace fulltext {
+class FullTextIndexer;
+class FullTextResultModel;
+struct BuildSummary;
+} // namespace fulltext
+
+// The search pane's third mode: finds a text in the pages of the open set's
+// documents. It keeps the set's text index up to date in the background
+// (reading progress, cancel and resume on its status line) and lists the
+// pages found with the hits marked.
+class FullTextPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit FullTextPane(QWidget *parent = nullptr);
+    ~FullTextPane() override;
+
+    // Where indexes are kept; empty leaves the mode without an index.
+    void setCacheFolder(const QString &folder) { m_cacheFolder = folder; }
+    void setExtractorProgram(const QString &program);
+
+    // A set was opened: its index is reused, completed or built in the background.
+    // The rows are read by column in a worker, never copied here.
+    void openSet(const QString &discFolder, const QString &set, std::shared_ptr<const DocumentRowSource> rows,
+                 std::function<QString(const QString &pdfFileName)> resolve);
+    // The set was closed: the build stops and the results go.
+    void closeSet();
+    void search(const QString &text);
+
+    void cancelBuild();
+    bool isBuilding() const;
+    QListView *resultView() const { return m_results; }
+    fulltext::FullTextResultModel *model() const { return m_model; }
+    QString statusText() const;
+    QString searchStatusText() const;
+
+    // The term the document view should look for: the first phrase or word.
+    static QString firstTerm(const QString &text);
+
+signals:
+    // The user chose a result (double-click, Enter); `words` is what was searched.
+    void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void startBuild(bool fresh);
+    void buildProgress(int done, int total);
+    void buildFinished(const fulltext::BuildSummary &summary);
+    void chooseCurrent();
+    // The open set's documents; waits for the worker telling them, if need be.
+    const fulltext::SetDocuments *documents() const;
+
+    QString m_cacheFolder;
+    QString m_indexPath;
+    QString m_key;
+    std::shared_ptr<const DocumentRowSource> m_rows;
+    QFuture<std::shared_ptr<const fulltext::SetDocuments>> m_documents;
+    QString m_lastSearch;
+
+    fulltext::FullTextIndexer *m_indexer;
+    fulltext::FullTextResultModel *m_model;
+    QLabel *m_status;
+    QToolButton *m_buildButton;
+    QLabel *m_searchStatus;
+    QListView *m_results;
+};
+
+} // namespace skyrell

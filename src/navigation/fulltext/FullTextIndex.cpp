@@ -1,0 +1,313 @@
+#include "FullTextIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace skyrell::fulltext {
+
+namespace {
+
+// A prepared statement, finalized when it goes out of scope.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql) : m_db(db) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool ok() const { return m_rc == SQLITE_OK && m_stmt; }
+    void bind(int index, const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
+    void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step()
+    {
+        m_rc = sqlite3_step(m_stmt);
+        return m_rc;
+    }
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    QString text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+    QString errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+const char *const Schema = R"(
+CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE documents(id INTEGER PRIMARY KEY, pdfFileName TEXT NOT NULL UNIQUE, pages INTEGER NOT NULL,
+                       failure TEXT);
+CREATE VIRTUAL TABLE pages USING fts5(body, doc UNINDEXED, page UNINDEXED,
+                                      tokenize = 'unicode61 remove_diacritics 2');
+)";
+
+bool removeDatabaseFiles(const QString &path)
+{
+    bool removed = true;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            removed = false;
+    }
+    return removed;
+}
+
+sqlite3 *openDatabase(const QString &path, int flags, QString *error)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(error, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // The builder writes while the window searches, each on its own connection.
+    sqlite3_busy_timeout(db, 2000);
+    return db;
+}
+
+} // namespace
+
+FullTextIndex::FullTextIndex(sqlite3 *db) : m_db(db) {}
+
+FullTextIndex::~FullTextIndex()
+{
+    sqlite3_close(m_db);
+}
+
+bool FullTextIndex::exec(const char *sql, QString *error) const
+{
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    setError(error, QString::fromUtf8(message ? message : sqlite3_errmsg(m_db)));
+    sqlite3_free(message);
+    return false;
+}
+
+QString FullTextIndex::meta(const char *name) const
+{
+    Statement s(m_db, "SELECT value FROM meta WHERE name = ?1");
+    if (!s.ok())
+        return QString();
+    s.bind(1, QString::fromLatin1(name));
+    return s.step() == SQLITE_ROW ? s.text(0) : QString();
+}
+
+bool FullTextIndex::setMeta(const char *name, const QString &value, QString *error)
+{
+    Statement s(m_db, "INSERT OR REPLACE INTO meta(name, value) VALUES (?1, ?2)");
+    if (!s.ok()) {
+        setError(error, s.errorText());
+        return false;
+    }
+    s.bind(1, QString::fromLatin1(name));
+    s.bind(2, value);
+    if (s.step() != SQLITE_DONE) {
+        setError(error, s.errorText());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<FullTextIndex> FullTextIndex::openForSearching(const QString &path, const QString &key, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        setError(error, QStringLiteral("there is no index yet"));
+        return nullptr;
+    }
+    sqlite3 *db = openDatabase(path, SQLITE_OPEN_READONLY, error);
+    if (!db)
+        return nullptr;
+    std::unique_ptr<FullTextIndex> index(new FullTextIndex(db));
+    if (index->meta("format") != QLatin1String(FormatName) || index->meta("key") != key) {
+        setError(error, QStringLiteral("the index belongs to another disc or program"));
+        return nullptr;
+    }
+    return index;
+}
+
+std::unique_ptr<FullTextIndex> FullTextIndex::openForBuilding(const QString &path, const QString &key, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path)) {
+        std::unique_ptr<FullTextIndex> existing;
+        if (sqlite3 *db = openDatabase(path, SQLITE_OPEN_READWRITE, nullptr))
+            existing.reset(new FullTextIndex(db));
+        // A damaged file may still answer the meta query; the check reads every page.
+        if (existing && existing->meta("format") == QLatin1String(FormatName) && existing->meta("key") == key) {
+            Statement check(existing->m_db, "PRAGMA quick_check");
+            if (check.ok() && check.step() == SQLITE_ROW && check.text(0) == QLatin1String("ok")
+                && existing->exec("PRAGMA journal_mode = WAL", nullptr))
+                return existing;
+        }
+        existing.reset();
+        removeDatabaseFiles(path);
+    }
+    sqlite3 *db = openDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+    if (!db)
+        return nullptr;
+    std::unique_ptr<FullTextIndex> index(new FullTextIndex(db));
+    if (!index->exec("PRAGMA journal_mode = WAL", error) || !index->exec("BEGIN", error)
+        || !index->exec(Schema, error) || !index->setMeta("format", QString::fromLatin1(FormatName), error)
+        || !index->setMeta("key", key, error) || !index->exec("COMMIT", error)) {
+        index.reset();
+        removeDatabaseFiles(path);
+        return nullptr;
+    }
+    return index;
+}
+
+bool FullTextIndex::remove(const QString &path)
+{
+    return removeDatabaseFiles(path);
+}
+
+bool FullTextIndex::isComplete() const
+{
+    return meta("complete") == QLatin1String("1");
+}
+
+QStringList FullTextIndex::recordedDocuments() const
+{
+    QStringList names;
+    Statement s(m_db, "SELECT pdfFileName FROM documents ORDER BY id");
+    if (!s.ok())
+        return names;
+    while (s.step() == SQLITE_ROW)
+        names.append(s.text(0));
+    return names;
+}
+
+bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &pages, QString *error)
+{
+    // One transaction per document: a stopped build keeps whole documents only.
+    if (!exec("BEGIN", error))
+        return false;
+    const auto rollback = [this] {
+        exec("ROLLBACK", nullptr);
+        return false;
+    };
+    Statement doc(m_db, "INSERT INTO documents(pdfFileName, pages, failure) VALUES (?1, ?2, NULL)");
+    if (!doc.ok()) {
+        setError(error, doc.errorText());
+        return rollback();
+    }
+    doc.bind(1, pdfFileName);
+    doc.bind(2, qint64(pages.size()));
+    if (doc.step() != SQLITE_DONE) {
+        setError(error, doc.errorText());
+        return rollback();
+    }
+    const qint64 docId = sqlite3_last_insert_rowid(m_db);
+    Statement page(m_db, "INSERT INTO pages(body, doc, page) VALUES (?1, ?2, ?3)");
+    if (!page.ok()) {
+        setError(error, page.errorText());
+        return rollback();
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        page.bind(1, pages[i]);
+        page.bind(2, docId);
+        page.bind(3, qint64(i));
+        if (page.step() != SQLITE_DONE) {
+            setError(error, page.errorText());
+            return rollback();
+        }
+        page.reset();
+    }
+    return exec("COMMIT", error) || rollback();
+}
+
+bool FullTextIndex::addFailure(const QString &pdfFileName, const QString &reason, QString *error)
+{
+    Statement s(m_db, "INSERT OR REPLACE INTO documents(pdfFileName, pages, failure) VALUES (?1, 0, ?2)");
+    if (!s.ok()) {
+        setError(error, s.errorText());
+        return false;
+    }
+    s.bind(1, pdfFileName);
+    s.bind(2, reason);
+    if (s.step() != SQLITE_DONE) {
+        setError(error, s.errorText());
+        return false;
+    }
+    return true;
+}
+
+bool FullTextIndex::markComplete(QString *error)
+{
+    if (!setMeta("complete", QStringLiteral("1"), error))
+        return false;
+    // A finished index is one file; a reader still open keeps the log, which is harmless.
+    exec("PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
+    return true;
+}
+
+IndexContents FullTextIndex::contents() const
+{
+    IndexContents contents;
+    Statement s(m_db, "SELECT pdfFileName, pages, failure FROM documents ORDER BY id");
+    if (!s.ok())
+        return contents;
+    while (s.step() == SQLITE_ROW) {
+        ++contents.documents;
+        contents.pages += int(s.integer(1));
+        if (!s.isNull(2))
+            contents.failures.push_back({s.text(0), s.text(2)});
+    }
+    return contents;
+}
+
+bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error) const
+{
+    hits.clear();
+    if (query.isEmpty())
+        return true;
+    Statement s(m_db, "SELECT d.pdfFileName, h.page, h.snippet, h.rank FROM"
+                      " (SELECT doc, page, snippet(pages, 0, char(2), char(3), char(8230), 16) AS snippet, rank"
+                      "  FROM pages WHERE pages MATCH ?1 ORDER BY rank LIMIT ?2) AS h"
+                      " JOIN documents AS d ON d.id = h.doc ORDER BY h.rank, d.id, h.page");
+    if (!s.ok()) {
+        setError(error, s.errorText());
+        return false;
+    }
+    s.bind(1, query.matchExpression());
+    s.bind(2, qint64(limit));
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        hits.push_back({s.text(0), int(s.integer(1)), s.text(2), s.real(3)});
+    if (rc != SQLITE_DONE) {
+        hits.clear();
+        setError(error, s.errorText());
+        return false;
+    }
+    return true;
+}
+
+} // namespace skyrell::fulltext

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "IndexBuilder.h"
+#include "process/HelperProcess.h"
+
+#include <QString>
+
+#include <mutex>
+
+namespace skyrell::fulltext {
+
+// Limits of the extraction program. A sound 100-page document is read in
+// well under a second and a few tens of megabytes, writing page after page;
+// a damaged one that makes the PDF engine loop writes nothing for a while.
+HelperLimits pageTextLimits();
+
+// Reads documents' pages with the extraction program, one process per
+// document, through the helper runner. A crash, a limit reached, a
+// malformed stream or a non-zero exit is a document that cannot be read.
+class PageTextExtractor {
+public:
+    explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = pageTextLimits());
+
+    // Blocks until the document is read; callable from a worker thread.
+    ExtractedText extract(const QString &path);
+    // From any thread: stops the running program and refuses later documents.
+    void cancel();
+
+    TextExtractor asFunction()
+    {
+        return [this](const QString &path) { return extract(path); };
+    }
+
+    static QString defaultProgramPath();
+    static constexpr const char *ProgramName = "skyrell-pagetext";
+
+private:
+    QString m_program;
+    HelperLimits m_limits;
+    std::mutex m_mutex;
+    HelperProcess *m_running = nullptr;
+    bool m_cancelled = false;
+};
+
+} // namespace skyrell::fulltext

@@ -1,0 +1,526 @@
+#include "FullTextFixtures.h"
+#include "navigation/fulltext/FullTextIndex.h"
+#include "navigation/fulltext/FullTextIndexer.h"
+#include "navigation/fulltext/FullTextResultModel.h"
+#include "navigation/fulltext/PageTextExtractor.h"
+#include "support/SharedFiles.h"
+#include "navigation/fulltext/FullTextQuery.h"
+#include "navigation/fulltext/FullTextSearch.h"
+#include "navigation/fulltext/IndexBuilder.h"
+#include "navigation/fulltext/PageTextStream.h"
+
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace skyrell;
+using namespace skyrell::fulltext;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Reads a document in this process; the tests of the extraction program
+// cover the separate process.
+ExtractedText readInProcess(const QString &path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready)
+        return {std::nullopt, u"the document cannot be read"_s};
+    QStringList pages;
+    for (int i = 0; i < document.pageCount(); ++i)
+        pages.append(document.getAllText(i).text());
+    return {pages, {}};
+}
+
+CatalogueRow row(qint32 id, const QString &title, std::optional<QString> pdf)
+{
+    CatalogueRow r;
+    r.id = id;
+    r.title = title;
+    r.pdfFileName = std::move(pdf);
+    return r;
+}
+
+} // namespace
+
+class TestFullTextIndex : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void queryTerms_data();
+    void queryTerms();
+    void search_data();
+    void search();
+    void hostileTextNeverFails_data();
+    void hostileTextNeverFails();
+    void damagedAndMissingDocumentsAreListed();
+    void snippetMarksTheHit();
+    void reusedThenRebuiltForAnotherKey();
+    void damagedIndexFileIsRebuilt_data();
+    void damagedIndexFileIsRebuilt();
+    void cancelledBuildGoesOnWhereItStopped();
+    void indexKeyFollowsReleaseAndCatalogue();
+    void pageTextStream_data();
+    void pageTextStream();
+    void extractionProgram();
+    void extractionProgramSurvivesBrokenFiles();
+    void backgroundBuild();
+    void backgroundBuildCancelled();
+    void resultModel();
+
+private:
+    QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
+    std::vector<IndexDocument> documents() const;
+    QStringList hitsFor(const QString &text);
+
+    QTemporaryDir m_dir;
+    std::vector<CatalogueRow> m_rows;
+    int m_extractions = 0;
+    TextExtractor m_extract;
+};
+
+void TestFullTextIndex::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    QVERIFY(testsupport::writeTextPdf(pdf + u"ad2_qssh.pdf"_s,
+                                      {u"AD 2 QSSH Skyrhavn aerodrome. Runway 19 and runway 01."_s,
+                                       u"ILS RWY 19 localizer 110.30 MHz. Tower 118.250 MHz."_s,
+                                       u"Obstacle: mast 450 ft AMSL north of Kallvik."_s}));
+    QVERIFY(testsupport::writeTextPdf(pdf + u"ad2_qskv.pdf"_s,
+                                      {u"AD 2 QSKV Kallvik aerodrome. Approach 119.900 MHz."_s,
+                                       u"Café and fuel at Kallvik. Runway 27 is closed at night."_s}));
+    QVERIFY(testsupport::writeTextPdf(pdf + u"gen.pdf"_s, {u"GÖTEBORG transit: use ILS procedures."_s}));
+    QVERIFY(testsupport::writeBytes(pdf + u"damaged.pdf"_s, "%PDF-1.4\n1 0 obj << /Type /Catalog >>\ngarbage"));
+    m_rows = {row(1, u"AD 2 QSSH Skyrhavn"_s, u"ad2_qssh.pdf"_s), row(2, u"AD 2 QSKV Kallvik"_s, u"ad2_qskv.pdf"_s),
+              row(3, u"GEN 2"_s, u"gen.pdf"_s),       row(4, u"Damaged"_s, u"damaged.pdf"_s),
+              row(5, u"Missing"_s, u"missing.pdf"_s), row(6, u"Group"_s, std::nullopt),
+              row(7, u"QSSH again"_s, u"ad2_qssh.pdf"_s)};
+    m_extract = [this](const QString &path) {
+        ++m_extractions;
+        return readInProcess(path);
+    };
+    const BuildSummary built = buildIndex(indexPath(), u"key"_s, documents(), m_extract);
+    QVERIFY2(built.ok, qPrintable(built.error));
+}
+
+std::vector<IndexDocument> TestFullTextIndex::documents() const
+{
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    return setDocuments(OwnedDocumentRows(m_rows), [pdf](const QString &name) {
+        return QFileInfo(pdf + name).isFile() ? pdf + name : QString();
+    }).documents;
+}
+
+// "file:page" for each result, best first.
+QStringList TestFullTextIndex::hitsFor(const QString &text)
+{
+    const auto index = FullTextIndex::openForSearching(indexPath(), u"key"_s);
+    if (!index)
+        return {u"no index"_s};
+    std::vector<PageHit> hits;
+    QString error;
+    if (!index->search(FullTextQuery::parse(text), ResultLimit, hits, &error))
+        return {u"error: "_s + error};
+    QStringList found;
+    const OwnedDocumentRows rows(m_rows);
+    for (const FullTextResult &r : describeHits(hits, rows, setDocuments(rows, [](const QString &) { return QString(); }).firstRow))
+        found.append(u"%1:%2"_s.arg(r.pdfFileName).arg(r.page));
+    return found;
+}
+
+void TestFullTextIndex::queryTerms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expression");
+
+    QTest::newRow("words") << u"ils  rwy 19"_s << uR"("ils" "rwy" "19")"_s;
+    QTest::newRow("phrase and word") << uR"("ILS RWY" 19)"_s << uR"("ILS RWY" "19")"_s;
+    QTest::newRow("unclosed phrase runs to the end") << uR"(tower "118 250)"_s << uR"("tower" "118 250")"_s;
+    QTest::newRow("operators are words") << u"a OR b NOT c"_s << uR"("a" "OR" "b" "NOT" "c")"_s;
+    QTest::newRow("syntax is text") << u"body:x* NEAR(a b)"_s << uR"x("body:x*" "NEAR(a" "b)")x"_s;
+    QTest::newRow("punctuation alone dropped") << u"- ** \" \""_s << u""_s;
+    QTest::newRow("empty") << u""_s << u""_s;
+}
+
+void TestFullTextIndex::queryTerms()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expression);
+    QCOMPARE(FullTextQuery::parse(text).matchExpression(), expression);
+}
+
+void TestFullTextIndex::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pages");
+
+    QTest::newRow("word on one page") << u"localizer"_s << QStringList{u"ad2_qssh.pdf:2"_s};
+    QTest::newRow("word in two documents") << u"Kallvik"_s
+                                           << QStringList{u"ad2_qskv.pdf:1"_s, u"ad2_qskv.pdf:2"_s, u"ad2_qssh.pdf:3"_s};
+    QTest::newRow("all words on the page") << u"runway 27"_s << QStringList{u"ad2_qskv.pdf:2"_s};
+    QTest::newRow("words on different pages") << u"localizer Kallvik"_s << QStringList{};
+    QTest::newRow("phrase") << u"\"ILS RWY 19\""_s << QStringList{u"ad2_qssh.pdf:2"_s};
+    QTest::newRow("phrase out of order") << u"\"RWY ILS\""_s << QStringList{};
+    QTest::newRow("frequency") << u"118.250"_s << QStringList{u"ad2_qssh.pdf:2"_s};
+    QTest::newRow("case") << u"ils rwy"_s << QStringList{u"ad2_qssh.pdf:2"_s};
+    QTest::newRow("accent in text") << u"cafe"_s << QStringList{u"ad2_qskv.pdf:2"_s};
+    QTest::newRow("accent in query") << u"göteborg"_s << QStringList{u"gen.pdf:1"_s};
+    QTest::newRow("accent in neither") << u"GOTEBORG"_s << QStringList{u"gen.pdf:1"_s};
+    QTest::newRow("part of a word is no hit") << u"Kall"_s << QStringList{};
+    QTest::newRow("no hit") << u"volmet"_s << QStringList{};
+    QTest::newRow("nothing to look for") << u"\"\""_s << QStringList{};
+}
+
+void TestFullTextIndex::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pages);
+    QStringList found = hitsFor(text);
+    found.sort();
+    QCOMPARE(found, pages);
+}
+
+void TestFullTextIndex::hostileTextNeverFails_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pages");
+
+    QTest::newRow("stray quote") << u"ILS\""_s << QStringList{u"ad2_qssh.pdf:2"_s, u"gen.pdf:1"_s};
+    // Read as the phrase "body ILS", which no page holds.
+    QTest::newRow("column filter") << u"body:ILS"_s << QStringList{};
+    QTest::newRow("OR is a word") << u"Kallvik OR Skyrhavn"_s << QStringList{};
+    QTest::newRow("NOT is no operator") << u"ILS NOT"_s << QStringList{};
+    QTest::newRow("prefix star") << u"Kall*"_s << QStringList{};
+    QTest::newRow("brackets") << u"(ILS) {RWY}"_s << QStringList{u"ad2_qssh.pdf:2"_s};
+    QTest::newRow("SQL") << u"'); DROP TABLE pages; --"_s << QStringList{};
+    QTest::newRow("caret") << u"^ILS"_s << QStringList{u"ad2_qssh.pdf:2"_s, u"gen.pdf:1"_s};
+}
+
+void TestFullTextIndex::hostileTextNeverFails()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pages);
+    QStringList found = hitsFor(text);
+    found.sort();
+    QCOMPARE(found, pages);
+    // The index is still whole.
+    QCOMPARE(hitsFor(u"localizer"_s), QStringList{u"ad2_qssh.pdf:2"_s});
+}
+
+void TestFullTextIndex::damagedAndMissingDocumentsAreListed()
+{
+    const auto index = FullTextIndex::openForSearching(indexPath(), u"key"_s);
+    QVERIFY(index);
+    QVERIFY(index->isComplete());
+    const IndexContents contents = index->contents();
+    QCOMPARE(contents.documents, 5); // the file named twice once, the group row not at all
+    QCOMPARE(contents.pages, 6);
+    QCOMPARE(int(contents.failures.size()), 2);
+    QCOMPARE(contents.failures[0].pdfFileName, u"damaged.pdf"_s);
+    QCOMPARE(contents.failures[1].pdfFileName, u"missing.pdf"_s);
+    QCOMPARE(contents.failures[1].reason, u"not on the disc"_s);
+}
+
+void TestFullTextIndex::snippetMarksTheHit()
+{
+    const auto index = FullTextIndex::openForSearching(indexPath(), u"key"_s);
+    QVERIFY(index);
+    std::vector<PageHit> hits;
+    QVERIFY(index->search(FullTextQuery::parse(u"localizer"_s), ResultLimit, hits, nullptr));
+    QCOMPARE(int(hits.size()), 1);
+    const QString marked = markSnippet(hits[0].snippet, u"["_s, u"]"_s);
+    QVERIFY2(marked.contains(u"[localizer]"_s), qPrintable(marked));
+    QVERIFY2(marked.contains(u"ILS RWY 19"_s), qPrintable(marked));
+    // The first row naming a file gives the title.
+    const OwnedDocumentRows rows(m_rows);
+    const auto results = describeHits(hits, rows, setDocuments(rows, [](const QString &) { return QString(); }).firstRow);
+    QCOMPARE(results[0].id, 1);
+    QCOMPARE(results[0].title, u"AD 2 QSSH Skyrhavn"_s);
+    QCOMPARE(results[0].page, 2);
+}
+
+void TestFullTextIndex::reusedThenRebuiltForAnotherKey()
+{
+    const QString path = m_dir.filePath(u"cache/reuse.sqlite"_s);
+    m_extractions = 0;
+    BuildSummary first = buildIndex(path, u"release 1"_s, documents(), m_extract);
+    QVERIFY(first.ok && !first.reused);
+    QCOMPARE(m_extractions, 4); // the missing file is never read
+
+    m_extractions = 0;
+    BuildSummary again = buildIndex(path, u"release 1"_s, documents(), m_extract);
+    QVERIFY(again.ok && again.reused);
+    QCOMPARE(m_extractions, 0);
+    QCOMPARE(again.pages, first.pages);
+    QCOMPARE(int(again.failures.size()), 2);
+
+    // Another key in the same file: a new release, or a foreign program's index.
+    m_extractions = 0;
+    BuildSummary rebuilt = buildIndex(path, u"release 2"_s, documents(), m_extract);
+    QVERIFY(rebuilt.ok && !rebuilt.reused);
+    QCOMPARE(m_extractions, 4);
+    QVERIFY(!FullTextIndex::openForSearching(path, u"release 1"_s));
+    QVERIFY(FullTextIndex::openForSearching(path, u"release 2"_s));
+}
+
+void TestFullTextIndex::damagedIndexFileIsRebuilt_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("not a database") << u"text"_s;
+    QTest::newRow("empty file") << u"empty"_s;
+    QTest::newRow("pages overwritten") << u"pages"_s;
+    QTest::newRow("cut short") << u"truncated"_s;
+    QTest::newRow("another program's database") << u"foreign"_s;
+}
+
+void TestFullTextIndex::damagedIndexFileIsRebuilt()
+{
+    QFETCH(QString, damage);
+    const QString path = m_dir.filePath(u"cache/damaged-%1.sqlite"_s.arg(damage));
+    QVERIFY(buildIndex(path, u"key"_s, documents(), m_extract).ok);
+    QFile file(path);
+    if (damage == u"text"_s) {
+        QVERIFY(testsupport::writeBytes(path, "this is no index\n"));
+    } else if (damage == u"empty"_s) {
+        QVERIFY(testsupport::writeBytes(path, {}));
+    } else if (damage == u"pages"_s) {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096));
+        file.write(QByteArray(file.size() - 4096, '\xA5'));
+        file.close();
+    } else if (damage == u"truncated"_s) {
+        QVERIFY(file.resize(file.size() / 3));
+    } else {
+        QFile::remove(path);
+        QVERIFY(testsupport::writeBytes(path, {}));
+        // An SQLite file with tables of its own, not ours.
+        auto other = FullTextIndex::openForBuilding(path + u".tmp"_s, u"x"_s, nullptr);
+        QVERIFY(other);
+        other.reset();
+        QFile::remove(path);
+        QVERIFY(QFile::rename(path + u".tmp"_s, path));
+        QFile::remove(path + u".tmp-wal"_s);
+        QFile::remove(path + u".tmp-shm"_s);
+    }
+    m_extractions = 0;
+    const BuildSummary rebuilt = buildIndex(path, u"key"_s, documents(), m_extract);
+    QVERIFY2(rebuilt.ok, qPrintable(rebuilt.error));
+    QVERIFY(!rebuilt.reused);
+    QCOMPARE(m_extractions, 4);
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    QVERIFY(index);
+    std::vector<PageHit> hits;
+    QVERIFY(index->search(FullTextQuery::parse(u"localizer"_s), 10, hits, nullptr));
+    QCOMPARE(int(hits.size()), 1);
+}
+
+void TestFullTextIndex::cancelledBuildGoesOnWhereItStopped()
+{
+    const QString path = m_dir.filePath(u"cache/cancel.sqlite"_s);
+    std::atomic<bool> cancel = false;
+    QList<QPair<int, int>> progress;
+    m_extractions = 0;
+    // The second document is being read when the build is stopped: it is not recorded.
+    const TextExtractor stopAfterOne = [&](const QString &file) {
+        if (m_extractions == 1)
+            cancel = true;
+        return m_extract(file);
+    };
+    const BuildSummary stopped = buildIndex(
+        path, u"key"_s, documents(), stopAfterOne, [&](int done, int total) { progress.append({done, total}); },
+        &cancel);
+    QVERIFY(stopped.ok && stopped.cancelled);
+    QCOMPARE(m_extractions, 2);
+    QCOMPARE(progress, (QList<QPair<int, int>>{{0, 5}, {1, 5}}));
+    QVERIFY(!FullTextIndex::openForSearching(path, u"key"_s)->isComplete());
+
+    progress.clear();
+    cancel = false;
+    const BuildSummary resumed = buildIndex(
+        path, u"key"_s, documents(), m_extract, [&](int done, int total) { progress.append({done, total}); }, &cancel);
+    QVERIFY(resumed.ok && !resumed.cancelled);
+    QCOMPARE(m_extractions, 5);
+    QCOMPARE(progress.first(), (QPair<int, int>{1, 5}));
+    QCOMPARE(progress.last(), (QPair<int, int>{5, 5}));
+    QCOMPARE(resumed.pages, 6);
+}
+
+void TestFullTextIndex::indexKeyFollowsReleaseAndCatalogue()
+{
+    const QString disc = m_dir.filePath(u"keydisc/"_s);
+    QVERIFY(testsupport::writeBytes(disc + u"autorun.inf"_s, "[Release]\nDate=19 FEB 2026\n"));
+    QVERIFY(testsupport::writeBytes(disc + u"aip/data.mdb"_s, "catalogue"));
+    const IndexKey first = IndexKey::forSet(disc, u"aip"_s);
+    QCOMPARE(first.release, u"19 FEB 2026"_s);
+    QCOMPARE(first.catalogueSize, 9);
+    QCOMPARE(IndexKey::forSet(disc, u"aip"_s).path(u"/c"_s), first.path(u"/c"_s));
+    QVERIFY(first.path(u"/c"_s).startsWith(u"/c/fulltext/aip-"_s));
+    QVERIFY(IndexKey::forSet(disc, u"aic"_s).path(u"/c"_s) != first.path(u"/c"_s));
+
+    QVERIFY(testsupport::writeBytes(disc + u"autorun.inf"_s, "[Release]\nDate=19 MAR 2026\n"));
+    QVERIFY(IndexKey::forSet(disc, u"aip"_s).text() != first.text());
+    QVERIFY(testsupport::writeBytes(disc + u"autorun.inf"_s, "[Release]\nDate=19 FEB 2026\n"));
+    QCOMPARE(IndexKey::forSet(disc, u"aip"_s).text(), first.text());
+    QVERIFY(testsupport::writeBytes(disc + u"aip/data.mdb"_s, "catalogue, changed"));
+    QVERIFY(IndexKey::forSet(disc, u"aip"_s).text() != first.text());
+    // Same size, another time.
+    QVERIFY(testsupport::writeBytes(disc + u"aip/data.mdb"_s, "catalogue"));
+    QFile file(disc + u"aip/data.mdb"_s);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(IndexKey::forSet(disc, u"aip"_s).text() != first.text());
+}
+
+void TestFullTextIndex::pageTextStream_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("pages");
+
+    namespace s = PageTextStream;
+    const QByteArray good = s::header() + s::page(0, u"Runway 19"_s) + s::page(1, u"Ünïcode\nlines"_s) + s::end(2);
+    QTest::newRow("two pages") << good << true << 2;
+    QTest::newRow("no pages") << s::header() + s::end(0) << true << 0;
+    QTest::newRow("nothing") << QByteArray() << false << 0;
+    QTest::newRow("no end (the program stopped)") << good.left(good.lastIndexOf("end")) << false << 0;
+    QTest::newRow("cut inside a page") << good.left(30) << false << 0;
+    QTest::newRow("wrong count") << s::header() + s::page(0, u"a"_s) + s::end(2) << false << 0;
+    QTest::newRow("pages out of order") << s::header() + s::page(1, u"a"_s) + s::end(1) << false << 0;
+    QTest::newRow("length beyond the data") << s::header() + "page 0 999\nabc\n" + s::end(1) << false << 0;
+    QTest::newRow("huge length") << s::header() + "page 0 99999999999\n" << false << 0;
+    QTest::newRow("negative length") << s::header() + "page 0 -1\n\n" + s::end(1) << false << 0;
+    QTest::newRow("trailing data") << good + "x" << false << 0;
+    QTest::newRow("another format") << QByteArray("skyrell-pagetext 2\n") + s::end(0) << false << 0;
+}
+
+void TestFullTextIndex::pageTextStream()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, ok);
+    QFETCH(int, pages);
+    QString error;
+    const auto parsed = PageTextStream::parse(stream, &error);
+    QCOMPARE(parsed.has_value(), ok);
+    if (ok) {
+        QCOMPARE(parsed->size(), pages);
+        if (pages == 2)
+            QCOMPARE(parsed->at(1), u"Ünïcode\nlines"_s);
+    } else {
+        QVERIFY(!error.isEmpty());
+    }
+}
+
+void TestFullTextIndex::extractionProgram()
+{
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    const ExtractedText good = extractor.extract(pdf + u"ad2_qssh.pdf"_s);
+    QVERIFY2(good.pages, qPrintable(good.error));
+    QCOMPARE(good.pages->size(), 3);
+    QVERIFY(good.pages->at(1).contains(u"localizer 110.30"_s));
+    QCOMPARE(*good.pages, *readInProcess(pdf + u"ad2_qssh.pdf"_s).pages);
+
+    for (const QString &bad : {u"damaged.pdf"_s, u"missing.pdf"_s}) {
+        const ExtractedText failed = extractor.extract(pdf + bad);
+        QVERIFY(!failed.pages);
+        QCOMPARE(failed.error, u"not a readable PDF document"_s);
+    }
+    const ExtractedText noProgram = PageTextExtractor(m_dir.filePath(u"no-such-program"_s)).extract(pdf + u"gen.pdf"_s);
+    QVERIFY(!noProgram.pages);
+    QVERIFY(!noProgram.error.isEmpty());
+
+    extractor.cancel();
+    QVERIFY(!extractor.extract(pdf + u"gen.pdf"_s).pages);
+}
+
+void TestFullTextIndex::extractionProgramSurvivesBrokenFiles()
+{
+    REQUIRE_SHARED();
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    int read = 0;
+    int failed = 0;
+    QDirIterator it(testsupport::corpus(u"pdf/broken"_s), {u"*.pdf"_s}, QDir::Files);
+    while (it.hasNext()) {
+        const ExtractedText text = extractor.extract(it.next());
+        text.pages ? ++read : ++failed;
+        QVERIFY2(text.pages || !text.error.isEmpty(), qPrintable(it.filePath()));
+    }
+    QVERIFY(failed > 0);
+    qInfo("broken files: %d read, %d refused", read, failed);
+}
+
+void TestFullTextIndex::backgroundBuild()
+{
+    const QString path = m_dir.filePath(u"cache/background.sqlite"_s);
+    FullTextIndexer indexer(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    QSignalSpy progress(&indexer, &FullTextIndexer::progress);
+    QSignalSpy finished(&indexer, &FullTextIndexer::finished);
+    indexer.start(path, u"key"_s, documents());
+    QVERIFY(indexer.isRunning());
+    QVERIFY(finished.wait(30'000));
+    QVERIFY(!indexer.isRunning());
+    const auto summary = finished.first().first().value<BuildSummary>();
+    QVERIFY(summary.ok && !summary.cancelled);
+    QCOMPARE(summary.pages, 6);
+    QCOMPARE(int(summary.failures.size()), 2);
+    QCOMPARE(progress.first(), (QVariantList{0, 5}));
+    QCOMPARE(progress.last(), (QVariantList{5, 5}));
+}
+
+void TestFullTextIndex::backgroundBuildCancelled()
+{
+    // Many documents, so the build is surely running when it is stopped.
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    std::vector<IndexDocument> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back({u"copy%1.pdf"_s.arg(i), pdf + u"ad2_qssh.pdf"_s});
+    const QString path = m_dir.filePath(u"cache/cancelled.sqlite"_s);
+    auto indexer = std::make_unique<FullTextIndexer>(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    QSignalSpy finished(indexer.get(), &FullTextIndexer::finished);
+    indexer->start(path, u"key"_s, many);
+    QTRY_VERIFY(QFileInfo::exists(path));
+    QElapsedTimer timer;
+    timer.start();
+    indexer->cancel();
+    QVERIFY(finished.wait(10'000));
+    QVERIFY(timer.elapsed() < 5'000);
+    const auto summary = finished.first().first().value<BuildSummary>();
+    QVERIFY(summary.cancelled);
+    QVERIFY(summary.documents < 200);
+    QVERIFY(summary.failures.empty()); // the document being read is not taken for a damaged one
+
+    // Stopping by destruction while running neither hangs nor crashes.
+    indexer->start(path, u"key"_s, many);
+    timer.restart();
+    indexer.reset();
+    QVERIFY(timer.elapsed() < 5'000);
+}
+
+void TestFullTextIndex::resultModel()
+{
+    FullTextResultModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QString snippet = u"a <b>&amp; "_s + SnippetOpen + u"ILS<i>"_s + SnippetClose + u" end"_s;
+    model.setResults({{7, u"AD 2 <QSSH>"_s, u"a.pdf"_s, 3, snippet}, {8, u"B"_s, u"b.pdf"_s, 1, u"x"_s}});
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex first = model.index(0);
+    // Text that looks like markup stays text; only the hit is bold.
+    QCOMPARE(first.data(FullTextResultModel::SnippetHtmlRole).toString(),
+             u"a &lt;b&gt;&amp;amp; <b>ILS&lt;i&gt;</b> end"_s);
+    QCOMPARE(first.data(Qt::DisplayRole).toString(), u"AD 2 <QSSH>, page 3: a <b>&amp; ILS<i> end"_s);
+    QCOMPARE(first.data(FullTextResultModel::IdRole).toInt(), 7);
+    QCOMPARE(model.result(model.index(1))->pdfFileName, u"b.pdf"_s);
+    model.clear();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+QTEST_MAIN(TestFullTextIndex)
+#include "tst_fulltext_index.moc"

@@ -1,0 +1,359 @@
+#include "ActionManager.h"
+#include "CatalogueTable.h"
+#include "CatalogueTreeView.h"
+#include "ErrorReport.h"
+#include "Panel.h"
+#include "FullTextFixtures.h"
+#include "FullTextPane.h"
+#include "TfrmAIP.h"
+#include "DocumentViewLoader.h"
+#include "navigation/core/CatalogueTreeModel.h"
+#include "navigation/fulltext/FullTextResultModel.h"
+#include "support/FakeDocumentView.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SharedFiles.h"
+#include "support/TestDiscBuilder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace skyrell;
+using namespace testsupport;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A set of documents with text, one damaged, one missing, under a group row.
+QList<CatalogueRow> textCatalogue(int copies = 0)
+{
+    QList<CatalogueRow> rows{docRow(1, std::nullopt, u"AD Part 3"_s, u"AD"_s),
+                             docRow(2, 1, u"AD 2 QSSH Skyrhavn"_s, u"QSSH"_s, u"qssh.pdf"_s),
+                             docRow(3, 1, u"AD 2 QSKV Kallvik"_s, u"QSKV"_s, u"qskv.pdf"_s),
+                             docRow(4, 1, u"Damaged"_s, u"Damaged"_s, u"damaged.pdf"_s),
+                             docRow(5, 1, u"Missing"_s, u"Missing"_s, u"missing.pdf"_s)};
+    for (int i = 0; i < copies; ++i)
+        rows.append(docRow(100 + i, 1, u"Copy %1"_s.arg(i), u"C"_s, u"copy%1.pdf"_s.arg(i)));
+    return rows;
+}
+
+struct Fixture {
+    TestDiscBuilder disc;
+    QTemporaryDir cache;
+    ScriptedDialogs dialogs;
+    FakeDocumentViewFactory views;
+    std::unique_ptr<TfrmAIP> window;
+
+    explicit Fixture(int copies = 0)
+    {
+        QVERIFY(disc.catalogue(u"aip"_s, textCatalogue(copies)));
+        const QString pdf = disc.root() + u"aip/pdf/"_s;
+        QVERIFY(writeTextPdf(pdf + u"qssh.pdf"_s, {u"Skyrhavn aerodrome, runway 19."_s,
+                                                   u"ILS RWY 19 localizer 110.30 MHz."_s}));
+        QVERIFY(writeTextPdf(pdf + u"qskv.pdf"_s, {u"Kallvik Tower 119.150 MHz."_s}));
+        QVERIFY(writeBytes(pdf + u"damaged.pdf"_s, "%PDF-1.4\nnot really\n"));
+        for (int i = 0; i < copies; ++i)
+            QVERIFY(QFile::copy(pdf + u"qssh.pdf"_s, pdf + u"copy%1.pdf"_s.arg(i)));
+    }
+
+    void open(const QString &extractor = binDir() + u"/skyrell-pagetext"_s)
+    {
+        TfrmAIP::Environment env;
+        env.dialogs = &dialogs;
+        env.programFolder = disc.root();
+        env.reader = CatalogueReader(readerProgram());
+        env.cacheFolder = cache.path();
+        window = std::make_unique<TfrmAIP>(views, env);
+        window->FullTextResults->setExtractorProgram(extractor);
+        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
+        window->resize(1028, 920);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    // Chooses the AIP set and shows the text search.
+    void openTextSearch()
+    {
+        window->ActionManager->actDocSelAIP->trigger();
+        window->FinishSetOpening();
+        window->btnSearchPaneClick();
+        window->cbFullText->setChecked(true);
+    }
+    FullTextPane &pane() const { return *window->FullTextResults; }
+    FakeDocumentView *view() const { return views.last; }
+    QStringList indexFiles() const
+    {
+        return QDir(cache.path() + u"/fulltext"_s).entryList({u"*.sqlite"_s}, QDir::Files);
+    }
+    QStringList search(const QString &text)
+    {
+        window->edSearch->setText(text);
+        QTest::keyClick(window->edSearch, Qt::Key_Return);
+        QStringList found;
+        const auto *model = pane().model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            found.append(u"%1:%2"_s.arg(index.data(fulltext::FullTextResultModel::PdfFileNameRole).toString())
+                             .arg(index.data(fulltext::FullTextResultModel::PageRole).toInt()));
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+class TestFullTextWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCatalogueSearchStaysAsItIs();
+    void findsPagesAndOpensAHit();
+    void cancellingLeavesTheWindowUsable();
+    void choosingAnotherSetStopsTheBuild();
+    void indexReusedOnSecondOpenAndRebuiltForAChangedCatalogue();
+    void damagedIndexFileIsRebuilt();
+    void theRealViewShowsThePageAndFinds();
+};
+
+void TestFullTextWindow::theCatalogueSearchStaysAsItIs()
+{
+    Fixture f;
+    f.open();
+    TfrmAIP &w = *f.window;
+    w.ActionManager->actDocSelAIP->trigger();
+    w.btnSearchPaneClick();
+    QVERIFY(!w.cbFullText->isChecked());
+    QVERIFY(w.FullTextResults->isHidden());
+
+    // The check box follows the whole-words box in the tab order.
+    w.cbWholeWord->setFocus();
+    QTest::keyClick(w.cbWholeWord, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.cbFullText);
+    QTest::keyClick(w.cbFullText, Qt::Key_Space);
+    QVERIFY(w.cbFullText->isChecked());
+    QVERIFY(w.TreeListSearch->isHidden());
+    QVERIFY(!w.FullTextResults->isHidden());
+    QVERIFY(!w.cbWholeWord->isEnabled());
+    // Down from the search box reaches the results.
+    QTest::keyClick(w.edSearch, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), w.FullTextResults->resultView());
+
+    // Unchecked, the search is the catalogue's, with its message.
+    w.cbFullText->setChecked(false);
+    QVERIFY(!w.TreeListSearch->isHidden() && w.FullTextResults->isHidden() && w.cbWholeWord->isEnabled());
+    w.edSearch->setText(u"localizer"_s);
+    w.btnSearchClick();
+    QCOMPARE(f.dialogs.kinds(), QStringList{u"plain"_s});
+    QCOMPARE(f.dialogs.lastText(), u"You've entered an string which was not found in the aip. Limit your search, or "
+                                   "dont use Whole Words option."_s);
+    w.edSearch->setText(u"Kallvik"_s);
+    w.btnSearchClick();
+    QCOMPARE(w.searchModel->rowCount(), 1);
+}
+
+void TestFullTextWindow::findsPagesAndOpensAHit()
+{
+    Fixture f;
+    f.open();
+    f.openTextSearch();
+    TfrmAIP &w = *f.window;
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    // The set's four files: two read, one damaged, one missing.
+    QCOMPARE(f.pane().statusText(), u"4 documents, 3 pages; 2 could not be read."_s);
+    QVERIFY(w.findChild<QLabel *>(u"fullTextStatus"_s)->toolTip().contains(u"damaged.pdf: not a readable PDF document"_s));
+
+    QCOMPARE(f.search(u"localizer"_s), QStringList{u"qssh.pdf:2"_s});
+    QCOMPARE(f.pane().searchStatusText(), u"1 page found."_s);
+    QCOMPARE(f.search(u"\"tower 119.150\""_s), QStringList{u"qskv.pdf:1"_s});
+    QCOMPARE(f.search(u"volmet"_s), QStringList{});
+    QCOMPARE(f.pane().searchStatusText(), u"No page holds \"volmet\"."_s);
+    QVERIFY(f.dialogs.shown.empty()); // the catalogue search's message is not ours
+
+    // Enter on a result opens its document and focuses its row in the browse tree.
+    QCOMPARE(f.search(u"ILS 19"_s), QStringList{u"qssh.pdf:2"_s});
+    QTest::keyClick(w.edSearch, Qt::Key_Down);
+    QTest::keyClick(w.FullTextResults->resultView(), Qt::Key_Return);
+    QCOMPARE(f.view()->loaded, QStringList{QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath()});
+    QCOMPARE(f.view()->shownPage, 2);
+    QCOMPARE(f.view()->found, u"ILS"_s);
+    QCOMPARE(w.ADOTable1->currentRow()->id, 2);
+    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(2));
+    QVERIFY(w.pStartImageRight->isHidden());
+    QVERIFY(f.dialogs.shown.empty());
+    QCOMPARE(FullTextPane::firstTerm(u"\"ILS RWY\" 19"_s), u"ILS RWY"_s);
+
+    // A hit whose file went away is reported as any missing document.
+    QCOMPARE(f.search(u"Kallvik"_s), QStringList{u"qskv.pdf:1"_s});
+    QVERIFY(QFile::remove(f.disc.root() + u"aip/pdf/qskv.pdf"_s));
+    emit w.FullTextResults->resultView()->activated(f.pane().model()->index(0));
+    QCOMPARE(f.dialogs.kinds(), QStringList{u"error"_s});
+    QCOMPARE(w.ADOTable1->currentRow()->id, 3);
+}
+
+void TestFullTextWindow::cancellingLeavesTheWindowUsable()
+{
+    Fixture f(150);
+    f.open();
+    f.openTextSearch();
+    TfrmAIP &w = *f.window;
+    QVERIFY(f.pane().isBuilding());
+    auto *button = w.findChild<QToolButton *>(u"fullTextBuildButton"_s);
+    QTRY_VERIFY(f.pane().statusText().startsWith(u"Reading the documents: "_s));
+    QCOMPARE(button->text(), u"Cancel"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 5'000);
+    QVERIFY2(f.pane().statusText().startsWith(u"Reading stopped after "_s), qPrintable(f.pane().statusText()));
+    QCOMPARE(button->text(), u"Resume"_s);
+
+    // The window goes on: searches cover what was read, the other modes and sets work.
+    w.edSearch->setText(u"localizer"_s);
+    w.btnSearchClick();
+    QVERIFY(f.pane().searchStatusText().endsWith(u"Not every document has been read yet."_s));
+    w.cbFullText->setChecked(false);
+    w.edSearch->setText(u"Kallvik"_s);
+    w.btnSearchClick();
+    QCOMPARE(w.searchModel->rowCount(), 1);
+    w.TreeListSearchDblClick();
+    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(3));
+
+    // Resuming reads the rest.
+    w.btnSearchPaneClick();
+    w.cbFullText->setChecked(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(f.pane().isBuilding());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 60'000);
+    QCOMPARE(f.pane().statusText(), u"154 documents, 303 pages; 2 could not be read."_s);
+
+    // Closing the window while a build runs neither hangs nor crashes.
+    const QString pdf = f.disc.root() + u"aip/pdf/"_s;
+    w.FullTextResults->openSet(f.disc.root(), u"aic"_s, w.ADOTable1->rowView(),
+                               [pdf](const QString &name) { return pdf + name; });
+    QVERIFY(f.pane().isBuilding());
+    QElapsedTimer timer;
+    timer.start();
+    f.window.reset();
+    QVERIFY(timer.elapsed() < 5'000);
+}
+
+void TestFullTextWindow::choosingAnotherSetStopsTheBuild()
+{
+    Fixture f(150);
+    QVERIFY(f.disc.catalogue(u"aic"_s, {docRow(1, std::nullopt, u"AIC 1/26"_s, u"AIC"_s, u"aic1.pdf"_s)}));
+    QVERIFY(writeTextPdf(f.disc.root() + u"aic/pdf/aic1.pdf"_s, {u"Kallvik circular."_s}));
+    f.open();
+    f.openTextSearch();
+    TfrmAIP &w = *f.window;
+    QTRY_VERIFY(f.pane().statusText().startsWith(u"Reading the documents: "_s));
+
+    // The first set's build stops at once; the second set's starts when it has opened.
+    w.ActionManager->actDocSelAIC->trigger();
+    QVERIFY(!f.pane().isBuilding());
+    w.FinishSetOpening();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.pane().statusText(), u"1 documents, 1 pages."_s);
+    QCOMPARE(f.search(u"Kallvik"_s), QStringList{u"aic1.pdf:1"_s});
+    QCOMPARE(f.indexFiles().size(), 2);
+}
+
+void TestFullTextWindow::indexReusedOnSecondOpenAndRebuiltForAChangedCatalogue()
+{
+    Fixture f;
+    f.open();
+    f.openTextSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.indexFiles().size(), 1);
+    f.window.reset();
+
+    // Reused: the second window cannot read a single document, yet finds the text.
+    f.open(u"/nonexistent/skyrell-pagetext"_s);
+    f.openTextSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.pane().statusText(), u"4 documents, 3 pages; 2 could not be read."_s);
+    QCOMPARE(f.search(u"localizer"_s), QStringList{u"qssh.pdf:2"_s});
+    f.window.reset();
+
+    // A changed catalogue: built anew (and with no program, nothing can be read).
+    QList<CatalogueRow> rows = textCatalogue();
+    rows[1].title = u"AD 2 QSSH Skyrhavn/Central"_s;
+    QVERIFY(f.disc.catalogue(u"aip"_s, rows));
+    f.open(u"/nonexistent/skyrell-pagetext"_s);
+    f.openTextSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.pane().statusText(), u"4 documents, 0 pages; 4 could not be read."_s);
+    QCOMPARE(f.search(u"localizer"_s), QStringList{});
+    QCOMPARE(f.indexFiles().size(), 2);
+}
+
+void TestFullTextWindow::damagedIndexFileIsRebuilt()
+{
+    Fixture f;
+    f.open();
+    f.openTextSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    f.window.reset();
+    const QString index = f.cache.path() + u"/fulltext/"_s + f.indexFiles().first();
+    QVERIFY(writeBytes(index, QByteArray(8192, '\x5a')));
+
+    f.open();
+    f.openTextSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.pane().statusText(), u"4 documents, 3 pages; 2 could not be read."_s);
+    QCOMPARE(f.search(u"localizer"_s), QStringList{u"qssh.pdf:2"_s});
+}
+
+// The real view module shows the hit's page and finds its words in its find bar.
+void TestFullTextWindow::theRealViewShowsThePageAndFinds()
+{
+    DocumentViewLoader loader(binDir() + u"/skyrell-pdfview"_s);
+    QString error;
+    DocumentViewFactory *factory = loader.factory(&error);
+    QVERIFY2(factory, qPrintable(error));
+    QWidget parent;
+    DocumentView *view = factory->createView(&parent);
+    QVERIFY(view);
+    parent.resize(800, 600);
+    view->widget()->resize(800, 600);
+    parent.show();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"three.pdf"_s);
+    QVERIFY(writeTextPdf(pdf, {u"first page"_s, u"second page"_s, u"third page: localizer 110.30 MHz"_s}));
+    QVERIFY(view->load(pdf, &error));
+
+    view->showPage(3);
+    view->find(u"localizer"_s);
+    const auto boxes = view->widget()->findChildren<QSpinBox *>();
+    QCOMPARE(boxes.size(), 1);
+    QTRY_COMPARE(boxes.first()->value(), 3);
+    QLineEdit *findText = nullptr;
+    for (QLineEdit *edit : view->widget()->findChildren<QLineEdit *>()) {
+        if (edit->text() == u"localizer"_s)
+            findText = edit;
+    }
+    QVERIFY(findText);
+    QVERIFY(findText->isVisible());
+    const auto found = [view] {
+        for (QLabel *label : view->widget()->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == u"1 of 1"_s)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(found());
+    // A page it does not have leaves the view where it is; without words the marks go.
+    view->showPage(9);
+    view->showPage(0);
+    QCOMPARE(boxes.first()->value(), 3);
+    view->find(QString());
+    QTRY_VERIFY(!found());
+    view->showPage(1);
+    QTRY_COMPARE(boxes.first()->value(), 1);
+}
+
+QTEST_MAIN(TestFullTextWindow)
+#include "tst_fulltext_window.moc"
