@@ -8,6 +8,7 @@
 #include "controls/CaptionShape.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -36,10 +37,7 @@ struct Window {
     {
         if (prepare)
             prepare(disc);
-        TfrmAIP::Environment env;
-        env.dialogs = &dialogs;
-        env.programFolder = disc.root();
-        env.reader = CatalogueReader(readerProgram());
+        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
         w = std::make_unique<TfrmAIP>(views, env);
         w->setWindowState(Qt::WindowNoState);
         w->resize(clientWidth, clientHeight);

@@ -13,6 +13,7 @@
 #include "navigation/core/CatalogueTreeModel.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -55,10 +56,7 @@ struct Fixture {
 
     void open()
     {
-        TfrmAIP::Environment env;
-        env.dialogs = &dialogs;
-        env.programFolder = disc.root();
-        env.reader = CatalogueReader(reader);
+        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root(), reader);
         window = std::make_unique<TfrmAIP>(views, env);
         ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
         window->resize(1028, 920);

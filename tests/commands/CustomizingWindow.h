@@ -11,6 +11,7 @@
 #include "TfrmAIP.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -35,10 +36,7 @@ struct Window {
     {
         for (const QString &set : sets)
             disc.file(set + "/data.mdb");
-        TfrmAIP::Environment env;
-        env.dialogs = &dialogs;
-        env.programFolder = disc.root();
-        env.reader = CatalogueReader(readerProgram());
+        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
         env.configFolder = config.path();
         window = std::make_unique<TfrmAIP>(views, env);
         ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });

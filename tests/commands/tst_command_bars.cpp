@@ -11,6 +11,7 @@
 #include "TfrmAIP.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -39,10 +40,7 @@ struct Window {
     }
     void open()
     {
-        TfrmAIP::Environment env;
-        env.dialogs = &dialogs;
-        env.programFolder = disc.root();
-        env.reader = CatalogueReader(readerProgram());
+        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
         window = std::make_unique<TfrmAIP>(views, env);
         ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
         window->resize(1028, 920);

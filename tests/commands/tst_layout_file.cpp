@@ -8,6 +8,7 @@
 #include "TfrmAIP.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -49,10 +50,7 @@ struct Runs {
     QString file() const { return configFolder + "/SkyrellConf.cfg"; }
     TfrmAIP &start()
     {
-        TfrmAIP::Environment env;
-        env.dialogs = &dialogs;
-        env.programFolder = disc.root();
-        env.reader = CatalogueReader(readerProgram());
+        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
         env.configFolder = configFolder;
         window = std::make_unique<TfrmAIP>(views, env);
         ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });

@@ -11,6 +11,7 @@
 #include "navigation/fulltext/FullTextResultModel.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -65,10 +66,7 @@ struct Fixture {
 
     void open(const QString &extractor = binDir() + u"/skyrell-pagetext"_s)
     {
-        TfrmAIP::Environment env;
-        env.dialogs = &dialogs;
-        env.programFolder = disc.root();
-        env.reader = CatalogueReader(readerProgram());
+        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
         env.cacheFolder = cache.path();
         window = std::make_unique<TfrmAIP>(views, env);
         window->FullTextResults->setExtractorProgram(extractor);
