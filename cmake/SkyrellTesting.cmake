@@ -9,6 +9,8 @@ function(skyrell_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # Shared test helpers are included as "support/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     SKYRELL_SHARED_DIR="${SKYRELL_SHARED_DIR}"
     SKYRELL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

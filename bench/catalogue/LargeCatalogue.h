@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/jet/CatalogueTables.h"
+#include "jetwriter/CatalogueTables.h"
 
 #include <QString>
 #include <cstdio>

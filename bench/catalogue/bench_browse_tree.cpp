@@ -1,7 +1,7 @@
 // The browse tree over a 100,000-row catalogue: filling the model, showing
 // it, and scrolling page by page through an expanded part.
 
-#include "CatalogueTreeView.h"
+#include "navigation/CatalogueTreeView.h"
 #include "LargeCatalogue.h"
 #include "navigation/core/CatalogueTreeModel.h"
 

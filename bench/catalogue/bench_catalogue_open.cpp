@@ -11,10 +11,10 @@
 // Each size is measured in a process of its own (so peak memory is its own),
 // once: on a shared machine, read the figures as one sample.
 
-#include "CatalogueConnection.h"
-#include "CatalogueOpener.h"
-#include "CatalogueTable.h"
-#include "CatalogueTreeView.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueOpener.h"
+#include "catalogue/CatalogueTable.h"
+#include "navigation/CatalogueTreeView.h"
 #include "LargeCatalogue.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTreeModel.h"

@@ -4,11 +4,11 @@
 // times on a large index of synthetic pages. Prints one line per case.
 // Usage: bench_fulltext [DOCUMENTS [LARGE-PAGES]] (default 100 documents of 4 pages; 20,000 pages).
 
-#include "DiscDescription.h"
-#include "PdfGenerator.h"
+#include "skyrell-disc/DiscDescription.h"
+#include "skyrell-disc/PdfGenerator.h"
 #include "navigation/fulltext/FullTextIndex.h"
 #include "navigation/fulltext/FullTextQuery.h"
-#include "navigation/fulltext/IndexBuilder.h"
+#include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/PageTextExtractor.h"
 
 #include <QCoreApplication>

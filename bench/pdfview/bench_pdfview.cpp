@@ -9,9 +9,9 @@
 // Needs poppler-utils and mupdf-tools for the yardsticks (see README.md here).
 // Run: QT_QPA_PLATFORM=offscreen bench_pdfview [corpus-folder] [rounds] [stalls|first]
 
-#include "OutlinePane.h"
-#include "PdfCanvas.h"
-#include "PdfViewer.h"
+#include "viewer/pdfview/OutlinePane.h"
+#include "viewer/pdfview/PdfCanvas.h"
+#include "viewer/pdfview/PdfViewer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "SkyrellApplication.h"
+#include "app/SkyrellApplication.h"
 
-#include "ErrorReport.h"
+#include "app/ErrorReport.h"
 
 namespace skyrell {
 

@@ -1,7 +1,7 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "DialogService.h"
-#include "DocumentViewLoader.h"
+#include "app/DialogService.h"
+#include "viewer/DocumentViewLoader.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogueReader.h"
-#include "TfrmAIP.h"
+#include "catalogue/CatalogueReader.h"
+#include "app/TfrmAIP.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "DialogService.h"
-#include "DiscPaths.h"
-#include "ErrorReport.h"
-#include "SkyrellApplication.h"
-#include "Startup.h"
-#include "TfrmAIP.h"
+#include "app/DialogService.h"
+#include "catalogue/DiscPaths.h"
+#include "app/ErrorReport.h"
+#include "app/SkyrellApplication.h"
+#include "app/Startup.h"
+#include "app/TfrmAIP.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "Resources.h"
+#include "resources/Resources.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "AutorunInfo.h"
+#include "catalogue/AutorunInfo.h"
 
-#include "Cp1252.h"
+#include "catalogue/Cp1252.h"
 
 #include <QFile>
 #include <QFileInfo>

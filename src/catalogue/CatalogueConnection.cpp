@@ -1,8 +1,8 @@
-#include "CatalogueConnection.h"
+#include "catalogue/CatalogueConnection.h"
 
-#include "CatalogueError.h"
-#include "CatalogueSchema.h"
-#include "DiscPaths.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/DiscPaths.h"
 
 namespace skyrell {
 

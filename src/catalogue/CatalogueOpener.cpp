@@ -1,4 +1,4 @@
-#include "CatalogueOpener.h"
+#include "catalogue/CatalogueOpener.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogueReader.h"
-#include "CatalogueSession.h"
+#include "catalogue/CatalogueReader.h"
+#include "catalogue/CatalogueSession.h"
 
 #include <QFuture>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "CatalogueReader.h"
+#include "catalogue/CatalogueReader.h"
 
-#include "reader/CatalogueStream.h"
+#include "catalogue/reader/CatalogueStream.h"
 
 #include "process/HelperProcess.h"
 

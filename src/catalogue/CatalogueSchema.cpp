@@ -1,8 +1,8 @@
-#include "CatalogueSchema.h"
+#include "catalogue/CatalogueSchema.h"
 
-#include "CatalogueError.h"
+#include "catalogue/CatalogueError.h"
 
-#include "JetTypes.h"
+#include "catalogue/JetColumnTypes.h"
 
 #include <algorithm>
 

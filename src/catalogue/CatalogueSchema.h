@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CatalogueReader.h"
-#include "CatalogueRow.h"
-#include "CatalogueSession.h"
+#include "catalogue/CatalogueReader.h"
+#include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueSession.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "CatalogueSession.h"
+#include "catalogue/CatalogueSession.h"
 
 #include "process/HelperProcess.h"
-#include "reader/CatalogueStream.h"
+#include "catalogue/reader/CatalogueStream.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogueReader.h"
-#include "CatalogueRows.h"
+#include "catalogue/CatalogueReader.h"
+#include "catalogue/CatalogueRows.h"
 
 #include <QByteArray>
 #include <QStringView>

@@ -1,8 +1,8 @@
-#include "CatalogueTable.h"
+#include "catalogue/CatalogueTable.h"
 
-#include "CatalogueConnection.h"
-#include "CatalogueError.h"
-#include "CatalogueSchema.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CatalogueSchema.h"
 
 #include <algorithm>
 

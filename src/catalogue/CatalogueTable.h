@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CatalogueRow.h"
-#include "CatalogueSession.h"
+#include "catalogue/CatalogueRow.h"
+#include "catalogue/CatalogueSession.h"
 
 #include <QObject>
 #include <memory>

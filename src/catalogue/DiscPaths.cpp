@@ -1,4 +1,4 @@
-#include "DiscPaths.h"
+#include "catalogue/DiscPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

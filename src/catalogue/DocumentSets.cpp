@@ -1,6 +1,6 @@
-#include "DocumentSets.h"
+#include "catalogue/DocumentSets.h"
 
-#include "DiscPaths.h"
+#include "catalogue/DiscPaths.h"
 
 namespace skyrell::DocumentSets {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CatalogueRow.h"
+#include "catalogue/CatalogueRow.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Action.h"
+#include "commands/Action.h"
 
 #include <QPointer>
 #include <QShortcutEvent>

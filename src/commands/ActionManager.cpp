@@ -1,9 +1,9 @@
-#include "ActionManager.h"
+#include "commands/ActionManager.h"
 
-#include "Action.h"
-#include "ActionBarLayout.h"
-#include "DocumentSets.h"
-#include "LayoutFile.h"
+#include "commands/Action.h"
+#include "commands/ActionBarLayout.h"
+#include "catalogue/DocumentSets.h"
+#include "commands/LayoutFile.h"
 
 #include <QActionGroup>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionBarLayout.h"
+#include "commands/ActionBarLayout.h"
 
 #include <QIcon>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "ActionMenu.h"
+#include "commands/ActionMenu.h"
 
-#include "Action.h"
-#include "ActionBarLayout.h"
-#include "ActionManager.h"
-#include "DropMarker.h"
+#include "commands/Action.h"
+#include "commands/ActionBarLayout.h"
+#include "commands/ActionManager.h"
+#include "commands/DropMarker.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BarDrag.h"
+#include "commands/BarDrag.h"
 
 #include <QMenu>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "BarDrag.h"
+#include "commands/BarDrag.h"
 
-#include "Action.h"
-#include "ActionBarLayout.h"
-#include "ActionManager.h"
+#include "commands/Action.h"
+#include "commands/ActionBarLayout.h"
+#include "commands/ActionManager.h"
 
 #include <QDrag>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
-#include "CustomizeDialog.h"
+#include "commands/CustomizeDialog.h"
 
-#include "Action.h"
-#include "ActionBarLayout.h"
-#include "ActionManager.h"
-#include "BarDrag.h"
+#include "commands/Action.h"
+#include "commands/ActionBarLayout.h"
+#include "commands/ActionManager.h"
+#include "commands/BarDrag.h"
 
 #include <QCheckBox>
 #include <QComboBox>

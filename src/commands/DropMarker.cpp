@@ -1,4 +1,4 @@
-#include "DropMarker.h"
+#include "commands/DropMarker.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "LayoutFile.h"
+#include "commands/LayoutFile.h"
 
-#include "ActionBarLayout.h"
+#include "commands/ActionBarLayout.h"
 
 #include <QDir>
 #include <QFileInfo>

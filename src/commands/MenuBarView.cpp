@@ -1,10 +1,10 @@
-#include "MenuBarView.h"
+#include "commands/MenuBarView.h"
 
-#include "Action.h"
-#include "ActionBarLayout.h"
-#include "ActionManager.h"
-#include "ActionMenu.h"
-#include "DropMarker.h"
+#include "commands/Action.h"
+#include "commands/ActionBarLayout.h"
+#include "commands/ActionManager.h"
+#include "commands/ActionMenu.h"
+#include "commands/DropMarker.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,6 +1,6 @@
-#include "CatalogueTreeView.h"
+#include "navigation/CatalogueTreeView.h"
 
-#include "core/CatalogueTreeModel.h"
+#include "navigation/core/CatalogueTreeModel.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>

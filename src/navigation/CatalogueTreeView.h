@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IncrementalSearch.h"
+#include "navigation/core/IncrementalSearch.h"
 
 #include <QColor>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "FullTextPane.h"
+#include "navigation/FullTextPane.h"
 
 #include "navigation/fulltext/FullTextIndexer.h"
 #include "navigation/fulltext/FullTextResultModel.h"

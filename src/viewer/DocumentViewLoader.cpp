@@ -1,4 +1,4 @@
-#include "DocumentViewLoader.h"
+#include "viewer/DocumentViewLoader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ErrorReport.h"
-#include "SkyrellApplication.h"
+#include "app/ErrorReport.h"
+#include "app/SkyrellApplication.h"
 
 #include <QStringList>
 #include <QTest>

@@ -2,9 +2,9 @@
 // The offscreen tests compare windowTitle(), which cannot see what the
 // platform adds to it; this one runs under xvfb-run with the xcb platform.
 
-#include "DialogService.h"
-#include "SkyrellApplication.h"
-#include "TfrmAIP.h"
+#include "app/DialogService.h"
+#include "app/SkyrellApplication.h"
+#include "app/TfrmAIP.h"
 #include "support/FakeDocumentView.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDiscBuilder.h"

@@ -1,7 +1,7 @@
-#include "AutorunInfo.h"
-#include "DiscPaths.h"
-#include "DocumentPaths.h"
-#include "DocumentSets.h"
+#include "catalogue/AutorunInfo.h"
+#include "catalogue/DiscPaths.h"
+#include "catalogue/DocumentPaths.h"
+#include "catalogue/DocumentSets.h"
 
 #include <QDir>
 #include <QFile>

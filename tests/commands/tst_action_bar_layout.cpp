@@ -1,4 +1,4 @@
-#include "ActionBarLayout.h"
+#include "commands/ActionBarLayout.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "DropMarker.h"
-#include "commands/CustomizingWindow.h"
+#include "commands/DropMarker.h"
+#include "CustomizingWindow.h"
 
 #include <QDrag>
 #include <QMenuBar>

@@ -6,7 +6,7 @@
 #include "support/SharedFiles.h"
 #include "navigation/fulltext/FullTextQuery.h"
 #include "navigation/fulltext/FullTextSearch.h"
-#include "navigation/fulltext/IndexBuilder.h"
+#include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/PageTextStream.h"
 
 #include <QPdfDocument>

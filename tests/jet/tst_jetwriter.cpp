@@ -1,6 +1,6 @@
-#include "CatalogueTables.h"
-#include "DatabaseWriter.h"
-#include "JsonDescription.h"
+#include "jetwriter/CatalogueTables.h"
+#include "jetwriter/DatabaseWriter.h"
+#include "jetwriter/JsonDescription.h"
 #include "MdbReadBack.h"
 
 #include <QDir>

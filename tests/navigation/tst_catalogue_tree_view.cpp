@@ -1,4 +1,4 @@
-#include "CatalogueTreeView.h"
+#include "navigation/CatalogueTreeView.h"
 #include "navigation/core/CatalogueTreeModel.h"
 
 #include <QHeaderView>

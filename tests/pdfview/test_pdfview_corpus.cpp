@@ -1,6 +1,6 @@
-#include "OutlinePane.h"
-#include "PdfCanvas.h"
-#include "PdfViewer.h"
+#include "viewer/pdfview/OutlinePane.h"
+#include "viewer/pdfview/PdfCanvas.h"
+#include "viewer/pdfview/PdfViewer.h"
 
 #include <QDir>
 #include <QTest>

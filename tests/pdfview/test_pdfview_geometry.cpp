@@ -1,7 +1,7 @@
-#include "OutlineEntry.h"
-#include "PageLayout.h"
-#include "TileCache.h"
-#include "TileRenderer.h"
+#include "viewer/pdfview/OutlineEntry.h"
+#include "viewer/pdfview/PageLayout.h"
+#include "viewer/pdfview/TileCache.h"
+#include "viewer/pdfview/TileRenderer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "DocumentView.h"
+#include "viewer/DocumentView.h"
 #include "PdfFixtures.h"
 
 #include <QFile>

@@ -1,16 +1,16 @@
 // Reading aids of the PDF view: selecting and copying text, panning, going
 // back and forward, the place kept per document, links.
 
-#include "DocumentLinks.h"
-#include "NavigationHistory.h"
-#include "NightFilter.h"
-#include "PagePointer.h"
-#include "PdfCanvas.h"
+#include "viewer/pdfview/DocumentLinks.h"
+#include "viewer/pdfview/NavigationHistory.h"
+#include "viewer/pdfview/NightFilter.h"
+#include "viewer/pdfview/PagePointer.h"
+#include "viewer/pdfview/PdfCanvas.h"
 #include "PdfFixtures.h"
-#include "PdfViewer.h"
-#include "PlaceStore.h"
-#include "TextSelection.h"
-#include "TileRenderer.h"
+#include "viewer/pdfview/PdfViewer.h"
+#include "viewer/pdfview/PlaceStore.h"
+#include "viewer/pdfview/TextSelection.h"
+#include "viewer/pdfview/TileRenderer.h"
 
 #include <QAction>
 #include <QClipboard>

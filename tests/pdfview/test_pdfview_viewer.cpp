@@ -1,10 +1,10 @@
-#include "FindBar.h"
-#include "OutlinePane.h"
-#include "PdfCanvas.h"
+#include "viewer/pdfview/FindBar.h"
+#include "viewer/pdfview/OutlinePane.h"
+#include "viewer/pdfview/PdfCanvas.h"
 #include "PdfFixtures.h"
-#include "PdfViewer.h"
-#include "TextSearch.h"
-#include "TileRenderer.h"
+#include "viewer/pdfview/PdfViewer.h"
+#include "viewer/pdfview/TextSearch.h"
+#include "viewer/pdfview/TileRenderer.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "CatalogueConnection.h"
-#include "CatalogueError.h"
-#include "CatalogueSchema.h"
-#include "CatalogueTable.h"
-#include "catalogue/jet/CatalogueTables.h"
-#include "catalogue/jet/DatabaseWriter.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CatalogueSchema.h"
+#include "catalogue/CatalogueTable.h"
+#include "jetwriter/CatalogueTables.h"
+#include "jetwriter/DatabaseWriter.h"
 #include "navigation/core/CatalogueQuery.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TfrmAIP.h"
+#include "app/TfrmAIP.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SharedFiles.h"
 

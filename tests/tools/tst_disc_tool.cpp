@@ -1,11 +1,11 @@
-#include "DiscCheck.h"
-#include "DiscDescription.h"
-#include "catalogue/jet/CatalogueTables.h"
+#include "skyrell-disc/DiscCheck.h"
+#include "skyrell-disc/DiscDescription.h"
+#include "jetwriter/CatalogueTables.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
-#include "CatalogueConnection.h"
-#include "CatalogueSchema.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueSchema.h"
 #include "navigation/core/CatalogueTree.h"
 
 #include <QDirIterator>

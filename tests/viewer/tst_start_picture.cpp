@@ -1,4 +1,4 @@
-#include "StartPictureFit.h"
+#include "viewer/StartPictureFit.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // keeps its promises (a value is at most 2047 characters, without
 // surrounding blanks; the option is true exactly when the integer is not 0).
 
-#include "AutorunInfo.h"
+#include "catalogue/AutorunInfo.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // subverted reader writes, parsing ends without reading out of bounds, and an
 // accepted stream gives every row one value per column.
 
-#include "CatalogueReader.h"
+#include "catalogue/CatalogueReader.h"
 
 #include <QByteArray>
 

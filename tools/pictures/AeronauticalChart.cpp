@@ -1,7 +1,7 @@
-#include "AeronauticalChart.h"
+#include "pictures/AeronauticalChart.h"
 
-#include "CompassRose.h"
-#include "Palette.h"
+#include "pictures/CompassRose.h"
+#include "pictures/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "Airliner.h"
+#include "pictures/Airliner.h"
 
-#include "Palette.h"
+#include "pictures/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "AppIcon.h"
+#include "pictures/AppIcon.h"
 
-#include "Airliner.h"
-#include "Palette.h"
+#include "pictures/Airliner.h"
+#include "pictures/Palette.h"
 
 #include <QLinearGradient>
 #include <QTransform>

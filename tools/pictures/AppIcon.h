@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VectorArt.h"
+#include "pictures/VectorArt.h"
 
 namespace skyrell::pictures {
 

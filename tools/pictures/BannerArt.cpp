@@ -1,7 +1,7 @@
-#include "BannerArt.h"
+#include "pictures/BannerArt.h"
 
-#include "AppIcon.h"
-#include "Palette.h"
+#include "pictures/AppIcon.h"
+#include "pictures/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

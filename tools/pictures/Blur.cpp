@@ -1,4 +1,4 @@
-#include "Blur.h"
+#include "pictures/Blur.h"
 
 #include <QImage>
 

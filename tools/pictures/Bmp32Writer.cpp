@@ -1,4 +1,4 @@
-#include "Bmp32Writer.h"
+#include "pictures/Bmp32Writer.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CompassRose.h"
+#include "pictures/CompassRose.h"
 
-#include "Palette.h"
+#include "pictures/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "GlyphArt.h"
+#include "pictures/GlyphArt.h"
 
-#include "AppIcon.h"
-#include "Palette.h"
+#include "pictures/AppIcon.h"
+#include "pictures/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "pictures/Palette.h"
 
 #include <QFontMetricsF>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colors.h"
+#include "resources/Colors.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,10 +1,10 @@
-#include "PictureCatalogue.h"
+#include "pictures/PictureCatalogue.h"
 
-#include "AppIcon.h"
-#include "BannerArt.h"
-#include "Bmp32Writer.h"
-#include "GlyphArt.h"
-#include "StartArt.h"
+#include "pictures/AppIcon.h"
+#include "pictures/BannerArt.h"
+#include "pictures/Bmp32Writer.h"
+#include "pictures/GlyphArt.h"
+#include "pictures/StartArt.h"
 
 #include <QDir>
 #include <QImageWriter>

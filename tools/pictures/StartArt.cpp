@@ -1,10 +1,10 @@
-#include "StartArt.h"
+#include "pictures/StartArt.h"
 
-#include "AeronauticalChart.h"
-#include "Airliner.h"
-#include "AppIcon.h"
-#include "Blur.h"
-#include "Palette.h"
+#include "pictures/AeronauticalChart.h"
+#include "pictures/Airliner.h"
+#include "pictures/AppIcon.h"
+#include "pictures/Blur.h"
+#include "pictures/Palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>

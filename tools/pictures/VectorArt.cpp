@@ -1,4 +1,4 @@
-#include "VectorArt.h"
+#include "pictures/VectorArt.h"
 
 #include <QLinearGradient>
 #include <QPainter>

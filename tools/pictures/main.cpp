@@ -2,7 +2,7 @@
 // src/resources/images). Not run by the build: its output is kept in the
 // repository, so run it by hand after changing the artwork.
 
-#include "PictureCatalogue.h"
+#include "pictures/PictureCatalogue.h"
 
 #include <QDir>
 #include <QGuiApplication>

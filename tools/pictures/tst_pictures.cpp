@@ -1,5 +1,5 @@
-#include "Bmp32Writer.h"
-#include "Resources.h"
+#include "pictures/Bmp32Writer.h"
+#include "resources/Resources.h"
 
 #include <QBuffer>
 #include <QFile>

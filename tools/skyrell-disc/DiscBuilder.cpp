@@ -1,7 +1,7 @@
-#include "DiscBuilder.h"
+#include "skyrell-disc/DiscBuilder.h"
 
-#include "PdfGenerator.h"
-#include "catalogue/jet/CatalogueTables.h"
+#include "skyrell-disc/PdfGenerator.h"
+#include "jetwriter/CatalogueTables.h"
 
 #include <QDir>
 #include <QFile>

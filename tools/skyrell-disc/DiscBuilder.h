@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DiscDescription.h"
+#include "skyrell-disc/DiscDescription.h"
 
 #include <QString>
 

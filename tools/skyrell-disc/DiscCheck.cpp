@@ -1,11 +1,11 @@
-#include "DiscCheck.h"
+#include "skyrell-disc/DiscCheck.h"
 
-#include "AutorunInfo.h"
-#include "CatalogueError.h"
-#include "DiscPaths.h"
-#include "DocumentPaths.h"
-#include "DocumentSets.h"
-#include "SetCatalogue.h"
+#include "catalogue/AutorunInfo.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/DiscPaths.h"
+#include "catalogue/DocumentPaths.h"
+#include "catalogue/DocumentSets.h"
+#include "skyrell-disc/SetCatalogue.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTree.h"
 

@@ -1,6 +1,6 @@
-#include "DiscDescription.h"
+#include "skyrell-disc/DiscDescription.h"
 
-#include "catalogue/jet/JetTypes.h"
+#include "jetwriter/JetTypes.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "FullTextWriter.h"
+#include "skyrell-disc/FullTextWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

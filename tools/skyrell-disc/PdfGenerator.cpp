@@ -1,4 +1,4 @@
-#include "PdfGenerator.h"
+#include "skyrell-disc/PdfGenerator.h"
 
 #include <QFile>
 #include <QFontMetricsF>

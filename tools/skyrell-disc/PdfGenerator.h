@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DiscDescription.h"
-#include "PdfLinkUpdate.h"
+#include "skyrell-disc/DiscDescription.h"
+#include "skyrell-disc/PdfLinkUpdate.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "PdfLinkUpdate.h"
+#include "skyrell-disc/PdfLinkUpdate.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "SetCatalogue.h"
+#include "skyrell-disc/SetCatalogue.h"
 
 namespace skyrell {
 

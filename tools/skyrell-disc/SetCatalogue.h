@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CatalogueConnection.h"
-#include "CatalogueTable.h"
-#include "DiscPaths.h"
-#include "DocumentSets.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueTable.h"
+#include "catalogue/DiscPaths.h"
+#include "catalogue/DocumentSets.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "TreeWriter.h"
+#include "skyrell-disc/TreeWriter.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "DiscCommands.h"
+#include "skyrell-disc/DiscCommands.h"
 
 #include <QFile>
 #include <QGuiApplication>

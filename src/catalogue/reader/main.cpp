@@ -6,8 +6,8 @@
 // viewer never runs it in its own process: it runs this program under limits
 // and treats anything but a clean stream and exit status 0 as a damaged file.
 
-#include "CatalogueStream.h"
-#include "../Cp1252.h"
+#include "catalogue/reader/CatalogueStream.h"
+#include "catalogue/Cp1252.h"
 
 #include <glib.h>
 #include <mdbtools.h>

@@ -1,8 +1,8 @@
-#include "CatalogueQuery.h"
+#include "navigation/core/CatalogueQuery.h"
 
-#include "CatalogueConnection.h"
-#include "CatalogueError.h"
-#include "CatalogueSchema.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CatalogueSchema.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

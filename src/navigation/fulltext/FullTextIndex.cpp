@@ -1,4 +1,4 @@
-#include "FullTextIndex.h"
+#include "navigation/fulltext/FullTextIndex.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FullTextQuery.h"
+#include "navigation/fulltext/FullTextQuery.h"
 
 #include <QHash>
 #include <QString>

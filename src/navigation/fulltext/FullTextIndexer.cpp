@@ -1,4 +1,4 @@
-#include "FullTextIndexer.h"
+#include "navigation/fulltext/FullTextIndexer.h"
 
 #include <QPointer>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IndexBuilder.h"
-#include "PageTextExtractor.h"
+#include "navigation/fulltext/FullTextIndexBuild.h"
+#include "navigation/fulltext/PageTextExtractor.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "FullTextQuery.h"
+#include "navigation/fulltext/FullTextQuery.h"
 
 namespace skyrell::fulltext {
 

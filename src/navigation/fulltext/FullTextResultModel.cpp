@@ -1,4 +1,4 @@
-#include "FullTextResultModel.h"
+#include "navigation/fulltext/FullTextResultModel.h"
 
 namespace skyrell::fulltext {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FullTextSearch.h"
+#include "navigation/fulltext/FullTextSearch.h"
 
 #include <QAbstractListModel>
 

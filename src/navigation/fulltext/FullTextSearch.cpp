@@ -1,4 +1,4 @@
-#include "FullTextSearch.h"
+#include "navigation/fulltext/FullTextSearch.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FullTextIndex.h"
-#include "IndexBuilder.h"
+#include "navigation/fulltext/FullTextIndex.h"
+#include "navigation/fulltext/FullTextIndexBuild.h"
 #include "catalogue/CatalogueRows.h"
 
 #include <QHash>

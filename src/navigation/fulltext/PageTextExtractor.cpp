@@ -1,6 +1,6 @@
-#include "PageTextExtractor.h"
+#include "navigation/fulltext/PageTextExtractor.h"
 
-#include "PageTextStream.h"
+#include "navigation/fulltext/PageTextStream.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IndexBuilder.h"
+#include "navigation/fulltext/FullTextIndexBuild.h"
 #include "process/HelperProcess.h"
 
 #include <QString>

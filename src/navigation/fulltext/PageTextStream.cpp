@@ -1,4 +1,4 @@
-#include "PageTextStream.h"
+#include "navigation/fulltext/PageTextStream.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // Usage: skyrell-pagetext FILE. Exit 0 when every page was written, 1 when
 // the document cannot be read, 2 on wrong usage.
 
-#include "PageTextStream.h"
+#include "navigation/fulltext/PageTextStream.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "DocumentLinks.h"
+#include "viewer/pdfview/DocumentLinks.h"
 
-#include "HelperPrograms.h"
+#include "viewer/pdfview/HelperPrograms.h"
 
 namespace skyrell {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "process/HelperProcess.h"
-#include "PdfLink.h"
+#include "viewer/pdfview/PdfLink.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "DocumentLoader.h"
+#include "viewer/pdfview/DocumentLoader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FindBar.h"
+#include "viewer/pdfview/FindBar.h"
 
-#include "ToolIcons.h"
+#include "viewer/pdfview/ToolIcons.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

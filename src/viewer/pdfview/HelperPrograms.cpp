@@ -1,4 +1,4 @@
-#include "HelperPrograms.h"
+#include "viewer/pdfview/HelperPrograms.h"
 
 #include <QCoreApplication>
 #include <QDir>

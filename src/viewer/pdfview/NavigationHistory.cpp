@@ -1,4 +1,4 @@
-#include "NavigationHistory.h"
+#include "viewer/pdfview/NavigationHistory.h"
 
 namespace skyrell {
 

@@ -1,4 +1,4 @@
-#include "NightFilter.h"
+#include "viewer/pdfview/NightFilter.h"
 
 #include <QImage>
 

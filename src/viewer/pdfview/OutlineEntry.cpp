@@ -1,4 +1,4 @@
-#include "OutlineEntry.h"
+#include "viewer/pdfview/OutlineEntry.h"
 
 namespace skyrell {
 

@@ -1,6 +1,6 @@
-#include "OutlinePane.h"
+#include "viewer/pdfview/OutlinePane.h"
 
-#include "HelperPrograms.h"
+#include "viewer/pdfview/HelperPrograms.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutlineEntry.h"
+#include "viewer/pdfview/OutlineEntry.h"
 #include "process/HelperProcess.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "PageLayout.h"
+#include "viewer/pdfview/PageLayout.h"
 
 #include <algorithm>
 #include <cmath>

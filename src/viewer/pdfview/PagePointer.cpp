@@ -1,6 +1,6 @@
-#include "PagePointer.h"
+#include "viewer/pdfview/PagePointer.h"
 
-#include "PdfCanvas.h"
+#include "viewer/pdfview/PdfCanvas.h"
 
 #include <QAction>
 #include <QApplication>

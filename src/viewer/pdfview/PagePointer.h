@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PdfLink.h"
-#include "TextSelection.h"
+#include "viewer/pdfview/PdfLink.h"
+#include "viewer/pdfview/TextSelection.h"
 
 #include <QElapsedTimer>
 #include <QObject>

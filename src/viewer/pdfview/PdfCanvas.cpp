@@ -1,8 +1,8 @@
-#include "PdfCanvas.h"
+#include "viewer/pdfview/PdfCanvas.h"
 
-#include "NightFilter.h"
-#include "TextSearch.h"
-#include "TileRenderer.h"
+#include "viewer/pdfview/NightFilter.h"
+#include "viewer/pdfview/TextSearch.h"
+#include "viewer/pdfview/TileRenderer.h"
 
 #include <QKeyEvent>
 #include <QPainter>

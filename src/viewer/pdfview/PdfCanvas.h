@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageLayout.h"
-#include "TileCache.h"
+#include "viewer/pdfview/PageLayout.h"
+#include "viewer/pdfview/TileCache.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "PdfLink.h"
+#include "viewer/pdfview/PdfLink.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "PdfPrinter.h"
+#include "viewer/pdfview/PdfPrinter.h"
 
 #include <QPainter>
 #include <QPdfDocument>

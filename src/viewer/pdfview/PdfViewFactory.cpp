@@ -1,6 +1,6 @@
-#include "PdfViewFactory.h"
+#include "viewer/pdfview/PdfViewFactory.h"
 
-#include "PdfViewer.h"
+#include "viewer/pdfview/PdfViewer.h"
 
 namespace skyrell {
 

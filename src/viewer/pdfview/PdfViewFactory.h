@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DocumentView.h"
+#include "viewer/DocumentView.h"
 
 #include <QObject>
 

@@ -1,15 +1,15 @@
-#include "PdfViewer.h"
+#include "viewer/pdfview/PdfViewer.h"
 
-#include "DocumentLinks.h"
-#include "DocumentLoader.h"
-#include "DiscPaths.h"
-#include "FindBar.h"
-#include "OutlinePane.h"
-#include "PagePointer.h"
-#include "PdfCanvas.h"
-#include "PdfPrinter.h"
-#include "TextSearch.h"
-#include "ToolIcons.h"
+#include "viewer/pdfview/DocumentLinks.h"
+#include "viewer/pdfview/DocumentLoader.h"
+#include "catalogue/DiscPaths.h"
+#include "viewer/pdfview/FindBar.h"
+#include "viewer/pdfview/OutlinePane.h"
+#include "viewer/pdfview/PagePointer.h"
+#include "viewer/pdfview/PdfCanvas.h"
+#include "viewer/pdfview/PdfPrinter.h"
+#include "viewer/pdfview/TextSearch.h"
+#include "viewer/pdfview/ToolIcons.h"
 
 #include <QAction>
 #include <QClipboard>

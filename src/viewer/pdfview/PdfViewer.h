@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../DocumentView.h"
-#include "DocumentLoader.h"
-#include "NavigationHistory.h"
-#include "PdfLink.h"
-#include "PlaceStore.h"
+#include "viewer/DocumentView.h"
+#include "viewer/pdfview/DocumentLoader.h"
+#include "viewer/pdfview/NavigationHistory.h"
+#include "viewer/pdfview/PdfLink.h"
+#include "viewer/pdfview/PlaceStore.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "PlaceStore.h"
+#include "viewer/pdfview/PlaceStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewPlace.h"
+#include "viewer/pdfview/ViewPlace.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "TextSearch.h"
+#include "viewer/pdfview/TextSearch.h"
 
 #include <QElapsedTimer>
 #include <QPdfDocument>

@@ -1,4 +1,4 @@
-#include "TextSelection.h"
+#include "viewer/pdfview/TextSelection.h"
 
 #include <QPdfDocument>
 #include <QPdfSelection>

@@ -1,4 +1,4 @@
-#include "TileCache.h"
+#include "viewer/pdfview/TileCache.h"
 
 namespace skyrell {
 

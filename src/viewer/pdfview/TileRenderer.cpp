@@ -1,6 +1,6 @@
-#include "TileRenderer.h"
+#include "viewer/pdfview/TileRenderer.h"
 
-#include "NightFilter.h"
+#include "viewer/pdfview/NightFilter.h"
 
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>

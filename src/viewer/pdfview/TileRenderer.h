@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TileCache.h"
+#include "viewer/pdfview/TileCache.h"
 
 #include <QList>
 #include <QSizeF>

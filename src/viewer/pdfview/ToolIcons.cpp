@@ -1,4 +1,4 @@
-#include "ToolIcons.h"
+#include "viewer/pdfview/ToolIcons.h"
 
 #include <QApplication>
 #include <QIconEngine>

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "navigation/fulltext/FullTextIndex.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace skyrell::fulltext {
+
+// Where a set's index lies and what it must match: the disc's release
+// (autorun.inf Date) and the catalogue file's size and time. Another
+// release or a changed catalogue gives another key, so the index is rebuilt.
+struct IndexKey {
+    QString set;
+    QString release;
+    qint64 catalogueSize = -1;
+    qint64 catalogueModified = 0; // ms since the epoch, UTC
+
+    static IndexKey forSet(const QString &discFolder, const QString &set);
+    QString text() const;
+    // cacheFolder/fulltext/SET-HASH.sqlite
+    QString path(const QString &cacheFolder) const;
+};
+
+// A document the catalogue names; `path` is empty when it is not on the disc.
+struct IndexDocument {
+    QString pdfFileName;
+    QString path;
+};
+
+// One document's pages as text, or why it could not be read.
+struct ExtractedText {
+    std::optional<QStringList> pages;
+    QString error;
+};
+using TextExtractor = std::function<ExtractedText(const QString &path)>;
+
+struct BuildSummary {
+    bool ok = false;       // the index can be searched (possibly incomplete when cancelled)
+    bool reused = false;   // complete already; nothing was read
+    bool cancelled = false;
+    QString error;         // why the index could not be written
+    int documents = 0;
+    int pages = 0;
+    std::vector<IndexFailure> failures;
+    qint64 milliseconds = 0;
+};
+
+// Builds (or completes) a set's index from the documents not yet recorded
+// in it. `progress` is told documents done / total before and after each
+// document; `cancel` is read between documents. A document that cannot be
+// read is recorded as a failure; only a failure to write the index stops.
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+                        const TextExtractor &extract, const std::function<void(int done, int total)> &progress = {},
+                        const std::atomic<bool> *cancel = nullptr);
+
+} // namespace skyrell::fulltext
