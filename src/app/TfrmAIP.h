@@ -43,6 +43,12 @@ class TCaptionShape;
 // places them and carries the handlers that tie them together.
 class TfrmAIP : public QMainWindow {
     Q_OBJECT
+    // The state its handlers share, readable by name like its components.
+    Q_PROPERTY(QString ProgramFolder READ programFolder)
+    Q_PROPERTY(QString CurrentSet READ currentSet)
+    Q_PROPERTY(bool AllowRightImageEnlarge READ allowRightImageEnlarge)
+    // Whether a chosen set is still being read or its tree built.
+    Q_PROPERTY(bool SetOpening READ SetOpening)
 public:
     struct Environment {
         DialogService *dialogs = nullptr;
@@ -69,6 +75,10 @@ public:
 
     // The first show: the normal bounds centred on the screen, then maximized.
     void showFirst();
+
+    QString programFolder() const { return ProgramFolder; }
+    QString currentSet() const { return CurrentSet; }
+    bool allowRightImageEnlarge() const { return AllowRightImageEnlarge; }
 
     // State read by several handlers.
     QString ProgramFolder;
