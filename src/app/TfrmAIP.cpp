@@ -152,6 +152,7 @@ void TfrmAIP::buildDesign(DocumentViewFactory &viewFactory)
     MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
     MainMenuBar->setFixedHeight(24);
     MainMenuBarView = new MenuBarView(ActionManager, QString::fromLatin1(skyrell::ActionManager::MenuBarName), MainMenuBar);
+    MainMenuBarView->setObjectName(QStringLiteral("MainMenuBarView"));
     MainMenuBarView->setMenuFont(designFont(16));
     setMenuBar(MainMenuBar);
 
@@ -327,6 +328,7 @@ void TfrmAIP::buildSearchPane()
     cbFullText->setToolTip(QStringLiteral("Find the text in the pages of the set's documents"));
     layout->addAnchored(cbFullText, QRect(200, 40, 150, 17), A::AnchorLeft | A::AnchorTop);
     FullTextResults = new FullTextPane(pSearch);
+    FullTextResults->setObjectName(QStringLiteral("FullTextResults"));
     FullTextResults->setCacheFolder(m_cacheFolder);
     QPalette results = FullTextResults->resultView()->palette();
     results.setColor(QPalette::Base, Colors::PageColor);
