@@ -2,48 +2,35 @@
 
 #include "catalogue/CatalogueReader.h"
 
-#include "navigation/core/CatalogueTree.h"
-
-#include <QFuture>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMenuBar;
-class QToolButton;
 
 namespace skyrell {
 
 class ActionManager;
+class BrowsePane;
 class CatalogueConnection;
 class CatalogueOpener;
 class CatalogueQuery;
 class CatalogueSession;
 class CatalogueTable;
-class CatalogueTreeModel;
-class CatalogueTreeView;
 class CustomizeDialog;
 class DialogService;
-class DockLayout;
-class DocumentView;
 class DocumentViewFactory;
-class FullTextPane;
-class MenuBarView;
-class Panel;
-class SelectorToolBar;
-class Splitter;
-class TCaptionShape;
+class SearchPane;
+struct TfrmAIPDesign;
 
-// The main window: it owns every component, composes them as its design
-// places them and carries the handlers that tie them together.
+// The main window. It composes the design's widgets (TfrmAIPDesign), the
+// catalogue's data components, the browse and search panes and the command
+// bars, and carries the handlers that tie them together. Its parts are found
+// by their design names as object names.
 class TfrmAIP : public QMainWindow {
     Q_OBJECT
-    // The state its handlers share, readable by name like its components.
+    // The state its handlers share, readable by name like its parts.
     Q_PROPERTY(QString ProgramFolder READ programFolder)
     Q_PROPERTY(QString CurrentSet READ currentSet)
     Q_PROPERTY(bool AllowRightImageEnlarge READ allowRightImageEnlarge)
@@ -76,67 +63,20 @@ public:
     // The first show: the normal bounds centred on the screen, then maximized.
     void showFirst();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
     QString programFolder() const { return ProgramFolder; }
     QString currentSet() const { return CurrentSet; }
     bool allowRightImageEnlarge() const { return AllowRightImageEnlarge; }
 
-    // State read by several handlers.
-    QString ProgramFolder;
-    QString CurrentSet;
-    bool AllowRightImageEnlarge = false;
-
-    // Components, by their design names.
-    skyrell::ActionManager *ActionManager;
-    QMenuBar *MainMenuBar;
-    // Presents the layout's menu bar on MainMenuBar.
-    MenuBarView *MainMenuBarView;
-    CustomizeDialog *CustomizeDlg = nullptr;
-    CatalogueConnection *ADOConnection;
-    CatalogueTable *ADOTable1;
-    CatalogueQuery *ADOQuery1;
-    CatalogueTreeModel *browseModel;
-    CatalogueTreeModel *searchModel;
-
-    QWidget *clientArea;
-    skyrell::Splitter *Splitter;
-    Panel *pLeft;
-    Panel *pAllBottomItems;
-    TCaptionShape *Shape1;
-    TCaptionShape *btnBrowsePane;
-    TCaptionShape *btnSearchPane;
-    CatalogueTreeView *TreeListBrowse;
-    Panel *pSearch;
-    QLabel *Label1;
-    QToolButton *btnSearch;
-    CatalogueTreeView *TreeListSearch;
-    QLineEdit *edSearch;
-    QCheckBox *cbWholeWord;
-    // Our own search mode beside the catalogue search: the documents' text.
-    QCheckBox *cbFullText;
-    FullTextPane *FullTextResults;
-    Panel *pStartImageLeft;
-    QLabel *Image5;
-    Panel *pAllTopItems;
-    QLabel *Image4;
-    Panel *Panel5;
-    QLabel *Image1;
-    Panel *Panel6;
-    Panel *Panel3;
-    QLabel *Image2;
-    SelectorToolBar *ActionToolBar1;
-    Panel *pRight;
-    DocumentView *AcroPDF1;
-    Panel *pStartImageRight;
-    QLabel *iStartImageRight;
-    // The status of a set being opened, over the browse tree: "Reading catalogue… 41 %".
-    QLabel *lblOpenStatus;
-
-    // Handlers.
+    // Handlers, by the design's names.
     void FormCreate();
     void FormCloseQuery(bool &CanClose);
     void ActionDocSelectorExecute(QAction *sender);
     // Starts opening the set; the catalogue is read in a worker and the
-    // browse tree is filled when it arrives (SetDatabaseRead).
+    // browse pane builds its tree when it arrives (SetDatabaseRead).
     void OpenSetDatabase(const QString &folder);
     void SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &session);
     bool SetOpening() const;
@@ -148,15 +88,13 @@ public:
     void SplitterCanResize(int &NewSize, bool &Accept);
     void SplitterPaint(QPainter &canvas);
     void actFullScreenExecute();
-    void TreeListBrowseDblClick();
-    void TreeListBrowseKeyUp(CatalogueTreeView *sender, int &key);
+    void TreeListBrowseDblClick(const QString &pdfFileName);
     void btnBrowsePaneClick();
     void btnSearchPaneClick();
     void actBrowsePaneExecute();
     void actSearchPaneExecute();
     void btnSearchClick();
-    void TreeListSearchDblClick();
-    void cbFullTextClick();
+    void TreeListSearchDblClick(qint32 id);
     void FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words);
     void actResetToolExecute();
     // Whether start-up leaves a stored layout alone.
@@ -164,42 +102,38 @@ public:
     // The layout write of shutdown, after a confirmed close.
     void storeLayout();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildDesign(DocumentViewFactory &viewFactory);
-    void buildLeftPane();
-    void buildSearchPane();
-    void buildRightPane(DocumentViewFactory &viewFactory);
     void connectHandlers();
     // Runs a handler so that an error it raises goes to the error report.
     std::function<void()> guarded(void (TfrmAIP::*handler)());
     void setAvailability();
-    void applyFonts();
     void swapTabColors();
     void loadDocument(const QString &path);
     void loadStoredLayout();
-    void collapseBrowseTree();
-    void buildBrowseTree();
-    void showBrowseTree();
+    void browseTreeShown();
     void showOpenStatus(int percent);
     void failSetOpening();
 
     DialogService &m_dialogs;
     CatalogueReader m_reader;
-    CatalogueOpener *m_opener = nullptr;
-    // The browse tree of the table just opened, built in a worker; a tree
-    // whose serial is no longer current belongs to a set closed since.
-    QFuture<void> m_browseTree;
-    std::shared_ptr<CatalogueTree> m_builtTree;
-    quint64 m_treeSerial = 0;
-    bool m_treeBuilding = false;
     std::function<void(const QString &)> m_openUrl;
-    DockLayout *m_clientLayout = nullptr;
     QString m_configFolder;
     QString m_cacheFolder;
+
+    QString ProgramFolder;
+    QString CurrentSet;
+    bool AllowRightImageEnlarge = false;
+
+    // The data components and the command bars' model, by their design names.
+    skyrell::ActionManager *ActionManager;
+    CatalogueConnection *ADOConnection;
+    CatalogueTable *ADOTable1;
+    CatalogueQuery *ADOQuery1;
+    CustomizeDialog *CustomizeDlg = nullptr;
+    CatalogueOpener *m_opener;
+
+    std::unique_ptr<TfrmAIPDesign> ui;
+    BrowsePane *m_browse = nullptr;
+    SearchPane *m_search = nullptr;
 };
 
 } // namespace skyrell

@@ -1,0 +1,305 @@
+#include "app/TfrmAIPDesign.h"
+
+#include "commands/ActionManager.h"
+#include "commands/MenuBarView.h"
+#include "commands/SelectorToolBar.h"
+#include "controls/CaptionShape.h"
+#include "controls/DockLayout.h"
+#include "controls/Panel.h"
+#include "controls/Splitter.h"
+#include "navigation/CatalogueTreeView.h"
+#include "navigation/FullTextPane.h"
+#include "resources/Colors.h"
+#include "viewer/DocumentView.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace skyrell {
+
+namespace {
+
+QPixmap picture(const QString &name)
+{
+    return QPixmap(QStringLiteral(":/images/") + name);
+}
+
+QLabel *pictureLabel(QWidget *parent, const QString &name, const QString &file)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(picture(file));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// The window's fonts stand in for the design's bitmap fonts at the same pixel heights.
+QFont designFont(int pixelHeight, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+// A caption whose marked letter is drawn but takes no key: Alt with a menu
+// bar letter always opens that drop-down, so the search label's "S" gives
+// way to "&Skyrell".
+class MarkedCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+};
+
+} // namespace
+
+void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory)
+{
+    window->setWindowIcon(QIcon(picture(QStringLiteral("skyrell-viewer.png"))));
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Colors::PageColor);
+    window->setPalette(palette);
+    window->setFont(designFont(11));
+    window->resize(ClientWidth, ClientHeight);
+    // The smallest outside size 610 x 450, less the frame the platform adds.
+    window->setMinimumSize(602, 406);
+
+    MainMenuBar = new QMenuBar(window);
+    MainMenuBar->setObjectName(QStringLiteral("MainMenuBar"));
+    MainMenuBar->setFixedHeight(24);
+    MainMenuBarView = new MenuBarView(actions, QString::fromLatin1(ActionManager::MenuBarName), MainMenuBar);
+    MainMenuBarView->setObjectName(QStringLiteral("MainMenuBarView"));
+    MainMenuBarView->setMenuFont(designFont(16));
+    window->setMenuBar(MainMenuBar);
+
+    clientArea = new QWidget(window);
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    window->setCentralWidget(clientArea);
+    auto *clientLayout = new DockLayout(clientArea, QSize(ClientWidth, ClientHeight - 24));
+
+    // Creation order is stacking order: a later sibling lies above an earlier one.
+    pLeft = new Panel(clientArea, QStringLiteral("pLeft"), Colors::PageColor);
+    Splitter = new skyrell::Splitter(clientArea, clientLayout, pLeft);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setColor(Colors::SplitterColor);
+    pRight = new Panel(clientArea, QStringLiteral("pRight"));
+    clientLayout->addDocked(pLeft, DockLayout::Dock::Left, 466, 0);
+    clientLayout->addDocked(Splitter, DockLayout::Dock::Left, 5, 466);
+    clientLayout->addDocked(pRight, DockLayout::Dock::Client);
+
+    buildLeftPane(actions);
+    buildRightPane(viewFactory);
+    applyFonts();
+
+    // Only visible, enabled controls take part; Tab after the last returns to the first.
+    QWidget::setTabOrder(edSearch, cbWholeWord);
+    QWidget::setTabOrder(cbWholeWord, cbFullText);
+    QWidget::setTabOrder(cbFullText, TreeListSearch);
+    QWidget::setTabOrder(TreeListSearch, FullTextResults->resultView());
+    QWidget::setTabOrder(FullTextResults->resultView(), TreeListBrowse);
+    QWidget::setTabOrder(TreeListBrowse, AcroPDF1->widget());
+}
+
+void TfrmAIPDesign::buildLeftPane(ActionManager *actions)
+{
+    auto *leftLayout = new DockLayout(pLeft, QSize(466, 896));
+    pAllBottomItems = new Panel(pLeft, QStringLiteral("pAllBottomItems"));
+    pAllTopItems = new Panel(pLeft, QStringLiteral("pAllTopItems"), Colors::PageColor);
+    leftLayout->addDocked(pAllBottomItems, DockLayout::Dock::Client);
+    leftLayout->addDocked(pAllTopItems, DockLayout::Dock::Top, 142, 0);
+
+    // The lower area: tabs, trees, the search pane and the left start picture.
+    auto *bottom = new DockLayout(pAllBottomItems, QSize(466, 754));
+    using A = DockLayout::Anchor;
+    Shape1 = new TCaptionShape(pAllBottomItems);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setShape(TCaptionShape::stRoundRect);
+    Shape1->brush()->setColor(Colors::AccentColor);
+    Shape1->pen()->setColor(Colors::AccentColor);
+    bottom->addAnchored(Shape1, QRect(160, 5, 296, 3), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    const auto makeTab = [this](const QString &name, const QString &caption, const QColor &fill) {
+        auto *tab = new TCaptionShape(pAllBottomItems);
+        tab->setObjectName(name);
+        tab->setCaption(caption);
+        tab->setShape(TCaptionShape::stRoundRect);
+        tab->setAlignment(TCaptionShape::taCenter);
+        tab->setTextLayout(TCaptionShape::tlCenter);
+        tab->setWordWrap(true);
+        tab->setPenColorAsBrush(false);
+        tab->pen()->setWidth(0);
+        tab->brush()->setColor(fill);
+        tab->pen()->setColor(fill);
+        tab->setFont(designFont(11, true));
+        tab->setCursor(Qt::PointingHandCursor);
+        return tab;
+    };
+    btnBrowsePane = makeTab(QStringLiteral("btnBrowsePane"), QStringLiteral("Browse"), Colors::AccentColor);
+    btnSearchPane = makeTab(QStringLiteral("btnSearchPane"), QStringLiteral("Search"), Colors::PageColor);
+    bottom->addAnchored(btnBrowsePane, QRect(5, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
+    bottom->addAnchored(btnSearchPane, QRect(73, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
+
+    TreeListBrowse = new CatalogueTreeView(pAllBottomItems);
+    TreeListBrowse->setObjectName(QStringLiteral("TreeListBrowse"));
+    TreeListBrowse->setColumnProportion(212, 269);
+    TreeListBrowse->setHeaderColor(Colors::BrowseHeaderColor);
+    TreeListBrowse->setBackgroundColor(Colors::PageColor);
+    TreeListBrowse->setGroupColor(Colors::SearchHeaderColor);
+    TreeListBrowse->hide();
+    bottom->addAnchored(TreeListBrowse, QRect(5, 13, 450, 748), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+
+    pSearch = new Panel(pAllBottomItems, QStringLiteral("pSearch"));
+    pSearch->hide();
+    bottom->addAnchored(pSearch, QRect(5, 32, 458, 761), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+    buildSearchPane();
+
+    pStartImageLeft = new Panel(pAllBottomItems, QStringLiteral("pStartImageLeft"), Colors::PageColor);
+    bottom->addAnchored(pStartImageLeft, QRect(-5, -59, 458, 791),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+    Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
+    Image5->setGeometry(24, 96, 432, 94);
+
+    lblOpenStatus = new QLabel(pAllBottomItems);
+    lblOpenStatus->setObjectName(QStringLiteral("lblOpenStatus"));
+    lblOpenStatus->setAlignment(Qt::AlignCenter);
+    lblOpenStatus->hide();
+    bottom->addAnchored(lblOpenStatus, QRect(5, 40, 450, 24), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    // The upper area: banner, the strip under it and the document selector.
+    auto *top = new DockLayout(pAllTopItems, QSize(466, 142));
+    Image4 = pictureLabel(pAllTopItems, QStringLiteral("Image4"), QStringLiteral("strip.jpg"));
+    Panel5 = new Panel(pAllTopItems, QStringLiteral("Panel5"));
+    top->addDocked(Image4, DockLayout::Dock::Top, 18, 90);
+    top->addDocked(Panel5, DockLayout::Dock::Top, 90, 0);
+    auto *banner = new DockLayout(Panel5, QSize(466, 90));
+    Image1 = pictureLabel(Panel5, QStringLiteral("Image1"), QStringLiteral("banner-left.bmp"));
+    Panel6 = new Panel(Panel5, QStringLiteral("Panel6"));
+    banner->addDocked(Image1, DockLayout::Dock::Left, 134, 0);
+    banner->addDocked(Panel6, DockLayout::Dock::Client);
+    auto *bannerRest = new DockLayout(Panel6, QSize(332, 90));
+    Panel3 = new Panel(Panel6, QStringLiteral("Panel3"), Colors::PageColor);
+    bannerRest->addDocked(Panel3, DockLayout::Dock::Top, 66, 0);
+    auto *bannerRight = new DockLayout(Panel3, QSize(332, 66));
+    Image2 = pictureLabel(Panel3, QStringLiteral("Image2"), QStringLiteral("banner-right.jpg"));
+    bannerRight->addDocked(Image2, DockLayout::Dock::Right, 296, 0);
+
+    ActionToolBar1 = new SelectorToolBar(pAllTopItems);
+    ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+    ActionToolBar1->setWindowTitle(QStringLiteral("Document Selector"));
+    ActionToolBar1->setBar(actions, QString::fromLatin1(ActionManager::ToolBarName));
+    top->addDocked(ActionToolBar1, DockLayout::Dock::Top, 29, 108);
+}
+
+void TfrmAIPDesign::buildSearchPane()
+{
+    auto *layout = new DockLayout(pSearch, QSize(458, 761));
+    using A = DockLayout::Anchor;
+    Label1 = new MarkedCaption(QStringLiteral("&Search"), pSearch);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // The label takes the size of its text.
+    Label1->setFont(designFont(11));
+    layout->addAnchored(Label1, QRect(10, 20, std::max(34, Label1->sizeHint().width()), 13),
+                        A::AnchorLeft | A::AnchorTop);
+
+    btnSearch = new QToolButton(pSearch);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setAutoRaise(true);
+    btnSearch->setFocusPolicy(Qt::NoFocus);
+    QPixmap glyph = picture(QStringLiteral("search.bmp"));
+    if (!glyph.isNull())
+        glyph.setMask(glyph.createMaskFromColor(Qt::white));
+    btnSearch->setIcon(QIcon(glyph));
+    btnSearch->setIconSize(QSize(20, 20));
+    btnSearch->setToolTip(QStringLiteral("Search"));
+    layout->addAnchored(btnSearch, QRect(417, 13, 26, 26), A::AnchorTop | A::AnchorRight);
+
+    TreeListSearch = new CatalogueTreeView(pSearch);
+    TreeListSearch->setObjectName(QStringLiteral("TreeListSearch"));
+    TreeListSearch->setColumnProportion(268, 189);
+    TreeListSearch->setHeaderColor(Colors::SearchHeaderColor);
+    TreeListSearch->setBackgroundColor(Colors::PageColor);
+    TreeListSearch->setGroupColor(Colors::SearchHeaderColor);
+    TreeListSearch->setInactiveSelectionColor(Colors::HideSelectionColor);
+    layout->addAnchored(TreeListSearch, QRect(8, 64, 437, 685),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+
+    edSearch = new QLineEdit(pSearch);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; padding: 1px; }")
+                                .arg(Colors::AccentColor.name()));
+    layout->addAnchored(edSearch, QRect(48, 16, 361, 21), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    cbWholeWord = new QCheckBox(QStringLiteral("Whole words only"), pSearch);
+    cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
+    cbWholeWord->setChecked(true);
+    layout->addAnchored(cbWholeWord, QRect(48, 40, 360, 17), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    // The text search sits beside the whole-words box, right of its caption,
+    // and its results take the result tree's place: the pane's layout stays.
+    cbFullText = new QCheckBox(QStringLiteral("In document text"), pSearch);
+    cbFullText->setObjectName(QStringLiteral("cbFullText"));
+    cbFullText->setToolTip(QStringLiteral("Find the text in the pages of the set's documents"));
+    layout->addAnchored(cbFullText, QRect(200, 40, 150, 17), A::AnchorLeft | A::AnchorTop);
+    FullTextResults = new FullTextPane(pSearch);
+    FullTextResults->setObjectName(QStringLiteral("FullTextResults"));
+    QPalette results = FullTextResults->resultView()->palette();
+    results.setColor(QPalette::Base, Colors::PageColor);
+    results.setColor(QPalette::AlternateBase, Colors::PageColor.lighter(104));
+    FullTextResults->resultView()->setPalette(results);
+    FullTextResults->hide();
+    layout->addAnchored(FullTextResults, QRect(8, 64, 437, 658),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+}
+
+void TfrmAIPDesign::buildRightPane(DocumentViewFactory &viewFactory)
+{
+    auto *layout = new DockLayout(pRight, QSize(557, 896));
+    AcroPDF1 = viewFactory.createView(pRight);
+    if (!AcroPDF1 || !AcroPDF1->widget())
+        throw std::runtime_error("The document view could not be created");
+    AcroPDF1->widget()->setObjectName(QStringLiteral("AcroPDF1"));
+    layout->addDocked(AcroPDF1->widget(), DockLayout::Dock::Client);
+
+    pStartImageRight = new Panel(pRight, QStringLiteral("pStartImageRight"), Colors::PageColor);
+    layout->addDocked(pStartImageRight, DockLayout::Dock::Client);
+    iStartImageRight = new QLabel(pStartImageRight);
+    iStartImageRight->setObjectName(QStringLiteral("iStartImageRight"));
+    iStartImageRight->setPixmap(picture(QStringLiteral("start-right.jpg")));
+    iStartImageRight->setScaledContents(true);
+    iStartImageRight->setGeometry(21, 42, 500, 647);
+}
+
+void TfrmAIPDesign::applyFonts()
+{
+    const QFont bold = designFont(11, true);
+    ActionToolBar1->setFont(bold);
+    const QFont regular = designFont(11);
+    TreeListBrowse->setFont(regular);
+    TreeListSearch->setFont(regular);
+}
+
+} // namespace skyrell

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace skyrell {
+
+class CatalogueTable;
+class CatalogueTree;
+class CatalogueTreeView;
+
+// The browse tree over the open set's table. When the table opens, its tree
+// is built in a worker and shown; the table's current row then follows the
+// focused node, never the other way round. A double-click or Enter on a
+// document tells which file was chosen.
+class BrowsePane : public QObject {
+    Q_OBJECT
+public:
+    // The tree view shows a model of the pane's own; the view stays its parent's.
+    BrowsePane(CatalogueTable *table, CatalogueTreeView *tree, QObject *parent = nullptr);
+    ~BrowsePane() override;
+
+    // Whether the tree of the table just opened is still being built.
+    bool building() const { return m_building; }
+    // Waits for a tree being built and shows it; nothing when none is.
+    void finishBuilding();
+
+    // Focuses the row with this ID; the table's current row follows.
+    void showId(qint32 id);
+    // Takes over a row found elsewhere: focuses it and gives the tree the keyboard.
+    void takeOver(qint32 id);
+    // Collapses every branch; a focused node inside one gives way to its
+    // top-level ancestor.
+    void collapse();
+
+signals:
+    // A double-click or Enter on a document (a node without children).
+    void documentChosen(const QString &pdfFileName);
+    // The open table's tree is in place.
+    void treeShown();
+
+private:
+    void buildTree();
+    void showTree();
+    void chooseFocused();
+
+    CatalogueTable *m_table;
+    CatalogueTreeView *m_tree;
+    // A tree whose serial is no longer current belongs to a table closed since.
+    QFuture<void> m_build;
+    std::shared_ptr<CatalogueTree> m_built;
+    quint64 m_serial = 0;
+    bool m_building = false;
+};
+
+} // namespace skyrell
