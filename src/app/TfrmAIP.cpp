@@ -2,7 +2,6 @@
 
 #include "app/DialogService.h"
 #include "app/ErrorReport.h"
-#include "app/TfrmAIPDesign.h"
 #include "catalogue/AutorunInfo.h"
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/CatalogueOpener.h"
@@ -60,8 +59,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
       m_openUrl(std::move(environment.openUrl)),
       m_configFolder(environment.configFolder),
       m_cacheFolder(environment.cacheFolder),
-      ProgramFolder(environment.programFolder),
-      ui(std::make_unique<TfrmAIPDesign>())
+      ProgramFolder(environment.programFolder)
 {
     static_assert(DesignClientWidth == TfrmAIPDesign::ClientWidth && DesignClientHeight == TfrmAIPDesign::ClientHeight);
     setObjectName(QStringLiteral("frmAIP"));
@@ -80,14 +78,14 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     m_opener = new CatalogueOpener(m_reader, this);
 
-    ui->setupUi(this, ActionManager, viewFactory);
-    ui->FullTextResults->setCacheFolder(m_cacheFolder);
-    ui->AcroPDF1->setPasswordProvider(
+    ui.setupUi(this, ActionManager, viewFactory);
+    ui.FullTextResults->setCacheFolder(m_cacheFolder);
+    ui.AcroPDF1->setPasswordProvider(
         [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
-    m_browse = new BrowsePane(ADOTable1, ui->TreeListBrowse, this);
+    m_browse = new BrowsePane(ADOTable1, ui.TreeListBrowse, this);
     m_search = new SearchPane(ADOQuery1,
-                              {ui->edSearch, ui->cbWholeWord, ui->cbFullText, ui->btnSearch, ui->TreeListSearch,
-                               ui->FullTextResults},
+                              {ui.edSearch, ui.cbWholeWord, ui.cbFullText, ui.btnSearch, ui.TreeListSearch,
+                               ui.FullTextResults},
                               this);
     connectHandlers();
     FormCreate();
@@ -113,18 +111,18 @@ void TfrmAIP::connectHandlers()
     connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
     connect(ActionManager->actBrowsePane, &QAction::triggered, this, guarded(&TfrmAIP::actBrowsePaneExecute));
     connect(ActionManager->actSearchPane, &QAction::triggered, this, guarded(&TfrmAIP::actSearchPaneExecute));
-    connect(ui->btnBrowsePane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnBrowsePaneClick));
-    connect(ui->btnSearchPane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnSearchPaneClick));
-    connect(ui->pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
-    ui->Splitter->canResize = [this](int &size, bool &accept) { SplitterCanResize(size, accept); };
-    ui->Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
+    connect(ui.btnBrowsePane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnBrowsePaneClick));
+    connect(ui.btnSearchPane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnSearchPaneClick));
+    connect(ui.pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
+    ui.Splitter->canResize = [this](int &size, bool &accept) { SplitterCanResize(size, accept); };
+    ui.Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
 
     // A set opens in steps: the catalogue read in a worker, then the browse
     // pane's tree, then the search index and the documents' text index.
     connect(m_opener, &CatalogueOpener::progress, this, &TfrmAIP::showOpenStatus);
     connect(m_opener, &CatalogueOpener::finished, this, &TfrmAIP::SetDatabaseRead);
     connect(m_browse, &BrowsePane::treeShown, this, &TfrmAIP::browseTreeShown);
-    connect(ADOTable1, &CatalogueTable::closed, ui->FullTextResults, &FullTextPane::closeSet);
+    connect(ADOTable1, &CatalogueTable::closed, ui.FullTextResults, &FullTextPane::closeSet);
 
     connect(m_browse, &BrowsePane::documentChosen, this,
             [this](const QString &fileName) { guard([&] { TreeListBrowseDblClick(fileName); }); });
@@ -149,14 +147,14 @@ void TfrmAIP::connectHandlers()
 
 void TfrmAIP::browseTreeShown()
 {
-    ui->lblOpenStatus->hide();
-    ui->TreeListBrowse->unsetCursor();
+    ui.lblOpenStatus->hide();
+    ui.TreeListBrowse->unsetCursor();
     // The search index is built after the tree shows; a search waits for it.
     ADOQuery1->prepareInBackground();
     // So is the documents' text index, from the session's rows, in workers.
     const QString disc = ProgramFolder;
     const QString set = CurrentSet;
-    ui->FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set](const QString &name) {
+    ui.FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set](const QString &name) {
         return DocumentPaths::resolveCatalogueDocument(disc, set, name);
     });
 }
@@ -201,12 +199,12 @@ void TfrmAIP::FormCreate()
             move((work.width() - width()) / 2, (work.height() - height()) / 2);
         }
         setWindowState(windowState() | Qt::WindowMaximized);
-        ui->btnSearchPane->pen()->setColor(Colors::AccentColor);
+        ui.btnSearchPane->pen()->setColor(Colors::AccentColor);
         setAvailability();
-        ActionManager->layout()->highlight(ui->ActionToolBar1->bar(), QString(), clDefault);
+        ActionManager->layout()->highlight(ui.ActionToolBar1->bar(), QString(), clDefault);
         const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
-        ui->AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
+        ui.AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
     } catch (...) {
         ErrorReport::reportCurrentException();
@@ -283,16 +281,16 @@ void TfrmAIP::closeEvent(QCloseEvent *event)
 
 void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
 {
-    ActionManager->layout()->highlight(ui->ActionToolBar1->bar(), sender->objectName(), Colors::AccentColor);
+    ActionManager->layout()->highlight(ui.ActionToolBar1->bar(), sender->objectName(), Colors::AccentColor);
     sender->setChecked(true);
     const DocumentSet *set = DocumentSets::forTag(skyrell::ActionManager::tag(sender));
     const QString folder = set ? QString::fromLatin1(set->folder) : QString();
     ADOConnection->close();
     OpenSetDatabase(folder);
     m_browse->collapse();
-    if (!ui->pStartImageLeft->isHidden()) {
-        ui->TreeListBrowse->show();
-        ui->pStartImageLeft->hide();
+    if (!ui.pStartImageLeft->isHidden()) {
+        ui.TreeListBrowse->show();
+        ui.pStartImageLeft->hide();
         ActionManager->actSearchPane->setEnabled(true);
         ActionManager->actBrowsePane->setEnabled(true);
     }
@@ -305,7 +303,7 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
     // A set still being read gives way to the one chosen now, and so does
     // the text index of the set before.
     m_opener->cancel();
-    ui->FullTextResults->closeSet();
+    ui.FullTextResults->closeSet();
     try {
         CurrentSet = folder;
         ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
@@ -330,17 +328,17 @@ void TfrmAIP::SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &ses
 
 void TfrmAIP::failSetOpening()
 {
-    ui->lblOpenStatus->hide();
-    ui->TreeListBrowse->unsetCursor();
+    ui.lblOpenStatus->hide();
+    ui.TreeListBrowse->unsetCursor();
     m_dialogs.error(DocumentSets::OpenFailureMessage);
 }
 
 void TfrmAIP::showOpenStatus(int percent)
 {
-    ui->lblOpenStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
-    ui->lblOpenStatus->show();
-    ui->lblOpenStatus->raise();
-    ui->TreeListBrowse->setCursor(Qt::BusyCursor);
+    ui.lblOpenStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
+    ui.lblOpenStatus->show();
+    ui.lblOpenStatus->raise();
+    ui.TreeListBrowse->setCursor(Qt::BusyCursor);
 }
 
 bool TfrmAIP::SetOpening() const
@@ -364,9 +362,9 @@ void TfrmAIP::loadDocument(const QString &path)
     if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty())
         throw std::runtime_error(unreadable.toStdString());
     QString error;
-    if (!ui->AcroPDF1->load(path, &error))
+    if (!ui.AcroPDF1->load(path, &error))
         throw std::runtime_error(error.isEmpty() ? "The document could not be opened" : error.toStdString());
-    ui->pStartImageRight->hide();
+    ui.pStartImageRight->hide();
 }
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
@@ -392,7 +390,7 @@ void TfrmAIP::actShowExtraDocExecute(QAction *sender)
 
 void TfrmAIP::pStartImageRightResize()
 {
-    ui->iStartImageRight->setGeometry(fitStartPicture(ui->pStartImageRight->size(), AllowRightImageEnlarge));
+    ui.iStartImageRight->setGeometry(fitStartPicture(ui.pStartImageRight->size(), AllowRightImageEnlarge));
 }
 
 void TfrmAIP::SplitterCanResize(int &NewSize, bool &Accept)
@@ -408,37 +406,37 @@ void TfrmAIP::SplitterPaint(QPainter &canvas)
     // The dash pattern of a one-pixel dashed pen on the design's platform.
     pen.setDashPattern({18, 6});
     canvas.setPen(pen);
-    canvas.drawLine(2, 0, 2, ui->Splitter->height());
+    canvas.drawLine(2, 0, 2, ui.Splitter->height());
 }
 
 void TfrmAIP::actFullScreenExecute()
 {
-    ui->pLeft->setVisible(ui->pLeft->isHidden());
-    ActionManager->actFullScreen->setChecked(ui->pLeft->isHidden());
+    ui.pLeft->setVisible(ui.pLeft->isHidden());
+    ActionManager->actFullScreen->setChecked(ui.pLeft->isHidden());
 }
 
 void TfrmAIP::swapTabColors()
 {
-    const QColor browse = ui->btnBrowsePane->brush()->color();
-    ui->btnBrowsePane->brush()->setColor(ui->btnSearchPane->brush()->color());
-    ui->btnSearchPane->brush()->setColor(browse);
+    const QColor browse = ui.btnBrowsePane->brush()->color();
+    ui.btnBrowsePane->brush()->setColor(ui.btnSearchPane->brush()->color());
+    ui.btnSearchPane->brush()->setColor(browse);
 }
 
 void TfrmAIP::btnBrowsePaneClick()
 {
-    if (!ui->TreeListBrowse->isHidden())
+    if (!ui.TreeListBrowse->isHidden())
         return;
-    ui->TreeListBrowse->show();
-    ui->pSearch->hide();
+    ui.TreeListBrowse->show();
+    ui.pSearch->hide();
     swapTabColors();
 }
 
 void TfrmAIP::btnSearchPaneClick()
 {
-    if (!ui->pSearch->isHidden())
+    if (!ui.pSearch->isHidden())
         return;
-    ui->TreeListBrowse->hide();
-    ui->pSearch->show();
+    ui.TreeListBrowse->hide();
+    ui.pSearch->show();
     swapTabColors();
 }
 
@@ -463,9 +461,9 @@ void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int pa
         return;
     }
     loadDocument(path);
-    ui->AcroPDF1->showPage(page);
-    ui->AcroPDF1->find(FullTextPane::firstTerm(words));
-    ui->FullTextResults->resultView()->setFocus(Qt::OtherFocusReason);
+    ui.AcroPDF1->showPage(page);
+    ui.AcroPDF1->find(FullTextPane::firstTerm(words));
+    ui.FullTextResults->resultView()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace skyrell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TfrmAIPDesign.h"
 #include "catalogue/CatalogueReader.h"
 
 #include <QMainWindow>
@@ -22,7 +23,6 @@ class CustomizeDialog;
 class DialogService;
 class DocumentViewFactory;
 class SearchPane;
-struct TfrmAIPDesign;
 
 // The main window. It composes the design's widgets (TfrmAIPDesign), the
 // catalogue's data components, the browse and search panes and the command
@@ -131,7 +131,8 @@ private:
     CustomizeDialog *CustomizeDlg = nullptr;
     CatalogueOpener *m_opener;
 
-    std::unique_ptr<TfrmAIPDesign> ui;
+    // The design's widgets; plain pointers, owned by their Qt parents.
+    TfrmAIPDesign ui;
     BrowsePane *m_browse = nullptr;
     SearchPane *m_search = nullptr;
 };
