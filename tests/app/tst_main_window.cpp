@@ -384,7 +384,8 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
 {
     Fixture f;
     // 6: a leaf whose document name is empty.
-    QVERIFY(f.disc.catalogue("aip", smallCatalogue() << docRow(6, std::nullopt, "ENR Nameless", "ENR", QStringLiteral(""))));
+    const QList<CatalogueRow> rows = smallCatalogue() << docRow(6, std::nullopt, "ENR Nameless", "ENR", QStringLiteral(""));
+    QVERIFY(f.disc.catalogue("aip", rows));
     f.disc.file("aip/pdf/AD.pdf");
     f.open();
     f.choose("actDocSelAIP");
