@@ -11,6 +11,7 @@
 #include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
+#include "support/WindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +48,7 @@ struct Window {
     // A geometry in the coordinates of the window's client area below the menu bar.
     QRect inClient(const QWidget *widget) const
     {
-        return QRect(widget->mapTo(w->clientArea, QPoint(0, 0)), widget->size());
+        return QRect(widget->mapTo(part<QWidget>(w.get(), "clientArea"), QPoint(0, 0)), widget->size());
     }
 };
 
@@ -118,103 +119,114 @@ void TestLayout::anchoredGeometry()
 void TestLayout::designPlacesEveryControl()
 {
     Window win;
-    TfrmAIP &w = *win.w;
-    QCOMPARE(w.clientArea->size(), QSize(1028, 896));
-    QCOMPARE(w.MainMenuBar->height(), 24);
+    TfrmAIP *w = win.w.get();
+    QCOMPARE(part<QWidget>(w, "clientArea")->size(), QSize(1028, 896));
+    QCOMPARE(part<QMenuBar>(w, "MainMenuBar")->height(), 24);
     const struct {
-        QWidget *widget;
+        const char *name;
         QRect rect;
     } expected[] = {
-        {w.pLeft, {0, 0, 466, 896}},          {w.Splitter, {466, 0, 5, 896}},
-        {w.pRight, {471, 0, 557, 896}},        {w.pAllTopItems, {0, 0, 466, 142}},
-        {w.Panel5, {0, 0, 466, 90}},           {w.Image1, {0, 0, 134, 90}},
-        {w.Image2, {170, 0, 296, 66}},         {w.Image4, {0, 90, 466, 18}},
-        {w.ActionToolBar1, {0, 108, 466, 29}}, {w.pAllBottomItems, {0, 142, 466, 754}},
-        {w.Shape1, {160, 147, 296, 3}},        {w.btnBrowsePane, {5, 138, 70, 18}},
-        {w.btnSearchPane, {73, 138, 70, 18}},  {w.TreeListBrowse, {5, 155, 450, 748}},
-        {w.pSearch, {5, 174, 458, 761}},       {w.pStartImageLeft, {-5, 83, 458, 791}},
-        {w.pStartImageRight, {471, 0, 557, 896}},
+        {"pLeft", {0, 0, 466, 896}},          {"Splitter", {466, 0, 5, 896}},
+        {"pRight", {471, 0, 557, 896}},        {"pAllTopItems", {0, 0, 466, 142}},
+        {"Panel5", {0, 0, 466, 90}},           {"Image1", {0, 0, 134, 90}},
+        {"Image2", {170, 0, 296, 66}},         {"Image4", {0, 90, 466, 18}},
+        {"ActionToolBar1", {0, 108, 466, 29}}, {"pAllBottomItems", {0, 142, 466, 754}},
+        {"Shape1", {160, 147, 296, 3}},        {"btnBrowsePane", {5, 138, 70, 18}},
+        {"btnSearchPane", {73, 138, 70, 18}},  {"TreeListBrowse", {5, 155, 450, 748}},
+        {"pSearch", {5, 174, 458, 761}},       {"pStartImageLeft", {-5, 83, 458, 791}},
+        {"pStartImageRight", {471, 0, 557, 896}},
     };
     for (const auto &e : expected)
-        QCOMPARE(win.inClient(e.widget), e.rect);
+        QCOMPARE(win.inClient(part<QWidget>(w, e.name)), e.rect);
     // Stacking: the start picture lies above the tabs, trees and search pane.
-    const QObjectList children = w.pAllBottomItems->children();
-    QVERIFY(children.indexOf(w.pStartImageLeft) > children.indexOf(w.pSearch));
-    QVERIFY(children.indexOf(w.pSearch) > children.indexOf(w.TreeListBrowse));
-    QVERIFY(children.indexOf(w.btnSearchPane) > children.indexOf(w.btnBrowsePane));
+    const QObjectList children = part<Panel>(w, "pAllBottomItems")->children();
+    const auto place = [&](const char *name) { return children.indexOf(part<QWidget>(w, name)); };
+    QVERIFY(place("pStartImageLeft") > place("pSearch"));
+    QVERIFY(place("pSearch") > place("TreeListBrowse"));
+    QVERIFY(place("btnSearchPane") > place("btnBrowsePane"));
     // The right start picture at its normal size, centred.
-    QCOMPARE(w.iStartImageRight->geometry(), QRect(28, 158, 500, 580));
+    QCOMPARE(part<QLabel>(w, "iStartImageRight")->geometry(), QRect(28, 158, 500, 580));
 }
 
 void TestLayout::anchoredDistancesFollowResize()
 {
     Window win(1300, 1000);
-    TfrmAIP &w = *win.w;
-    w.btnSearchPaneClick();
+    TfrmAIP *w = win.w.get();
+    clickPart(w, "btnSearchPane");
     QApplication::processEvents();
-    QWidget *bottom = w.pAllBottomItems;
-    QCOMPARE(bottom->width() - (w.Shape1->x() + w.Shape1->width()), 10);
-    QCOMPARE(w.pSearch->width() - (w.btnSearch->x() + w.btnSearch->width()), 15);
-    QCOMPARE(w.pSearch->width() - (w.edSearch->x() + w.edSearch->width()), 49);
+    QWidget *bottom = part<Panel>(w, "pAllBottomItems");
+    const QWidget *shape = part<TCaptionShape>(w, "Shape1");
+    const QWidget *search = part<Panel>(w, "pSearch");
+    const QWidget *button = part<QToolButton>(w, "btnSearch");
+    const QWidget *edit = part<QLineEdit>(w, "edSearch");
+    const QWidget *results = tree(w, "TreeListSearch");
+    const QWidget *browse = tree(w, "TreeListBrowse");
+    QCOMPARE(bottom->width() - (shape->x() + shape->width()), 10);
+    QCOMPARE(search->width() - (button->x() + button->width()), 15);
+    QCOMPARE(search->width() - (edit->x() + edit->width()), 49);
     // The result tree ends 27 pixels below the lower area's visible bottom.
-    const int treeBottom = w.pSearch->y() + w.TreeListSearch->y() + w.TreeListSearch->height();
+    const int treeBottom = search->y() + results->y() + results->height();
     QCOMPARE(treeBottom - bottom->height(), 27);
-    QCOMPARE(w.TreeListBrowse->y() + w.TreeListBrowse->height() - bottom->height(), 7);
+    QCOMPARE(browse->y() + browse->height() - bottom->height(), 7);
 
     win.w->resize(800, 700);
     QApplication::processEvents();
-    QCOMPARE(bottom->width() - (w.Shape1->x() + w.Shape1->width()), 10);
-    QCOMPARE(w.pSearch->y() + w.TreeListSearch->y() + w.TreeListSearch->height() - bottom->height(), 27);
+    QCOMPARE(bottom->width() - (shape->x() + shape->width()), 10);
+    QCOMPARE(search->y() + results->y() + results->height() - bottom->height(), 27);
 }
 
 void TestLayout::splitterKeepsBothPanesUsable()
 {
     Window win(1028, 920);
-    TfrmAIP &w = *win.w;
+    TfrmAIP *w = win.w.get();
+    skyrell::Splitter *splitter = part<skyrell::Splitter>(w, "Splitter");
+    const Panel *left = part<Panel>(w, "pLeft");
     // Towards the left: stops at the last accepted width, 440 or more.
-    drag(w.Splitter, 1000, {1000 - 10, 1000 - 20, 1000 - 40});
-    QCOMPARE(w.pLeft->width(), 446);
-    drag(w.Splitter, 1000, {1000 + 60, 1000 - 100});
-    QCOMPARE(w.pLeft->width(), 506);
-    drag(w.Splitter, 1000, {1000 - 66});
-    QCOMPARE(w.pLeft->width(), 440);
+    drag(splitter, 1000, {1000 - 10, 1000 - 20, 1000 - 40});
+    QCOMPARE(left->width(), 446);
+    drag(splitter, 1000, {1000 + 60, 1000 - 100});
+    QCOMPARE(left->width(), 506);
+    drag(splitter, 1000, {1000 - 66});
+    QCOMPARE(left->width(), 440);
     // Towards the right: the right pane keeps 150 pixels.
-    drag(w.Splitter, 1000, {1000 + 2000});
-    QCOMPARE(w.pLeft->width(), 1028 - 155);
-    QCOMPARE(w.pRight->width(), 150);
-    QCOMPARE(w.Splitter->x(), w.pLeft->width());
+    drag(splitter, 1000, {1000 + 2000});
+    QCOMPARE(left->width(), 1028 - 155);
+    QCOMPARE(part<Panel>(w, "pRight")->width(), 150);
+    QCOMPARE(splitter->x(), left->width());
     // Only the left button drags.
-    drag(w.Splitter, 1000, {900}, Qt::RightButton);
-    QCOMPARE(w.pLeft->width(), 1028 - 155);
+    drag(splitter, 1000, {900}, Qt::RightButton);
+    QCOMPARE(left->width(), 1028 - 155);
 }
 
 void TestLayout::splitterRefusesNarrowWindows()
 {
     Window win;
-    TfrmAIP &w = *win.w;
+    TfrmAIP *w = win.w.get();
+    skyrell::Splitter *splitter = part<skyrell::Splitter>(w, "Splitter");
+    const Panel *left = part<Panel>(w, "pLeft");
     // Narrower than the smallest window allows: no drag is accepted at all.
-    w.setMinimumSize(0, 0);
-    w.resize(594, 700);
+    w->setMinimumSize(0, 0);
+    w->resize(594, 700);
     QApplication::processEvents();
-    QCOMPARE(w.clientArea->width(), 594);
-    const int before = w.pLeft->width();
+    QCOMPARE(part<QWidget>(w, "clientArea")->width(), 594);
+    const int before = left->width();
     for (int to : {-300, -30, 30, 300}) {
-        drag(w.Splitter, 500, {500 + to});
-        QCOMPARE(w.pLeft->width(), before);
+        drag(splitter, 500, {500 + to});
+        QCOMPARE(left->width(), before);
     }
     int size = 439;
     bool accept = true;
-    w.SplitterCanResize(size, accept);
+    splitter->canResize(size, accept);
     QVERIFY(!accept);
     size = 440;
-    w.SplitterCanResize(size, accept);
+    splitter->canResize(size, accept);
     QVERIFY(accept);
 }
 
 void TestLayout::splitterPaintsDashedLine()
 {
     Window win;
-    const QImage image = win.w->Splitter->grab().toImage();
+    const QImage image = part<skyrell::Splitter>(win.w.get(), "Splitter")->grab().toImage();
     QCOMPARE(image.pixelColor(0, 3), QColor(0xB1, 0xD0, 0xE0));
     int line = 0, gap = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -226,54 +238,58 @@ void TestLayout::splitterPaintsDashedLine()
 void TestLayout::fullScreenTogglesLeftPane()
 {
     Window win;
-    TfrmAIP &w = *win.w;
-    drag(w.Splitter, 1000, {1000 + 50});
-    QCOMPARE(w.pLeft->width(), 516);
+    TfrmAIP *w = win.w.get();
+    skyrell::Splitter *splitter = part<skyrell::Splitter>(w, "Splitter");
+    const Panel *left = part<Panel>(w, "pLeft");
+    drag(splitter, 1000, {1000 + 50});
+    QCOMPARE(left->width(), 516);
     QTest::keyClick(win.w.get(), Qt::Key_F11);
     QApplication::processEvents();
-    QVERIFY(w.pLeft->isHidden());
-    QVERIFY(w.ActionManager->actFullScreen->isChecked());
-    QCOMPARE(w.Splitter->x(), 0);
-    QCOMPARE(w.pRight->x(), 5);
-    drag(w.Splitter, 100, {300}); // nothing to resize
-    QVERIFY(w.pLeft->isHidden());
+    QVERIFY(left->isHidden());
+    QVERIFY(action(w, "actFullScreen")->isChecked());
+    QCOMPARE(splitter->x(), 0);
+    QCOMPARE(part<Panel>(w, "pRight")->x(), 5);
+    drag(splitter, 100, {300}); // nothing to resize
+    QVERIFY(left->isHidden());
     QTest::keyClick(win.w.get(), Qt::Key_F11);
     QApplication::processEvents();
-    QVERIFY(!w.pLeft->isHidden());
-    QVERIFY(!w.ActionManager->actFullScreen->isChecked());
-    QCOMPARE(w.pLeft->width(), 516);
-    QCOMPARE(w.Splitter->x(), 516);
+    QVERIFY(!left->isHidden());
+    QVERIFY(!action(w, "actFullScreen")->isChecked());
+    QCOMPARE(left->width(), 516);
+    QCOMPARE(splitter->x(), 516);
 }
 
 void TestLayout::tabOrderFollowsWhatShows()
 {
     Window win(1028, 920, [](TestDiscBuilder &disc) { QVERIFY(disc.catalogue("aip", {docRow(1, std::nullopt, "GEN")})); });
-    TfrmAIP &w = *win.w;
+    TfrmAIP *w = win.w.get();
     // Before a set is chosen nothing in the left pane takes the focus.
     QWidget *view = win.views.last;
     view->setFocus();
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(!w.pLeft->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!part<Panel>(w, "pLeft")->isAncestorOf(QApplication::focusWidget()));
     }
 
-    w.ActionManager->actDocSelAIP->trigger();
-    w.btnSearchPaneClick();
-    w.edSearch->setFocus();
+    action(w, "actDocSelAIP")->trigger();
+    clickPart(w, "btnSearchPane");
+    part<QLineEdit>(w, "edSearch")->setFocus();
     QList<QWidget *> order;
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget();
     }
     // The text search's check box follows the whole-words box.
-    QCOMPARE(order, (QList<QWidget *>{w.cbWholeWord, w.cbFullText, w.TreeListSearch, view, w.edSearch}));
+    QCOMPARE(order, (QList<QWidget *>{part<QWidget>(w, "cbWholeWord"), part<QWidget>(w, "cbFullText"),
+                                       tree(w, "TreeListSearch"), view, part<QWidget>(w, "edSearch")}));
 
-    w.btnBrowsePaneClick();
-    w.TreeListBrowse->setFocus();
-    QTest::keyClick(w.TreeListBrowse, Qt::Key_Tab);
+    clickPart(w, "btnBrowsePane");
+    CatalogueTreeView *browse = tree(w, "TreeListBrowse");
+    browse->setFocus();
+    QTest::keyClick(browse, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), view);
     QTest::keyClick(view, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.TreeListBrowse);
+    QCOMPARE(QApplication::focusWidget(), browse);
 }
 
 void TestLayout::windowHasSmallestSize()

@@ -16,6 +16,7 @@
 #include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
+#include "support/WindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -64,11 +65,19 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     FakeDocumentView *view() const { return views.last; }
-    // Chooses a set and waits until it is read, as a user waits for the tree.
-    void choose(QAction *set)
+    const TfrmAIP *w() const { return window.get(); }
+    // Chooses a set by its selector and waits until it is read, as a user waits for the tree.
+    void choose(const char *selector)
     {
-        set->trigger();
-        window->FinishSetOpening();
+        action(w(), selector)->trigger();
+        QVERIFY(waitForSet(w()));
+    }
+    // Searches the catalogue as a user does: the Search tab, the text, the button.
+    void search(const QString &text)
+    {
+        clickPart(w(), "btnSearchPane");
+        part<QLineEdit>(w(), "edSearch")->setText(text);
+        part<QToolButton>(w(), "btnSearch")->click();
     }
     // Double-clicks a row of the browse tree, as a user does.
     void doubleClick(CatalogueTreeView *tree, qint32 id)
@@ -149,18 +158,19 @@ void TestMainWindow::startsWithTheViewModule()
     Startup startup(dialogs, options);
     std::unique_ptr<TfrmAIP> window = startup.createMainWindow();
     QVERIFY(window);
+    const TfrmAIP *w = window.get();
     QVERIFY(dialogs.shown.empty());
     QVERIFY(window->isVisible());
-    QVERIFY(!window->pStartImageLeft->isHidden());
-    QVERIFY(!window->pStartImageRight->isHidden());
-    QVERIFY(window->TreeListBrowse->isHidden());
-    QVERIFY(window->pSearch->isHidden());
-    QVERIFY(!window->ActionManager->actBrowsePane->isEnabled());
-    QVERIFY(!window->ActionManager->actSearchPane->isEnabled());
-    QVERIFY(window->ActionManager->actBrowsePane->isChecked());
-    for (QAction *a : window->ActionManager->selectorActions())
+    QVERIFY(!part<Panel>(w, "pStartImageLeft")->isHidden());
+    QVERIFY(!part<Panel>(w, "pStartImageRight")->isHidden());
+    QVERIFY(tree(w, "TreeListBrowse")->isHidden());
+    QVERIFY(part<Panel>(w, "pSearch")->isHidden());
+    QVERIFY(!action(w, "actBrowsePane")->isEnabled());
+    QVERIFY(!action(w, "actSearchPane")->isEnabled());
+    QVERIFY(action(w, "actBrowsePane")->isChecked());
+    for (QAction *a : actionManager(w)->selectorActions())
         QVERIFY(!a->isVisible() && !a->isEnabled());
-    QCOMPARE(window->btnSearchPane->pen()->color(), Colors::AccentColor);
+    QCOMPARE(part<TCaptionShape>(w, "btnSearchPane")->pen()->color(), Colors::AccentColor);
 }
 
 void TestMainWindow::captionCarriesTheReleaseDate()
@@ -169,15 +179,15 @@ void TestMainWindow::captionCarriesTheReleaseDate()
     f.disc.file("AUTORUN.INF", "[Release]\r\nDate=26 NOV 2026\r\n[Options]\r\nAllowRightImageEnlarge=$10\r\n");
     f.open();
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - 26 NOV 2026"));
-    QVERIFY(f.window->AllowRightImageEnlarge);
+    QVERIFY(flagProperty(f.w(), "AllowRightImageEnlarge"));
     // The view keeps places per disc release and follows links only inside the disc.
     QCOMPARE(f.view()->discRelease, QStringLiteral("26 NOV 2026"));
-    QCOMPARE(f.view()->discFolder, f.window->ProgramFolder);
+    QCOMPARE(f.view()->discFolder, textProperty(f.w(), "ProgramFolder"));
 
     Fixture none;
     none.open();
     QCOMPARE(none.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - "));
-    QVERIFY(!none.window->AllowRightImageEnlarge);
+    QVERIFY(!flagProperty(none.w(), "AllowRightImageEnlarge"));
 }
 
 void TestMainWindow::offersExactlyTheSetsPresent()
@@ -188,16 +198,17 @@ void TestMainWindow::offersExactlyTheSetsPresent()
     QDir().mkpath(f.disc.root() + "sup/data.mdb");
     f.open();
     QStringList offered;
-    for (QAction *a : f.window->ActionManager->selectorActions()) {
+    for (QAction *a : actionManager(f.w())->selectorActions()) {
         QCOMPARE(a->isVisible(), a->isEnabled());
         if (a->isEnabled())
             offered << a->objectName();
     }
     QCOMPARE(offered, (QStringList{"actDocSelAIC", "actDocSelAMDT"}));
     QStringList buttons;
-    for (int i = 0; i < f.window->ActionToolBar1->entryCount(); ++i) {
-        if (!f.window->ActionToolBar1->button(i)->isHidden())
-            buttons << f.window->ActionToolBar1->button(i)->text();
+    const SelectorToolBar *toolBar = part<SelectorToolBar>(f.w(), "ActionToolBar1");
+    for (int i = 0; i < toolBar->entryCount(); ++i) {
+        if (!toolBar->button(i)->isHidden())
+            buttons << toolBar->button(i)->text();
     }
     QCOMPARE(buttons, (QStringList{"A&MDT", "A&IC"}));
 }
@@ -220,13 +231,13 @@ void TestMainWindow::closingAsksFirst()
     f.open();
     f.dialogs.answers = {yes};
     if (byExit)
-        f.window->ActionManager->actExit->trigger();
+        action(f.w(), "actExit")->trigger();
     else
         f.window->close();
     QCOMPARE(f.dialogs.kinds(), QStringList{"confirm"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("You are leaving VIV Ezerozu. Are you sure?"));
     QCOMPARE(f.window->isVisible(), !yes);
-    QCOMPARE(f.window->ActionManager->actExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    QCOMPARE(action(f.w(), "actExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
 }
 
 void TestMainWindow::failedFirstChoiceStillShowsTheTree()
@@ -234,18 +245,23 @@ void TestMainWindow::failedFirstChoiceStillShowsTheTree()
     Fixture f;
     f.disc.file("sup/data.mdb", "this is not a database\n");
     f.open();
-    f.choose(f.window->ActionManager->actDocSelSUP);
+    f.choose("actDocSelSUP");
+    const TfrmAIP *w = f.w();
+    CatalogueTreeView *browse = tree(w, "TreeListBrowse");
     QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
     QCOMPARE(f.dialogs.lastText(), NoData);
-    QCOMPARE(f.window->CurrentSet, QStringLiteral("sup"));
-    QVERIFY(f.window->pStartImageLeft->isHidden());
-    QVERIFY(!f.window->TreeListBrowse->isHidden());
-    QCOMPARE(f.window->browseModel->rowCount(), 0);
-    QVERIFY(f.window->ActionManager->actSearchPane->isEnabled());
-    QVERIFY(f.window->ActionManager->actDocSelSUP->isChecked());
-    QCOMPARE(f.window->ActionToolBar1->entryColor(2), Colors::AccentColor);
+    QCOMPARE(textProperty(w, "CurrentSet"), QStringLiteral("sup"));
+    QVERIFY(part<Panel>(w, "pStartImageLeft")->isHidden());
+    QVERIFY(!browse->isHidden());
+    QCOMPARE(browse->catalogueModel()->rowCount(), 0);
+    QVERIFY(action(w, "actSearchPane")->isEnabled());
+    QVERIFY(action(w, "actDocSelSUP")->isChecked());
+    QCOMPARE(part<SelectorToolBar>(w, "ActionToolBar1")->entryColor(2), Colors::AccentColor);
     // Enter and double-click on an empty tree do nothing.
-    f.window->TreeListBrowseDblClick();
+    browse->setFocus();
+    QTest::keyClick(browse, Qt::Key_Return);
+    QTest::mouseClick(browse->viewport(), Qt::LeftButton, {}, browse->viewport()->rect().center());
+    QTest::mouseDClick(browse->viewport(), Qt::LeftButton, {}, browse->viewport()->rect().center());
     QVERIFY(f.view()->loaded.isEmpty());
 }
 
@@ -255,25 +271,28 @@ void TestMainWindow::choosingASetShowsItsTreeCollapsed()
     QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
     QVERIFY(f.disc.catalogue("amdt", {docRow(7, std::nullopt, "AMDT 1/2026")}));
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
+    f.choose("actDocSelAIP");
+    const TfrmAIP *w = f.w();
+    CatalogueTreeView *browse = tree(w, "TreeListBrowse");
+    const CatalogueTreeModel *browseModel = browse->catalogueModel();
     QVERIFY(f.dialogs.shown.empty());
-    QCOMPARE(f.window->browseModel->rowCount(), 2);
-    QVERIFY(f.window->TreeListBrowse->focusId(3));
-    QVERIFY(f.window->TreeListBrowse->isExpanded(f.window->browseModel->indexForId(2)));
-    QCOMPARE(f.window->ADOTable1->currentRow()->id, 3);
+    QCOMPARE(browseModel->rowCount(), 2);
+    QVERIFY(browse->focusId(3));
+    QVERIFY(browse->isExpanded(browseModel->indexForId(2)));
+    QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 3);
 
     // Choosing the same set again reopens it and collapses every level.
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    QVERIFY(!f.window->TreeListBrowse->isExpanded(f.window->browseModel->indexForId(1)));
-    QVERIFY(!f.window->TreeListBrowse->isExpanded(f.window->browseModel->indexForId(2)));
+    f.choose("actDocSelAIP");
+    QVERIFY(!browse->isExpanded(browseModel->indexForId(1)));
+    QVERIFY(!browse->isExpanded(browseModel->indexForId(2)));
 
-    f.choose(f.window->ActionManager->actDocSelAMDT);
-    QCOMPARE(f.window->CurrentSet, QStringLiteral("amdt"));
-    QCOMPARE(f.window->browseModel->rowCount(), 1);
-    QVERIFY(f.window->ActionManager->actDocSelAMDT->isChecked());
-    QVERIFY(!f.window->ActionManager->actDocSelAIP->isChecked());
-    QCOMPARE(f.window->ActionToolBar1->entryColor(0), QColor());
-    QCOMPARE(f.window->ActionToolBar1->entryColor(1), Colors::AccentColor);
+    f.choose("actDocSelAMDT");
+    QCOMPARE(textProperty(w, "CurrentSet"), QStringLiteral("amdt"));
+    QCOMPARE(browseModel->rowCount(), 1);
+    QVERIFY(action(w, "actDocSelAMDT")->isChecked());
+    QVERIFY(!action(w, "actDocSelAIP")->isChecked());
+    QCOMPARE(part<SelectorToolBar>(w, "ActionToolBar1")->entryColor(0), QColor());
+    QCOMPARE(part<SelectorToolBar>(w, "ActionToolBar1")->entryColor(1), Colors::AccentColor);
 }
 
 void TestMainWindow::leavesOpenDocumentsAndGroupsToggle()
@@ -282,27 +301,27 @@ void TestMainWindow::leavesOpenDocumentsAndGroupsToggle()
     QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
     f.disc.file("aip/pdf/gen_1_1.PDF"); // found whatever its letter case
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    CatalogueTreeView *tree = f.window->TreeListBrowse;
+    f.choose("actDocSelAIP");
+    CatalogueTreeView *browse = tree(f.w(), "TreeListBrowse");
 
-    f.doubleClick(tree, 3);
+    f.doubleClick(browse, 3);
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "aip/pdf/gen_1_1.PDF"});
-    QVERIFY(f.window->pStartImageRight->isHidden());
+    QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
 
     // A group only toggles.
-    const QModelIndex group = f.window->browseModel->indexForId(2);
-    const bool expanded = tree->isExpanded(group);
-    f.doubleClick(tree, 2);
-    QCOMPARE(tree->isExpanded(group), !expanded);
+    const QModelIndex group = browse->catalogueModel()->indexForId(2);
+    const bool expanded = browse->isExpanded(group);
+    f.doubleClick(browse, 2);
+    QCOMPARE(browse->isExpanded(group), !expanded);
     QCOMPARE(f.view()->loaded.size(), 1);
 
     // Enter on a leaf opens it again; Enter on a group does nothing.
-    QVERIFY(tree->focusId(3));
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Return);
+    QVERIFY(browse->focusId(3));
+    browse->setFocus();
+    QTest::keyClick(browse, Qt::Key_Return);
     QCOMPARE(f.view()->loaded.size(), 2);
-    QVERIFY(tree->focusId(1));
-    QTest::keyClick(tree, Qt::Key_Return);
+    QVERIFY(browse->focusId(1));
+    QTest::keyClick(browse, Qt::Key_Return);
     QCOMPARE(f.view()->loaded.size(), 2);
     QVERIFY(f.dialogs.shown.empty());
 }
@@ -336,19 +355,17 @@ void TestMainWindow::enterActsOnceOnItsOwnPress()
     QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
     f.disc.file("aip/pdf/GEN_1_1.pdf");
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    TfrmAIP &w = *f.window;
-    CatalogueTreeView *tree = w.TreeListBrowse;
+    f.choose("actDocSelAIP");
+    const TfrmAIP *w = f.w();
+    CatalogueTreeView *target = tree(w, "TreeListBrowse");
     if (inSearch) {
-        w.btnSearchPaneClick();
-        w.cbWholeWord->setChecked(false);
-        w.edSearch->setText("GEN");
-        w.btnSearchClick();
-        tree = w.TreeListSearch;
+        part<QCheckBox>(w, "cbWholeWord")->setChecked(false);
+        f.search("GEN");
+        target = tree(w, "TreeListSearch");
     }
-    QVERIFY(tree->focusId(id));
-    tree->setFocus();
-    QCOMPARE(QApplication::focusWidget(), tree);
+    QVERIFY(target->focusId(id));
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
     for (const QChar c : keys) {
         const QEvent::Type type = c.toLower() == u'p' ? QEvent::KeyPress : QEvent::KeyRelease;
         QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), c.isUpper());
@@ -357,36 +374,39 @@ void TestMainWindow::enterActsOnceOnItsOwnPress()
     QCOMPARE(f.dialogs.kinds().count("error"), errors);
     QCOMPARE(f.view()->loaded.size(), loads);
     if (inSearch) {
-        QVERIFY(w.pSearch->isHidden());
-        QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(id));
-        QCOMPARE(QApplication::focusWidget(), w.TreeListBrowse);
+        QVERIFY(part<Panel>(w, "pSearch")->isHidden());
+        QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(id));
+        QCOMPARE(QApplication::focusWidget(), tree(w, "TreeListBrowse"));
     }
 }
 
 void TestMainWindow::reportsMissingAndDamagedDocuments()
 {
     Fixture f;
-    QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
+    // 6: a leaf whose document name is empty.
+    const QList<CatalogueRow> rows = smallCatalogue() << docRow(6, std::nullopt, "ENR Nameless", "ENR", QStringLiteral(""));
+    QVERIFY(f.disc.catalogue("aip", rows));
     f.disc.file("aip/pdf/AD.pdf");
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
+    f.choose("actDocSelAIP");
+    CatalogueTreeView *browse = tree(f.w(), "TreeListBrowse");
 
-    f.doubleClick(f.window->TreeListBrowse, 4);
+    f.doubleClick(browse, 4);
     QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The file is not in this CD ROM. Please contact nerith website."));
-    QVERIFY(!f.window->pStartImageRight->isHidden());
+    QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
 
     // An empty name is the pdf folder itself: no file.
     f.dialogs.clear();
-    f.window->ShowCatalogueDocument(QString());
+    f.doubleClick(browse, 6);
     QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
 
     f.dialogs.clear();
     f.view()->failNext = true;
-    f.doubleClick(f.window->TreeListBrowse, 5);
+    f.doubleClick(browse, 5);
     QCOMPARE(f.dialogs.kinds(), QStringList{"report"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The document is damaged."));
-    QVERIFY(!f.window->pStartImageRight->isHidden());
+    QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     QVERIFY(f.window->isVisible());
 }
 
@@ -395,15 +415,15 @@ void TestMainWindow::opensStandaloneDocuments()
     Fixture f;
     f.disc.file("Help.pdf");
     f.open();
-    const auto *actions = f.window->ActionManager;
+    const auto *actions = actionManager(f.w());
     actions->actAbout->trigger();
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The about file is not in this CD ROM."));
     actions->actInfoValidity->trigger();
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The Validity file is not in this CD ROM."));
-    QVERIFY(!f.window->pStartImageRight->isHidden());
+    QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
-    QVERIFY(f.window->pStartImageRight->isHidden());
+    QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
 }
 
 void TestMainWindow::tabsSwitchPanes()
@@ -411,35 +431,35 @@ void TestMainWindow::tabsSwitchPanes()
     Fixture f;
     QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    TfrmAIP &w = *f.window;
-    QTest::mouseClick(w.btnBrowsePane, Qt::LeftButton, {}, QPoint(35, 12));
-    QCOMPARE(w.btnBrowsePane->brush()->color(), Colors::AccentColor);
-    QTest::mouseClick(w.btnSearchPane, Qt::LeftButton, {}, QPoint(35, 12));
-    QVERIFY(w.TreeListBrowse->isHidden());
-    QVERIFY(!w.pSearch->isHidden());
-    QCOMPARE(w.btnSearchPane->brush()->color(), Colors::AccentColor);
-    QCOMPARE(w.btnBrowsePane->brush()->color(), Colors::PageColor);
-    w.ActionManager->actSearchPane->trigger(); // already showing: nothing changes
-    QCOMPARE(w.btnSearchPane->brush()->color(), Colors::AccentColor);
-    w.ActionManager->actBrowsePane->trigger();
-    QVERIFY(w.ActionManager->actBrowsePane->isChecked());
-    w.ActionManager->actBrowsePane->trigger(); // choosing it again keeps the mark
-    QVERIFY(w.ActionManager->actBrowsePane->isChecked());
-    QVERIFY(!w.ActionManager->actSearchPane->isChecked());
-    QVERIFY(!w.TreeListBrowse->isHidden());
-    QCOMPARE(w.btnBrowsePane->brush()->color(), Colors::AccentColor);
-    QCOMPARE(w.btnSearchPane->pen()->color(), Colors::AccentColor);
+    f.choose("actDocSelAIP");
+    const TfrmAIP *w = f.w();
+    TCaptionShape *browseTab = part<TCaptionShape>(w, "btnBrowsePane");
+    TCaptionShape *searchTab = part<TCaptionShape>(w, "btnSearchPane");
+    QTest::mouseClick(browseTab, Qt::LeftButton, {}, QPoint(35, 12));
+    QCOMPARE(browseTab->brush()->color(), Colors::AccentColor);
+    QTest::mouseClick(searchTab, Qt::LeftButton, {}, QPoint(35, 12));
+    QVERIFY(tree(w, "TreeListBrowse")->isHidden());
+    QVERIFY(!part<Panel>(w, "pSearch")->isHidden());
+    QCOMPARE(searchTab->brush()->color(), Colors::AccentColor);
+    QCOMPARE(browseTab->brush()->color(), Colors::PageColor);
+    action(w, "actSearchPane")->trigger(); // already showing: nothing changes
+    QCOMPARE(searchTab->brush()->color(), Colors::AccentColor);
+    action(w, "actBrowsePane")->trigger();
+    QVERIFY(action(w, "actBrowsePane")->isChecked());
+    action(w, "actBrowsePane")->trigger(); // choosing it again keeps the mark
+    QVERIFY(action(w, "actBrowsePane")->isChecked());
+    QVERIFY(!action(w, "actSearchPane")->isChecked());
+    QVERIFY(!tree(w, "TreeListBrowse")->isHidden());
+    QCOMPARE(browseTab->brush()->color(), Colors::AccentColor);
+    QCOMPARE(searchTab->pen()->color(), Colors::AccentColor);
 
     // Choosing a set keeps the pane that shows, with an empty result tree.
-    w.btnSearchPaneClick();
-    w.edSearch->setText("GEN");
-    w.btnSearchClick();
-    QVERIFY(w.searchModel->rowCount() > 0);
-    f.choose(w.ActionManager->actDocSelAIP);
-    QVERIFY(!w.pSearch->isHidden());
-    QCOMPARE(w.searchModel->rowCount(), 0);
-    QCOMPARE(w.edSearch->text(), QStringLiteral("GEN"));
+    f.search("GEN");
+    QVERIFY(treeModel(w, "TreeListSearch")->rowCount() > 0);
+    f.choose("actDocSelAIP");
+    QVERIFY(!part<Panel>(w, "pSearch")->isHidden());
+    QCOMPARE(treeModel(w, "TreeListSearch")->rowCount(), 0);
+    QCOMPARE(part<QLineEdit>(w, "edSearch")->text(), QStringLiteral("GEN"));
 }
 
 void TestMainWindow::searchFindsAndHandsOver()
@@ -447,40 +467,41 @@ void TestMainWindow::searchFindsAndHandsOver()
     Fixture f;
     QVERIFY(f.disc.catalogue("aip", smallCatalogue(), {KeywordRow{QStringLiteral("ESXX"), 3}}));
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    TfrmAIP &w = *f.window;
-    w.btnSearchPaneClick();
+    f.choose("actDocSelAIP");
+    const TfrmAIP *w = f.w();
+    QLineEdit *edSearch = part<QLineEdit>(w, "edSearch");
+    CatalogueTreeView *results = tree(w, "TreeListSearch");
+    CatalogueTreeView *browse = tree(w, "TreeListBrowse");
+    clickPart(w, "btnSearchPane");
 
     // Enter in the search box runs the search once and inserts nothing.
-    w.edSearch->setFocus();
-    QTest::keyClicks(w.edSearch, "esxx");
-    QTest::keyClick(w.edSearch, Qt::Key_Return);
-    QCOMPARE(w.edSearch->text(), QStringLiteral("esxx"));
+    edSearch->setFocus();
+    QTest::keyClicks(edSearch, "esxx");
+    QTest::keyClick(edSearch, Qt::Key_Return);
+    QCOMPARE(edSearch->text(), QStringLiteral("esxx"));
     QVERIFY(f.dialogs.shown.empty());
     // Whole words: 5 by its title ("… ESXX aerodrome"), 3 by its keyword.
-    QCOMPARE(w.searchModel->rowCount(), 2);
-    QVERIFY(w.searchModel->indexForId(3).isValid() && w.searchModel->indexForId(5).isValid());
+    QCOMPARE(results->catalogueModel()->rowCount(), 2);
+    QVERIFY(results->catalogueModel()->indexForId(3).isValid() && results->catalogueModel()->indexForId(5).isValid());
 
     // Down moves to the result tree; Enter there takes the row over.
-    QTest::keyClick(w.edSearch, Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), w.TreeListSearch);
-    QVERIFY(w.TreeListSearch->focusId(3));
-    QTest::keyClick(w.TreeListSearch, Qt::Key_Return);
-    QVERIFY(!w.TreeListBrowse->isHidden());
-    QVERIFY(w.pSearch->isHidden());
-    QCOMPARE(w.btnBrowsePane->brush()->color(), Colors::AccentColor);
-    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(3));
-    QVERIFY(w.TreeListBrowse->isExpanded(w.browseModel->indexForId(2)));
-    QVERIFY(w.TreeListBrowse->isExpanded(w.browseModel->indexForId(1)));
-    QCOMPARE(w.ADOTable1->currentRow()->id, 3);
+    QTest::keyClick(edSearch, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), results);
+    QVERIFY(results->focusId(3));
+    QTest::keyClick(results, Qt::Key_Return);
+    QVERIFY(!browse->isHidden());
+    QVERIFY(part<Panel>(w, "pSearch")->isHidden());
+    QCOMPARE(part<TCaptionShape>(w, "btnBrowsePane")->brush()->color(), Colors::AccentColor);
+    QCOMPARE(browse->focusedId(), std::optional<qint32>(3));
+    QVERIFY(browse->isExpanded(browse->catalogueModel()->indexForId(2)));
+    QVERIFY(browse->isExpanded(browse->catalogueModel()->indexForId(1)));
+    QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 3);
     QVERIFY(f.view()->loaded.isEmpty());
 
     // Substring mode finds inside words.
-    w.btnSearchPaneClick();
-    w.cbWholeWord->setChecked(false);
-    w.edSearch->setText("uthor");
-    w.btnSearchClick();
-    QCOMPARE(w.searchModel->rowCount(), 1);
+    part<QCheckBox>(w, "cbWholeWord")->setChecked(false);
+    f.search("uthor");
+    QCOMPARE(results->catalogueModel()->rowCount(), 1);
 }
 
 void TestMainWindow::searchWithoutResultOrKeywordTable()
@@ -488,33 +509,32 @@ void TestMainWindow::searchWithoutResultOrKeywordTable()
     Fixture f;
     QVERIFY(f.disc.catalogue("aip", smallCatalogue()));
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    TfrmAIP &w = *f.window;
-    w.btnSearchPaneClick();
-    w.edSearch->setText("uthor");
-    w.btnSearchClick();
+    f.choose("actDocSelAIP");
+    const TfrmAIP *w = f.w();
+    f.search("uthor");
     QCOMPARE(f.dialogs.kinds(), QStringList{"plain"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("You've entered an string which was not found in the aip. Limit "
                                                   "your search, or dont use Whole Words option."));
 
     // Taking over with no result switches pane and keeps the browse tree's node.
-    QVERIFY(w.TreeListBrowse->focusId(5));
-    w.TreeListSearchDblClick();
-    QVERIFY(!w.TreeListBrowse->isHidden());
-    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(5));
+    CatalogueTreeView *browse = tree(w, "TreeListBrowse");
+    QVERIFY(browse->focusId(5));
+    QTest::keyClick(tree(w, "TreeListSearch"), Qt::Key_Return);
+    QVERIFY(!browse->isHidden());
+    QCOMPARE(browse->focusedId(), std::optional<qint32>(5));
 
     REQUIRE_SHARED();
     Fixture noKeywords;
     QDir().mkpath(noKeywords.disc.root() + "aip");
     QVERIFY(QFile::copy(fixture("no-keyword-table/data.mdb"), noKeywords.disc.root() + "aip/data.mdb"));
     noKeywords.open();
-    noKeywords.choose(noKeywords.window->ActionManager->actDocSelAIP);
+    noKeywords.choose("actDocSelAIP");
     QVERIFY(noKeywords.dialogs.shown.empty());
-    noKeywords.window->btnSearchPaneClick();
-    noKeywords.window->edSearch->setText("a");
-    QTest::mouseClick(noKeywords.window->btnSearch, Qt::LeftButton);
+    clickPart(noKeywords.w(), "btnSearchPane");
+    part<QLineEdit>(noKeywords.w(), "edSearch")->setText("a");
+    QTest::mouseClick(part<QToolButton>(noKeywords.w(), "btnSearch"), Qt::LeftButton);
     QCOMPARE(noKeywords.dialogs.kinds(), QStringList{"report"});
-    QCOMPARE(noKeywords.window->searchModel->rowCount(), 0);
+    QCOMPARE(treeModel(noKeywords.w(), "TreeListSearch")->rowCount(), 0);
 }
 
 // A reader that takes its time over the AIP set only.
@@ -539,42 +559,44 @@ void TestMainWindow::choosingAnotherSetCancelsTheOpening()
     QTemporaryDir dir;
     f.reader = slowReaderFor(dir, f.disc.root() + "aip/data.mdb");
     f.open();
-    TfrmAIP &w = *f.window;
+    const TfrmAIP *w = f.w();
+    const QLabel *status = part<QLabel>(w, "lblOpenStatus");
+    const CatalogueTreeModel *browseModel = treeModel(w, "TreeListBrowse");
 
     // The window answers while the set is read, and says so.
     QElapsedTimer clock;
     clock.start();
-    w.ActionManager->actDocSelAIP->trigger();
+    action(w, "actDocSelAIP")->trigger();
     QVERIFY(clock.elapsed() < 1000);
-    QVERIFY(w.SetOpening());
-    QVERIFY(w.lblOpenStatus->isVisible());
-    QVERIFY(w.lblOpenStatus->text().startsWith(QStringLiteral("Reading catalogue\u2026 ")));
-    QVERIFY(!w.TreeListBrowse->isHidden());
-    QCOMPARE(w.browseModel->rowCount(), 0);
+    QVERIFY(flagProperty(w, "SetOpening"));
+    QVERIFY(status->isVisible());
+    QVERIFY(status->text().startsWith(QStringLiteral("Reading catalogue\u2026 ")));
+    QVERIFY(!tree(w, "TreeListBrowse")->isHidden());
+    QCOMPARE(browseModel->rowCount(), 0);
 
     // Another choice takes over; the first one's reader is stopped, and
     // neither its rows nor a message ever turn up.
-    w.ActionManager->actDocSelAMDT->trigger();
-    QTRY_VERIFY(!w.SetOpening());
+    action(w, "actDocSelAMDT")->trigger();
+    QTRY_VERIFY(!flagProperty(w, "SetOpening"));
     QVERIFY(clock.elapsed() < 2500);
-    QCOMPARE(w.CurrentSet, QStringLiteral("amdt"));
-    QCOMPARE(w.browseModel->rowCount(), 1);
-    QVERIFY(w.lblOpenStatus->isHidden());
+    QCOMPARE(textProperty(w, "CurrentSet"), QStringLiteral("amdt"));
+    QCOMPARE(browseModel->rowCount(), 1);
+    QVERIFY(status->isHidden());
     QTest::qWait(3500);
-    QCOMPARE(w.CurrentSet, QStringLiteral("amdt"));
-    QCOMPARE(w.browseModel->rowCount(), 1);
-    QCOMPARE(w.ADOTable1->currentRow()->id, 7);
+    QCOMPARE(textProperty(w, "CurrentSet"), QStringLiteral("amdt"));
+    QCOMPARE(browseModel->rowCount(), 1);
+    QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 7);
     QVERIFY(f.dialogs.shown.empty());
 
     // Choosing a set whose file is gone while another opens fails as usual.
-    w.ActionManager->actDocSelAIP->trigger();
+    action(w, "actDocSelAIP")->trigger();
     QVERIFY(QFile::remove(f.disc.root() + "amdt/data.mdb"));
-    w.ActionManager->actDocSelAMDT->trigger();
+    action(w, "actDocSelAMDT")->trigger();
     QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
     QCOMPARE(f.dialogs.lastText(), NoData);
-    QVERIFY(!w.SetOpening());
-    QVERIFY(!w.ADOConnection->connected());
-    QCOMPARE(w.browseModel->rowCount(), 0);
+    QVERIFY(!flagProperty(w, "SetOpening"));
+    QVERIFY(!part<CatalogueConnection>(w, "ADOConnection")->connected());
+    QCOMPARE(browseModel->rowCount(), 0);
 }
 
 // A search clicked while the set is still read, or while its index is still
@@ -591,20 +613,18 @@ void TestMainWindow::searchWaitsForTheWholeCatalogue()
     }
     QVERIFY(f.disc.catalogue("aip", rows, keywords));
     f.open();
-    TfrmAIP &w = *f.window;
-    w.ActionManager->actDocSelAIP->trigger();
-    w.btnSearchPaneClick();
-    w.edSearch->setText("esxx");
-    w.btnSearchClick();
-    QCOMPARE(w.ADOQuery1->recordCount(), 20'000);
+    const TfrmAIP *w = f.w();
+    const CatalogueQuery *query = part<CatalogueQuery>(w, "ADOQuery1");
+    action(w, "actDocSelAIP")->trigger();
+    f.search("esxx");
+    QCOMPARE(query->recordCount(), 20'000);
     QVERIFY(f.dialogs.shown.empty());
 
-    w.ActionManager->actDocSelAIP->trigger();
-    w.FinishSetOpening();
-    w.edSearch->setText("even");
-    w.btnSearchClick();
-    QCOMPARE(w.ADOQuery1->recordCount(), 10'000);
-    QCOMPARE(w.browseModel->rowCount(), 20'000);
+    action(w, "actDocSelAIP")->trigger();
+    QVERIFY(waitForSet(w));
+    f.search("even");
+    QCOMPARE(query->recordCount(), 10'000);
+    QCOMPARE(treeModel(w, "TreeListBrowse")->rowCount(), 20'000);
 }
 
 void TestMainWindow::focusedResultsStayInSight()
@@ -616,27 +636,27 @@ void TestMainWindow::focusedResultsStayInSight()
     Fixture f;
     QVERIFY(f.disc.catalogue("aip", rows));
     f.open();
-    f.choose(f.window->ActionManager->actDocSelAIP);
-    TfrmAIP &w = *f.window;
+    f.choose("actDocSelAIP");
+    const TfrmAIP *w = f.w();
+    const Panel *lowerArea = part<Panel>(w, "pAllBottomItems");
+    CatalogueTreeView *results = tree(w, "TreeListSearch");
     // A row is in sight when it lies wholly inside the lower area, which cuts off both trees.
-    const auto inSight = [&w](CatalogueTreeView *tree) {
+    const auto inSight = [lowerArea](CatalogueTreeView *tree) {
         const QRect cell = tree->visualRect(tree->currentIndex());
-        const QRect inArea(tree->viewport()->mapTo(w.pAllBottomItems, cell.topLeft()), cell.size());
-        return tree->currentIndex().isValid() && w.pAllBottomItems->rect().contains(inArea);
+        const QRect inArea(tree->viewport()->mapTo(lowerArea, cell.topLeft()), cell.size());
+        return tree->currentIndex().isValid() && lowerArea->rect().contains(inArea);
     };
-    w.btnSearchPaneClick();
-    w.edSearch->setText("apron");
-    w.btnSearchClick();
-    QCOMPARE(w.TreeListSearch->focusedId(), std::optional<qint32>(1));
-    QVERIFY(inSight(w.TreeListSearch));
+    f.search("apron");
+    QCOMPARE(results->focusedId(), std::optional<qint32>(1));
+    QVERIFY(inSight(results));
 
-    w.TreeListSearch->setFocus();
-    QTest::keyClick(w.TreeListSearch, Qt::Key_Home);
-    QTest::keyClick(w.TreeListSearch, Qt::Key_End);
-    QVERIFY(inSight(w.TreeListSearch));
-    QTest::keyClick(w.TreeListSearch, Qt::Key_Return);
-    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(1));
-    QVERIFY(inSight(w.TreeListBrowse));
+    results->setFocus();
+    QTest::keyClick(results, Qt::Key_Home);
+    QTest::keyClick(results, Qt::Key_End);
+    QVERIFY(inSight(results));
+    QTest::keyClick(results, Qt::Key_Return);
+    QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(1));
+    QVERIFY(inSight(tree(w, "TreeListBrowse")));
 }
 
 void TestMainWindow::errorReportAddsFullStop_data()

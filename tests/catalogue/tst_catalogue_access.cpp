@@ -7,15 +7,13 @@
 #include "catalogue/JetDate.h"
 #include "jetwriter/CatalogueTables.h"
 #include "jetwriter/DatabaseWriter.h"
+#include "support/FixtureRows.h"
 #include "support/SharedFiles.h"
 
 #include <QDirIterator>
 #include <array>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,27 +49,6 @@ struct OpenCatalogue {
     CatalogueConnection connection;
     CatalogueTable table;
 };
-
-std::optional<QString> jsonText(const QJsonValue &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-std::optional<qint32> jsonInt(const QJsonValue &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
-}
-
-QJsonObject documentTable(const QString &fixture)
-{
-    QFile file(testsupport::fixture(fixture) + QStringLiteral("/rows.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    for (const QJsonValue &t : QJsonDocument::fromJson(file.readAll()).object().value("tables").toArray()) {
-        if (t.toObject().value("name").toString() == QLatin1String("Document"))
-            return t.toObject();
-    }
-    return {};
-}
 
 // Small catalogues made by our own writer, some damaged afterwards the way a
 // bad copy damages them. Document holds 37 rows and Keyword 23, numbers no
@@ -195,21 +172,20 @@ void TestCatalogueAccess::readsEveryRowAsWritten()
     OpenCatalogue cat(testsupport::fixture(fixture) + QStringLiteral("/data.mdb"));
     QCOMPARE(cat.open(), QString());
 
-    const QJsonArray expected = documentTable(fixture).value("rows").toArray();
-    QCOMPARE(cat.table.rows().size(), size_t(expected.size()));
-    for (const QJsonValue &value : expected) {
-        const QJsonObject e = value.toObject();
-        const qint32 id = e.value("ID").toInt();
-        QVERIFY(cat.table.locate(id));
+    const std::optional<testsupport::FixtureRows> described = testsupport::fixtureRows(fixture);
+    QVERIFY(described);
+    QCOMPARE(cat.table.rows().size(), described->documents.size());
+    for (const CatalogueRow &e : described->documents) {
+        QVERIFY(cat.table.locate(e.id));
         const CatalogueRow &row = *cat.table.currentRow();
-        QCOMPARE(row.parent, jsonInt(e.value("Parent")));
-        QCOMPARE(row.title, jsonText(e.value("Title")));
-        QCOMPARE(row.shortTitle, jsonText(e.value("ShortTitle")));
-        QCOMPARE(row.imageIndex, jsonInt(e.value("ImageIndex")));
-        QCOMPARE(row.pdfFileName, jsonText(e.value("PdfFileName")));
-        QCOMPARE(row.htmFileName, jsonText(e.value("HtmFileName")));
-        QCOMPARE(dateText(row.insertedDate), e.value("InsertedDate").toString());
-        QCOMPARE(dateText(row.validDate), e.value("ValidDate").toString());
+        QCOMPARE(row.parent, e.parent);
+        QCOMPARE(row.title, e.title);
+        QCOMPARE(row.shortTitle, e.shortTitle);
+        QCOMPARE(row.imageIndex, e.imageIndex);
+        QCOMPARE(row.pdfFileName, e.pdfFileName);
+        QCOMPARE(row.htmFileName, e.htmFileName);
+        QCOMPARE(dateText(row.insertedDate), dateText(e.insertedDate));
+        QCOMPARE(dateText(row.validDate), dateText(e.validDate));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
+#include "support/WindowParts.h"
 
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -43,16 +44,20 @@ struct Window {
         window->show();
     }
     QString file() const { return config.path() + "/SkyrellConf.cfg"; }
-    skyrell::ActionManager &actions() const { return *window->ActionManager; }
+    // The window's parts the command bars are shown on.
+    SelectorToolBar *selectorBar() const { return part<SelectorToolBar>(window.get(), "ActionToolBar1"); }
+    MenuBarView *menuBarView() const { return part<MenuBarView>(window.get(), "MainMenuBarView"); }
+    skyrell::ActionManager &actions() const { return *actionManager(window.get()); }
     ActionBarLayout &layout() const { return *actions().layout(); }
     ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
     ActionBar *toolBar() const { return layout().bar("ActionToolBar1"); }
-    CustomizeDialog *dialog() const { return window->CustomizeDlg; }
+    CustomizeDialog *dialog() const { return part<CustomizeDialog>(window.get(), "CustomizeDialog"); }
     QStringList toolbarButtons() const
     {
         QStringList out;
-        for (int i = 0; i < window->ActionToolBar1->entryCount(); ++i) {
-            QToolButton *b = window->ActionToolBar1->button(i);
+        const SelectorToolBar *bar = selectorBar();
+        for (int i = 0; i < bar->entryCount(); ++i) {
+            QToolButton *b = bar->button(i);
             if (!b->isHidden())
                 out << b->text() + (b->isEnabled() ? "" : " (disabled)");
         }
@@ -67,7 +72,7 @@ struct Window {
     }
     ActionMenu *selectorMenu() const
     {
-        ActionMenu *skyrell = window->MainMenuBarView->menu("&Skyrell");
+        ActionMenu *skyrell = menuBarView()->menu("&Skyrell");
         return skyrell->submenuOf(skyrell->item()->item(0));
     }
     bool drop(QMimeData *data, ActionBarItem *parent, int row)

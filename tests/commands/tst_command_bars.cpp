@@ -14,6 +14,7 @@
 #include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
+#include "support/WindowParts.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -48,8 +49,11 @@ struct Window {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    skyrell::ActionManager &actions() const { return *window->ActionManager; }
-    ActionMenu *menu(const QString &caption) const { return window->MainMenuBarView->menu(caption); }
+    // The window's parts the command bars are shown on.
+    SelectorToolBar *selectorBar() const { return part<SelectorToolBar>(window.get(), "ActionToolBar1"); }
+    MenuBarView *menuBarView() const { return part<MenuBarView>(window.get(), "MainMenuBarView"); }
+    skyrell::ActionManager &actions() const { return *actionManager(window.get()); }
+    ActionMenu *menu(const QString &caption) const { return menuBarView()->menu(caption); }
     QAction *row(ActionMenu *menu, QAction *action) const
     {
         for (const auto &entry : menu->item()->items) {
@@ -62,7 +66,7 @@ struct Window {
     ActionMenu *openMenu(const QString &caption)
     {
         ActionMenu *m = menu(caption);
-        QMenuBar *bar = window->MainMenuBar;
+        QMenuBar *bar = window->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->menuAction()).center());
         if (!QTest::qWaitFor([m] { return m->isVisible(); }))
             return nullptr;
@@ -79,7 +83,7 @@ struct Window {
     }
     void closeMenus()
     {
-        window->MainMenuBar->setActiveAction(nullptr);
+        window->menuBar()->setActiveAction(nullptr);
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (qobject_cast<QMenu *>(w) && w->isVisible())
                 w->close();
@@ -105,9 +109,10 @@ struct Window {
     QStringList toolbarButtons() const
     {
         QStringList out;
-        for (int i = 0; i < window->ActionToolBar1->entryCount(); ++i) {
-            if (!window->ActionToolBar1->button(i)->isHidden())
-                out << window->ActionToolBar1->button(i)->text();
+        const SelectorToolBar *bar = selectorBar();
+        for (int i = 0; i < bar->entryCount(); ++i) {
+            if (!bar->button(i)->isHidden())
+                out << bar->button(i)->text();
         }
         return out;
     }
@@ -194,9 +199,9 @@ void TestCommandBars::noSetOnTheDisc()
 {
     Window w;
     w.open();
-    QCOMPARE(w.window->ActionManager->layout()->sessionCount(), 57);
+    QCOMPARE(w.actions().layout()->sessionCount(), 57);
     QVERIFY(w.toolbarButtons().isEmpty());
-    QVERIFY(w.window->ActionToolBar1->isVisible());
+    QVERIFY(w.selectorBar()->isVisible());
     ActionMenu *skyrell = w.menu("&Skyrell");
     ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
     QVERIFY(!selector->menuAction()->isEnabled());
@@ -213,11 +218,11 @@ void TestCommandBars::onlyAmdt()
     w.open();
     QCOMPARE(w.toolbarButtons(), QStringList{"A&MDT"});
     int first = -1;
-    for (int i = 0; i < w.window->ActionToolBar1->entryCount() && first < 0; ++i) {
-        if (!w.window->ActionToolBar1->button(i)->isHidden())
+    for (int i = 0; i < w.selectorBar()->entryCount() && first < 0; ++i) {
+        if (!w.selectorBar()->button(i)->isHidden())
             first = i;
     }
-    QCOMPARE(w.window->ActionToolBar1->button(first)->x(), 2);
+    QCOMPARE(w.selectorBar()->button(first)->x(), 2);
     ActionMenu *skyrell = w.menu("&Skyrell");
     ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
     QVERIFY(selector->menuAction()->isEnabled());
@@ -239,12 +244,12 @@ void TestCommandBars::submenuChoiceHighlightsTheToolbarButton()
     QTRY_VERIFY(selector->isVisible());
     w.clickRow(selector, w.row(selector, w.actions().actDocSelSUP));
     QTRY_VERIFY(!skyrell->isVisible());
-    SelectorToolBar *bar = w.window->ActionToolBar1;
+    SelectorToolBar *bar = w.selectorBar();
     QCOMPARE(bar->entryColor(2), Colors::AccentColor);
     for (int i : {0, 1, 3, 4, 5})
         QCOMPARE(bar->entryColor(i), clDefault);
     QVERIFY(w.actions().actDocSelSUP->isChecked());
-    w.window->FinishSetOpening(); // the catalogue is read in a worker
+    QVERIFY(waitForSet(w.window.get())); // the catalogue is read in a worker
     QCOMPARE(w.dialogs.kinds(), QStringList{"error"}); // the set's catalogue is damaged; the highlight stays
 
     // The toolbar moves it the same way, and the submenu shows the mark.
@@ -268,7 +273,7 @@ void TestCommandBars::mouseMovesTheCheckKeyboardDoesNot()
 
     ActionMenu *skyrell = w.openMenu("&Skyrell");
     w.enterOnRow(skyrell, w.row(skyrell, a.actSearchPane));
-    QVERIFY(!w.window->pSearch->isHidden());
+    QVERIFY(!part<Panel>(w.window.get(), "pSearch")->isHidden());
     QVERIFY(a.actBrowsePane->isChecked() && !a.actSearchPane->isChecked());
 
     // The marked letter is a keyboard choice too.
@@ -277,28 +282,28 @@ void TestCommandBars::mouseMovesTheCheckKeyboardDoesNot()
     QCOMPARE(w.shown(skyrell), (QStringList{"&Search Pane", "-", "+"}));
     QTest::keyClick(skyrell, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(skyrell, Qt::Key_B);
-    QVERIFY(w.window->pSearch->isHidden());
+    QVERIFY(part<Panel>(w.window.get(), "pSearch")->isHidden());
     QVERIFY(a.actBrowsePane->isChecked());
 
     w.openMenu("&Skyrell");
     w.clickRow(skyrell, w.row(skyrell, a.actSearchPane));
-    QVERIFY(!w.window->pSearch->isHidden());
+    QVERIFY(!part<Panel>(w.window.get(), "pSearch")->isHidden());
     QVERIFY(a.actSearchPane->isChecked() && !a.actBrowsePane->isChecked());
     QVERIFY(w.row(skyrell, a.actSearchPane)->isChecked());
 
     // Tabs leave the marks alone.
-    w.window->btnBrowsePaneClick();
+    clickPart(w.window.get(), "btnBrowsePane");
     QVERIFY(a.actSearchPane->isChecked());
 
     // A mouse choice of an action outside any group clears its mark first;
     // Full Screen's handler then sets it to the mode.
     ActionMenu *tools = w.openMenu("&Tools");
     w.clickRow(tools, w.row(tools, a.actFullScreen));
-    QVERIFY(w.window->pLeft->isHidden());
+    QVERIFY(part<Panel>(w.window.get(), "pLeft")->isHidden());
     QVERIFY(a.actFullScreen->isChecked());
     w.openMenu("&Tools");
     w.clickRow(tools, w.row(tools, a.actFullScreen));
-    QVERIFY(!w.window->pLeft->isHidden());
+    QVERIFY(!part<Panel>(w.window.get(), "pLeft")->isHidden());
     QVERIFY(!a.actFullScreen->isChecked());
 }
 
@@ -311,7 +316,7 @@ void TestCommandBars::toolsAdaptsToUse()
     const QStringList all{"&Customize*", "Reset toolbars/menus*", "-", "Full Screen*"};
     QCOMPARE(w.shown(tools), all);
     w.clickRow(tools, w.row(tools, w.actions().actFullScreen));
-    QVERIFY(w.window->pLeft->isHidden());
+    QVERIFY(part<Panel>(w.window.get(), "pLeft")->isHidden());
 
     w.openMenu("&Tools");
     QCOMPARE(w.shown(tools), (QStringList{"-", "Full Screen", "+"}));
@@ -350,13 +355,13 @@ void TestCommandBars::shortcutsAreNotUse()
     Window w;
     w.open();
     QTest::keyClick(w.window.get(), Qt::Key_F11);
-    QVERIFY(w.window->pLeft->isHidden());
+    QVERIFY(part<Panel>(w.window.get(), "pLeft")->isHidden());
     QVERIFY(w.actions().actFullScreen->isChecked());
     ActionMenu *tools = w.openMenu("&Tools");
     QCOMPARE(w.shown(tools), (QStringList{"&Customize*", "Reset toolbars/menus*", "-", "Full Screen*"}));
     w.closeMenus();
     QTest::keyClick(w.window.get(), Qt::Key_F11);
-    QVERIFY(!w.window->pLeft->isHidden());
+    QVERIFY(!part<Panel>(w.window.get(), "pLeft")->isHidden());
     QVERIFY(!w.actions().actFullScreen->isChecked());
     for (const auto &e : tools->item()->items)
         QCOMPARE(e->usageCount, 0);
@@ -366,7 +371,7 @@ void TestCommandBars::toolbarClickIsUseOfTheToolbarEntryOnly()
 {
     Window w({"aic"});
     w.open();
-    SelectorToolBar *bar = w.window->ActionToolBar1;
+    SelectorToolBar *bar = w.selectorBar();
     QTest::mouseClick(bar->button(3), Qt::LeftButton);
     QCOMPARE(bar->entry(3)->usageCount, 1);
     QCOMPARE(bar->entry(3)->lastSession, 57);
@@ -392,8 +397,8 @@ void TestCommandBars::altLettersOpenMenusEveryTime()
     Window w({"aip", "aic", "sup", "suma", "sumb", "amdt"});
     w.open();
     if (searchPaneShown) {
-        w.window->btnSearchPaneClick();
-        QVERIFY(w.window->pSearch->isVisible());
+        clickPart(w.window.get(), "btnSearchPane");
+        QVERIFY(part<Panel>(w.window.get(), "pSearch")->isVisible());
     }
     for (const char *caption : {"&Skyrell", "&AIP Info", "&Tools", "&Help"}) {
         const QChar letter = QString::fromLatin1(caption).at(1);
@@ -407,11 +412,11 @@ void TestCommandBars::altLettersOpenMenusEveryTime()
         }
     }
     // The toolbar's letters do nothing.
-    const QString before = w.window->CurrentSet;
+    const QString before = textProperty(w.window.get(), "CurrentSet");
     for (char letter : {'m', 'i', 'n', 'o'}) {
         QTest::keyClick(w.window.get(), letter, Qt::AltModifier);
         QTest::qWait(20);
-        QCOMPARE(w.window->CurrentSet, before);
+        QCOMPARE(textProperty(w.window.get(), "CurrentSet"), before);
         for (QWidget *top : QApplication::topLevelWidgets())
             QVERIFY(!(qobject_cast<QMenu *>(top) && top->isVisible()));
     }
@@ -424,7 +429,7 @@ void TestCommandBars::dropDownsUseTheMenuFont()
 {
     Window w;
     w.open();
-    QCOMPARE(w.window->MainMenuBar->font().pixelSize(), 16);
+    QCOMPARE(w.window->menuBar()->font().pixelSize(), 16);
     ActionMenu *skyrell = w.menu("&Skyrell");
     QCOMPARE(skyrell->font().pixelSize(), 16);
     QCOMPARE(skyrell->submenuOf(skyrell->item()->item(0))->font().pixelSize(), 16);

@@ -83,15 +83,15 @@ void TestCustomize::nothingRunsWhileCustomising()
 {
     Window w({"aip"});
     w.actions().actToolCustomize->trigger();
-    QTest::mouseClick(w.window->ActionToolBar1->button(0), Qt::LeftButton);
-    QVERIFY(w.window->CurrentSet.isEmpty());
+    QTest::mouseClick(w.selectorBar()->button(0), Qt::LeftButton);
+    QVERIFY(textProperty(w.window.get(), "CurrentSet").isEmpty());
     QVERIFY(w.dialogs.shown.empty());
     w.actions().choose(w.layout().itemsFor("actFullScreen").front(), ActionManager::Choice::MouseInDropDown);
-    QVERIFY(!w.window->pLeft->isHidden());
+    QVERIFY(!part<Panel>(w.window.get(), "pLeft")->isHidden());
     QCOMPARE(w.layout().itemsFor("actFullScreen").front()->usageCount, 0);
     w.dialog()->close();
-    QTest::mouseClick(w.window->ActionToolBar1->button(0), Qt::LeftButton);
-    QCOMPARE(w.window->CurrentSet, QStringLiteral("aip"));
+    QTest::mouseClick(w.selectorBar()->button(0), Qt::LeftButton);
+    QCOMPARE(textProperty(w.window.get(), "CurrentSet"), QStringLiteral("aip"));
 }
 
 void TestCustomize::dialogListsBarsAndActions()
@@ -106,7 +106,7 @@ void TestCustomize::dialogListsBarsAndActions()
     QVERIFY(bars->item(1)->flags() & Qt::ItemIsUserCheckable);
     bars->item(1)->setCheckState(Qt::Unchecked);
     QVERIFY(!w.toolBar()->visible);
-    QVERIFY(w.window->ActionToolBar1->isHidden());
+    QVERIFY(w.selectorBar()->isHidden());
     bars->item(0)->setCheckState(Qt::Unchecked);
     QVERIFY(w.menuBar()->visible);
     QCOMPARE(w.dialog()->bars()->item(0)->checkState(), Qt::Checked);
@@ -163,7 +163,7 @@ void TestCustomize::dragAndDrop()
     QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help", "Tools"}));
     QCOMPARE(w.captions(menuRoot->item(4)),
              (QStringList{"&Customize", "Full Screen", "Reset toolbars/menus"}));
-    QVERIFY(w.window->MainMenuBarView->menu("Tools"));
+    QVERIFY(w.menuBarView()->menu("Tools"));
     QVERIFY(!w.drop(BarDrag::forAction("actNoSuchThing"), toolRoot, 0));
 
     // An entry from a drop-down onto the toolbar moves there.
@@ -171,7 +171,7 @@ void TestCustomize::dragAndDrop()
     QVERIFY(w.drop(BarDrag::forEntry(website), toolRoot, 0));
     QCOMPARE(website->parent, toolRoot);
     QCOMPARE(w.captions(menuRoot->item(3)), (QStringList{"&Help", "-", "&About"}));
-    QCOMPARE(w.window->ActionToolBar1->button(0)->text(), QStringLiteral("&Browse AIP website"));
+    QCOMPARE(w.selectorBar()->button(0)->text(), QStringLiteral("&Browse AIP website"));
 
     // Dragged off a bar: removed, except what may not be deleted.
     std::unique_ptr<QMimeData> off(BarDrag::forEntry(menuRoot->item(0)));
@@ -187,17 +187,17 @@ void TestCustomize::dragAndDrop()
     QCOMPARE(menuRoot->count(), 4);
 
     // The views take real drops: onto the toolbar's left end, into "&Help" on the menu bar.
-    QTRY_VERIFY(w.window->ActionToolBar1->button(0)->isVisible());
+    QTRY_VERIFY(w.selectorBar()->button(0)->isVisible());
     std::unique_ptr<QMimeData> exit(BarDrag::forAction("actExit"));
     QDragEnterEvent enter(QPoint(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(w.window->ActionToolBar1, &enter);
+    QApplication::sendEvent(w.selectorBar(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent onToolBar(QPointF(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(w.window->ActionToolBar1, &onToolBar);
+    QApplication::sendEvent(w.selectorBar(), &onToolBar);
     QVERIFY(onToolBar.isAccepted());
     QCOMPARE(w.captions(toolRoot).first(), QStringLiteral("E&xit"));
-    QMenuBar *bar = w.window->MainMenuBar;
-    const QRect help = bar->actionGeometry(w.window->MainMenuBarView->rowOf(menuRoot->item(2)));
+    QMenuBar *bar = w.window->menuBar();
+    const QRect help = bar->actionGeometry(w.menuBarView()->rowOf(menuRoot->item(2)));
     QDragEnterEvent enterBar(help.center(), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
     QApplication::sendEvent(bar, &enterBar);
     QDropEvent onHelp(help.center(), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
@@ -207,10 +207,10 @@ void TestCustomize::dragAndDrop()
     // Nothing is taken outside customise mode.
     w.dialog()->close();
     QDragEnterEvent lateEnter(QPoint(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(w.window->ActionToolBar1, &lateEnter);
+    QApplication::sendEvent(w.selectorBar(), &lateEnter);
     QVERIFY(!lateEnter.isAccepted());
     QDropEvent late(QPointF(1, 10), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
-    QApplication::sendEvent(w.window->ActionToolBar1, &late);
+    QApplication::sendEvent(w.selectorBar(), &late);
     QCOMPARE(w.captions(toolRoot).count("E&xit"), 1);
 }
 
@@ -219,7 +219,7 @@ void TestCustomize::optionsReachTheBarsAndTheFile()
     Window w;
     w.dialog()->open();
     QVERIFY(w.drop(BarDrag::forAction("actExit"), w.toolBar()->root.get(), 0));
-    QToolButton *exit = w.window->ActionToolBar1->button(0);
+    QToolButton *exit = w.selectorBar()->button(0);
     QCOMPARE(exit->toolTip(), QStringLiteral("Exit"));
     w.dialog()->tipShortcutsBox()->setChecked(true);
     QCOMPARE(exit->toolTip(), QStringLiteral("Exit (Alt+F4)"));

@@ -81,8 +81,8 @@ void dragRow(ActionMenu *menu, const ActionBarItem *entry, BarDrag::Runner rest,
 // Opens a drop-down of the menu bar, as a click on its entry does while customising.
 ActionMenu *openDropDown(Window &w, const QString &caption)
 {
-    ActionMenu *menu = w.window->MainMenuBarView->menu(caption);
-    w.window->MainMenuBar->setActiveAction(menu->menuAction());
+    ActionMenu *menu = w.menuBarView()->menu(caption);
+    w.window->menuBar()->setActiveAction(menu->menuAction());
     return menu;
 }
 
@@ -186,7 +186,7 @@ void TestDropDowns::rowMovedWithinItsDropDown()
     QCOMPARE(w.captions(toolsEntry), (QStringList{"Full Screen", "&Customize", "Reset toolbars/menus", "-"}));
     QVERIFY(!DropMarker::current());
     // The drop-down shows its new order.
-    ActionMenu *rebuilt = w.window->MainMenuBarView->menu("&Tools");
+    ActionMenu *rebuilt = w.menuBarView()->menu("&Tools");
     QCOMPARE(rebuilt->actions().first()->text(), QStringLiteral("Full Screen\tF11"));
 }
 
@@ -194,7 +194,7 @@ void TestDropDowns::rowMovedToTheToolBar()
 {
     Window w;
     w.dialog()->open();
-    SelectorToolBar *toolBar = w.window->ActionToolBar1;
+    SelectorToolBar *toolBar = w.selectorBar();
     QTRY_VERIFY(toolBar->button(1)->isVisible() && toolBar->button(1)->x() > 0);
     ActionMenu *help = openDropDown(w, "&Help");
     QTRY_VERIFY(help->isVisible());
@@ -276,21 +276,21 @@ void TestDropDowns::dialogActionDroppedBetweenRows()
     Window w;
     w.dialog()->open();
     w.layout().setAnimation(w.menuBar(), "none");
-    QMenuBar *bar = w.window->MainMenuBar;
+    QMenuBar *bar = w.window->menuBar();
     ActionBarItem *helpEntry = w.menuBar()->root->item(3);
-    ActionMenu *help = w.window->MainMenuBarView->menu("&Help");
+    ActionMenu *help = w.menuBarView()->menu("&Help");
     QVERIFY(!help->isVisible());
     std::unique_ptr<QMimeData> exit(BarDrag::forAction("actExit"));
 
     // Near the edge of a menu bar entry: a line between entries.
-    const QRect tools = bar->actionGeometry(w.window->MainMenuBarView->rowOf(w.menuBar()->root->item(2)));
+    const QRect tools = bar->actionGeometry(w.menuBarView()->rowOf(w.menuBar()->root->item(2)));
     Marker seen = hover(bar, QPoint(tools.left() + 2, tools.center().y()), exit.get());
     QCOMPARE(seen.host, bar);
     QCOMPARE(seen.rect.center().x(), tools.left());
     QVERIFY(!help->isVisible());
 
     // Over the middle of "&Help": its drop-down opens, the marker at its end.
-    const QRect helpOnBar = bar->actionGeometry(w.window->MainMenuBarView->rowOf(helpEntry));
+    const QRect helpOnBar = bar->actionGeometry(w.menuBarView()->rowOf(helpEntry));
     QDragMoveEvent overHelp(helpOnBar.center(), Qt::MoveAction, exit.get(), Qt::LeftButton, {});
     QApplication::sendEvent(bar, &overHelp);
     QTRY_VERIFY(help->isVisible());

@@ -11,6 +11,7 @@
 #include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
+#include "support/WindowParts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -63,13 +64,16 @@ struct Runs {
         QVERIFY(window->close());
         window.reset();
     }
-    ActionBarLayout &layout() const { return *window->ActionManager->layout(); }
+    // The window's parts the command bars are shown on.
+    SelectorToolBar *selectorBar() const { return part<SelectorToolBar>(window.get(), "ActionToolBar1"); }
+    MenuBarView *menuBarView() const { return part<MenuBarView>(window.get(), "MainMenuBarView"); }
+    ActionBarLayout &layout() const { return *actionManager(window.get())->layout(); }
     ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
     QStringList menuCaptions() const
     {
         QStringList out;
         for (const auto &e : menuBar()->root->items)
-            out << window->ActionManager->captionOf(*e);
+            out << actionManager(window.get())->captionOf(*e);
         return out;
     }
     ActionBarItem *toolsEntry(const QString &action) const
@@ -85,8 +89,8 @@ struct Runs {
     void useFullScreen()
     {
         for (int i = 0; i < 2; ++i) {
-            ActionMenu *tools = window->MainMenuBarView->menu("&Tools");
-            QMenuBar *bar = window->MainMenuBar;
+            ActionMenu *tools = menuBarView()->menu("&Tools");
+            QMenuBar *bar = window->menuBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
             QVERIFY(QTest::qWaitFor([tools] { return tools->isVisible(); }));
             QAction *row = tools->rowOf(toolsEntry("actFullScreen"));
@@ -124,7 +128,7 @@ void TestLayoutFile::aRunLeavesItsLayoutForTheNext()
     // Move "&Help" before "&AIP Info", hide the selector toolbar, use an entry.
     QVERIFY(r.layout().move(r.menuBar()->root->item(3), r.menuBar()->root.get(), 1));
     r.layout().setBarVisible(r.layout().bar("ActionToolBar1"), false);
-    QVERIFY(r.window->ActionToolBar1->isHidden());
+    QVERIFY(r.selectorBar()->isHidden());
     r.useFullScreen();
     QCOMPARE(r.toolsEntry("actFullScreen")->usageCount, 2);
     r.exit();
@@ -133,14 +137,14 @@ void TestLayoutFile::aRunLeavesItsLayoutForTheNext()
 
     TfrmAIP &w = r.start();
     QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&Help", "&AIP Info", "&Tools"}));
-    QVERIFY(w.ActionToolBar1->isHidden());
+    QVERIFY(r.selectorBar()->isHidden());
     QCOMPARE(r.layout().sessionCount(), 58);
     ActionBarItem *fullScreen = r.toolsEntry("actFullScreen");
     QCOMPARE(fullScreen->usageCount, 2);
     QCOMPARE(fullScreen->lastSession, 57);
     QVERIFY(r.layout().isRecent(fullScreen));
     // The menu bar is a view of the loaded layout.
-    QCOMPARE(w.MainMenuBar->actions().at(1)->text(), QStringLiteral("&Help"));
+    QCOMPARE(w.menuBar()->actions().at(1)->text(), QStringLiteral("&Help"));
     const QJsonDocument stored = QJsonDocument::fromJson(readAll(r.file()));
     QCOMPARE(stored["fileName"].toString(), r.file());
     QCOMPARE(stored["imageList"].toString(), QStringLiteral("ImageList1"));
@@ -173,14 +177,14 @@ void TestLayoutFile::resetStopsTheWrite()
     r.start();
     r.dialogs.clear();
     const QString reset = QStringLiteral("Toolbar/Menubar information reset. Please restart the program to see the changes.");
-    r.window->ActionManager->actResetTool->trigger();
+    action(r.window.get(), "actResetTool")->trigger();
     QVERIFY(!QFile::exists(r.file()));
     QCOMPARE(r.dialogs.kinds(), QStringList{"information"});
     QCOMPARE(r.dialogs.lastText(), reset);
-    QVERIFY(r.window->ActionManager->fileName().isEmpty());
+    QVERIFY(actionManager(r.window.get())->fileName().isEmpty());
     // Customising afterwards, resetting again: still nothing is written.
     r.layout().move(r.menuBar()->root->item(0), r.menuBar()->root.get(), 4);
-    r.window->ActionManager->actResetTool->trigger();
+    action(r.window.get(), "actResetTool")->trigger();
     QCOMPARE(r.dialogs.kinds(), (QStringList{"information", "information"}));
     r.exit();
     QVERIFY(!QFile::exists(r.file()));
@@ -222,11 +226,11 @@ void TestLayoutFile::interruptedWriteKeepsTheOldFile()
         return false;
     };
     QString error;
-    QCOMPARE(r.window->ActionManager->writeLayout(&error, halfThenFail), ActionManager::WriteResult::Failed);
+    QCOMPARE(actionManager(r.window.get())->writeLayout(&error, halfThenFail), ActionManager::WriteResult::Failed);
     QCOMPARE(readAll(r.file()), old);
     QCOMPARE(QDir(r.configFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"SkyrellConf.cfg"});
     // Written once per run, whatever the outcome.
-    QVERIFY(r.window->ActionManager->isWritten());
+    QVERIFY(actionManager(r.window.get())->isWritten());
     r.exit();
     QCOMPARE(readAll(r.file()), old);
 }
@@ -284,7 +288,7 @@ void TestLayoutFile::otherVersionsLoadWhatTheyCan()
     QVERIFY(r.dialogs.shown.empty());
     QCOMPARE(r.layout().sessionCount(), 81);
     QCOMPARE(r.layout().barCount(), 2);
-    SelectorToolBar *bar = r.window->ActionToolBar1;
+    SelectorToolBar *bar = r.selectorBar();
     QCOMPARE(bar->entryCount(), 2);
     QCOMPARE(bar->entry(0)->action, QStringLiteral("actDocSelAMDT"));
     QCOMPARE(bar->entry(0)->usageCount, 3);
@@ -300,7 +304,7 @@ void TestLayoutFile::noFolderNoFile()
     Runs r;
     r.configFolder.clear();
     r.start();
-    QVERIFY(r.window->ActionManager->fileName().isEmpty());
+    QVERIFY(actionManager(r.window.get())->fileName().isEmpty());
     r.exit();
     QCOMPARE(r.dialogs.kinds(), QStringList{"confirm"});
     QVERIFY(QDir(r.config.path()).isEmpty());

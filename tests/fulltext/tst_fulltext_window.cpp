@@ -14,6 +14,7 @@
 #include "support/TestWindowEnvironment.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
+#include "support/WindowParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,7 +70,7 @@ struct Fixture {
         TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
         env.cacheFolder = cache.path();
         window = std::make_unique<TfrmAIP>(views, env);
-        window->FullTextResults->setExtractorProgram(extractor);
+        part<FullTextPane>(window.get(), "FullTextResults")->setExtractorProgram(extractor);
         ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
         window->resize(1028, 920);
         window->show();
@@ -78,12 +79,12 @@ struct Fixture {
     // Chooses the AIP set and shows the text search.
     void openTextSearch()
     {
-        window->ActionManager->actDocSelAIP->trigger();
-        window->FinishSetOpening();
-        window->btnSearchPaneClick();
-        window->cbFullText->setChecked(true);
+        action(window.get(), "actDocSelAIP")->trigger();
+        QVERIFY(waitForSet(window.get()));
+        clickPart(window.get(), "btnSearchPane");
+        part<QCheckBox>(window.get(), "cbFullText")->setChecked(true);
     }
-    FullTextPane &pane() const { return *window->FullTextResults; }
+    FullTextPane &pane() const { return *part<FullTextPane>(window.get(), "FullTextResults"); }
     FakeDocumentView *view() const { return views.last; }
     QStringList indexFiles() const
     {
@@ -91,8 +92,9 @@ struct Fixture {
     }
     QStringList search(const QString &text)
     {
-        window->edSearch->setText(text);
-        QTest::keyClick(window->edSearch, Qt::Key_Return);
+        QLineEdit *edit = part<QLineEdit>(window.get(), "edSearch");
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
         QStringList found;
         const auto *model = pane().model();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -123,36 +125,39 @@ void TestFullTextWindow::theCatalogueSearchStaysAsItIs()
 {
     Fixture f;
     f.open();
-    TfrmAIP &w = *f.window;
-    w.ActionManager->actDocSelAIP->trigger();
-    w.btnSearchPaneClick();
-    QVERIFY(!w.cbFullText->isChecked());
-    QVERIFY(w.FullTextResults->isHidden());
+    TfrmAIP *w = f.window.get();
+    action(w, "actDocSelAIP")->trigger();
+    clickPart(w, "btnSearchPane");
+    QCheckBox *fullText = part<QCheckBox>(w, "cbFullText");
+    QCheckBox *wholeWords = part<QCheckBox>(w, "cbWholeWord");
+    QLineEdit *edit = part<QLineEdit>(w, "edSearch");
+    QVERIFY(!fullText->isChecked());
+    QVERIFY(f.pane().isHidden());
 
     // The check box follows the whole-words box in the tab order.
-    w.cbWholeWord->setFocus();
-    QTest::keyClick(w.cbWholeWord, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.cbFullText);
-    QTest::keyClick(w.cbFullText, Qt::Key_Space);
-    QVERIFY(w.cbFullText->isChecked());
-    QVERIFY(w.TreeListSearch->isHidden());
-    QVERIFY(!w.FullTextResults->isHidden());
-    QVERIFY(!w.cbWholeWord->isEnabled());
+    wholeWords->setFocus();
+    QTest::keyClick(wholeWords, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), fullText);
+    QTest::keyClick(fullText, Qt::Key_Space);
+    QVERIFY(fullText->isChecked());
+    QVERIFY(tree(w, "TreeListSearch")->isHidden());
+    QVERIFY(!f.pane().isHidden());
+    QVERIFY(!wholeWords->isEnabled());
     // Down from the search box reaches the results.
-    QTest::keyClick(w.edSearch, Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), w.FullTextResults->resultView());
+    QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f.pane().resultView());
 
     // Unchecked, the search is the catalogue's, with its message.
-    w.cbFullText->setChecked(false);
-    QVERIFY(!w.TreeListSearch->isHidden() && w.FullTextResults->isHidden() && w.cbWholeWord->isEnabled());
-    w.edSearch->setText(u"localizer"_s);
-    w.btnSearchClick();
+    fullText->setChecked(false);
+    QVERIFY(!tree(w, "TreeListSearch")->isHidden() && f.pane().isHidden() && wholeWords->isEnabled());
+    edit->setText(u"localizer"_s);
+    part<QToolButton>(w, "btnSearch")->click();
     QCOMPARE(f.dialogs.kinds(), QStringList{u"plain"_s});
     QCOMPARE(f.dialogs.lastText(), u"You've entered an string which was not found in the aip. Limit your search, or "
                                    "dont use Whole Words option."_s);
-    w.edSearch->setText(u"Kallvik"_s);
-    w.btnSearchClick();
-    QCOMPARE(w.searchModel->rowCount(), 1);
+    edit->setText(u"Kallvik"_s);
+    part<QToolButton>(w, "btnSearch")->click();
+    QCOMPARE(treeModel(w, "TreeListSearch")->rowCount(), 1);
 }
 
 void TestFullTextWindow::findsPagesAndOpensAHit()
@@ -160,11 +165,11 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
     Fixture f;
     f.open();
     f.openTextSearch();
-    TfrmAIP &w = *f.window;
+    TfrmAIP *w = f.window.get();
     QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
     // The set's four files: two read, one damaged, one missing.
     QCOMPARE(f.pane().statusText(), u"4 documents, 3 pages; 2 could not be read."_s);
-    QVERIFY(w.findChild<QLabel *>(u"fullTextStatus"_s)->toolTip().contains(u"damaged.pdf: not a readable PDF document"_s));
+    QVERIFY(w->findChild<QLabel *>(u"fullTextStatus"_s)->toolTip().contains(u"damaged.pdf: not a readable PDF document"_s));
 
     QCOMPARE(f.search(u"localizer"_s), QStringList{u"qssh.pdf:2"_s});
     QCOMPARE(f.pane().searchStatusText(), u"1 page found."_s);
@@ -175,23 +180,23 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
 
     // Enter on a result opens its document and focuses its row in the browse tree.
     QCOMPARE(f.search(u"ILS 19"_s), QStringList{u"qssh.pdf:2"_s});
-    QTest::keyClick(w.edSearch, Qt::Key_Down);
-    QTest::keyClick(w.FullTextResults->resultView(), Qt::Key_Return);
+    QTest::keyClick(part<QLineEdit>(w, "edSearch"), Qt::Key_Down);
+    QTest::keyClick(f.pane().resultView(), Qt::Key_Return);
     QCOMPARE(f.view()->loaded, QStringList{QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath()});
     QCOMPARE(f.view()->shownPage, 2);
     QCOMPARE(f.view()->found, u"ILS"_s);
-    QCOMPARE(w.ADOTable1->currentRow()->id, 2);
-    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(2));
-    QVERIFY(w.pStartImageRight->isHidden());
+    QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 2);
+    QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(2));
+    QVERIFY(part<Panel>(w, "pStartImageRight")->isHidden());
     QVERIFY(f.dialogs.shown.empty());
     QCOMPARE(FullTextPane::firstTerm(u"\"ILS RWY\" 19"_s), u"ILS RWY"_s);
 
     // A hit whose file went away is reported as any missing document.
     QCOMPARE(f.search(u"Kallvik"_s), QStringList{u"qskv.pdf:1"_s});
     QVERIFY(QFile::remove(f.disc.root() + u"aip/pdf/qskv.pdf"_s));
-    emit w.FullTextResults->resultView()->activated(f.pane().model()->index(0));
+    emit f.pane().resultView()->activated(f.pane().model()->index(0));
     QCOMPARE(f.dialogs.kinds(), QStringList{u"error"_s});
-    QCOMPARE(w.ADOTable1->currentRow()->id, 3);
+    QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 3);
 }
 
 void TestFullTextWindow::cancellingLeavesTheWindowUsable()
@@ -199,9 +204,9 @@ void TestFullTextWindow::cancellingLeavesTheWindowUsable()
     Fixture f(150);
     f.open();
     f.openTextSearch();
-    TfrmAIP &w = *f.window;
+    TfrmAIP *w = f.window.get();
     QVERIFY(f.pane().isBuilding());
-    auto *button = w.findChild<QToolButton *>(u"fullTextBuildButton"_s);
+    auto *button = w->findChild<QToolButton *>(u"fullTextBuildButton"_s);
     QTRY_VERIFY(f.pane().statusText().startsWith(u"Reading the documents: "_s));
     QCOMPARE(button->text(), u"Cancel"_s);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -210,19 +215,19 @@ void TestFullTextWindow::cancellingLeavesTheWindowUsable()
     QCOMPARE(button->text(), u"Resume"_s);
 
     // The window goes on: searches cover what was read, the other modes and sets work.
-    w.edSearch->setText(u"localizer"_s);
-    w.btnSearchClick();
+    part<QLineEdit>(w, "edSearch")->setText(u"localizer"_s);
+    part<QToolButton>(w, "btnSearch")->click();
     QVERIFY(f.pane().searchStatusText().endsWith(u"Not every document has been read yet."_s));
-    w.cbFullText->setChecked(false);
-    w.edSearch->setText(u"Kallvik"_s);
-    w.btnSearchClick();
-    QCOMPARE(w.searchModel->rowCount(), 1);
-    w.TreeListSearchDblClick();
-    QCOMPARE(w.TreeListBrowse->focusedId(), std::optional<qint32>(3));
+    part<QCheckBox>(w, "cbFullText")->setChecked(false);
+    part<QLineEdit>(w, "edSearch")->setText(u"Kallvik"_s);
+    part<QToolButton>(w, "btnSearch")->click();
+    QCOMPARE(treeModel(w, "TreeListSearch")->rowCount(), 1);
+    QTest::keyClick(tree(w, "TreeListSearch"), Qt::Key_Return);
+    QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(3));
 
     // Resuming reads the rest.
-    w.btnSearchPaneClick();
-    w.cbFullText->setChecked(true);
+    clickPart(w, "btnSearchPane");
+    part<QCheckBox>(w, "cbFullText")->setChecked(true);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(f.pane().isBuilding());
     QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 60'000);
@@ -230,8 +235,8 @@ void TestFullTextWindow::cancellingLeavesTheWindowUsable()
 
     // Closing the window while a build runs neither hangs nor crashes.
     const QString pdf = f.disc.root() + u"aip/pdf/"_s;
-    w.FullTextResults->openSet(f.disc.root(), u"aic"_s, w.ADOTable1->rowView(),
-                               [pdf](const QString &name) { return pdf + name; });
+    f.pane().openSet(f.disc.root(), u"aic"_s, part<CatalogueTable>(w, "ADOTable1")->rowView(),
+                     [pdf](const QString &name) { return pdf + name; });
     QVERIFY(f.pane().isBuilding());
     QElapsedTimer timer;
     timer.start();
@@ -246,13 +251,13 @@ void TestFullTextWindow::choosingAnotherSetStopsTheBuild()
     QVERIFY(writeTextPdf(f.disc.root() + u"aic/pdf/aic1.pdf"_s, {u"Kallvik circular."_s}));
     f.open();
     f.openTextSearch();
-    TfrmAIP &w = *f.window;
+    TfrmAIP *w = f.window.get();
     QTRY_VERIFY(f.pane().statusText().startsWith(u"Reading the documents: "_s));
 
     // The first set's build stops at once; the second set's starts when it has opened.
-    w.ActionManager->actDocSelAIC->trigger();
+    action(w, "actDocSelAIC")->trigger();
     QVERIFY(!f.pane().isBuilding());
-    w.FinishSetOpening();
+    QVERIFY(waitForSet(w));
     QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
     QCOMPARE(f.pane().statusText(), u"1 documents, 1 pages."_s);
     QCOMPARE(f.search(u"Kallvik"_s), QStringList{u"aic1.pdf:1"_s});

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "commands/ActionManager.h"
+#include "navigation/CatalogueTreeView.h"
+#include "navigation/core/CatalogueTreeModel.h"
+
+#include <QAction>
 #include <QObject>
 #include <QTest>
 #include <QVariant>
@@ -25,6 +30,28 @@ T *part(const QObject *root, const char *name)
     std::fprintf(stderr, "FAIL: no part named \"%s\" of the expected kind under %s\n", name,
                  root ? qPrintable(root->objectName()) : "(null)");
     std::abort();
+}
+
+inline skyrell::CatalogueTreeView *tree(const QObject *window, const char *name)
+{
+    return part<skyrell::CatalogueTreeView>(window, name);
+}
+// The rows a tree of the window shows.
+inline skyrell::CatalogueTreeModel *treeModel(const QObject *window, const char *treeName)
+{
+    return tree(window, treeName)->catalogueModel();
+}
+inline QAction *action(const QObject *window, const char *name) { return part<QAction>(window, name); }
+inline skyrell::ActionManager *actionManager(const QObject *window)
+{
+    return part<skyrell::ActionManager>(window, "ActionManager");
+}
+
+// A left click in the middle of a part, as on a tab: it acts on the release.
+inline void clickPart(const QObject *window, const char *name)
+{
+    QWidget *widget = part<QWidget>(window, name);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
 inline QString textProperty(const QObject *window, const char *name) { return window->property(name).toString(); }

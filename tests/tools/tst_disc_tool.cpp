@@ -1,6 +1,7 @@
 #include "skyrell-disc/DiscCheck.h"
 #include "skyrell-disc/DiscDescription.h"
 #include "jetwriter/CatalogueTables.h"
+#include "support/FixtureRows.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
@@ -67,33 +68,6 @@ bool copyTree(const QString &from, const QString &to)
             return false;
     }
     return true;
-}
-
-// The rows a fixture's rows.json lists for `Document`.
-std::vector<CatalogueRow> fixtureRows(const QString &name)
-{
-    QFile file(testsupport::fixture(name) + QStringLiteral("/rows.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray tables = QJsonDocument::fromJson(file.readAll()).object().value("tables").toArray();
-    std::vector<CatalogueRow> rows;
-    const auto text = [](const QJsonValue &v) { return v.isNull() ? std::nullopt : std::optional(v.toString()); };
-    for (const QJsonValue &t : tables) {
-        if (t.toObject().value("name").toString() != QLatin1String("Document"))
-            continue;
-        for (const QJsonValue &r : t.toObject().value("rows").toArray()) {
-            const QJsonObject o = r.toObject();
-            CatalogueRow row;
-            row.id = o.value("ID").toInt();
-            if (!o.value("Parent").isNull())
-                row.parent = o.value("Parent").toInt();
-            row.title = text(o.value("Title"));
-            row.shortTitle = text(o.value("ShortTitle"));
-            row.pdfFileName = text(o.value("PdfFileName"));
-            rows.push_back(row);
-        }
-    }
-    return rows;
 }
 
 // Compares a JSON node list with a tree level, recursively: order and values.
@@ -192,7 +166,9 @@ void TestDiscTool::treeFollowsTheViewerOrder()
     QCOMPARE(error.error, QJsonParseError::NoError);
 
     // Against the tree built from what was written into the file.
-    const std::vector<CatalogueRow> rows = fixtureRows("sample");
+    const std::optional<testsupport::FixtureRows> described = testsupport::fixtureRows("sample");
+    QVERIFY(described);
+    const std::vector<CatalogueRow> &rows = described->documents;
     QCOMPARE(rows.size(), size_t(48));
     compareLevel(json, CatalogueTree::build(rows), CatalogueTree::NoNode, true);
 
