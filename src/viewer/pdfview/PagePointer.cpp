@@ -17,7 +17,7 @@ namespace {
 const QColor SelectionColor(0x5a, 0x9b, 0xe6, 110);
 }
 
-PagePointer::PagePointer(PdfCanvas *canvas) : QObject(canvas), m_canvas(canvas)
+PagePointer::PagePointer(PdfCanvas *canvas) : QObject(canvas), m_canvas(canvas), m_viewport(canvas->viewport())
 {
     canvas->viewport()->installEventFilter(this);
     canvas->viewport()->setMouseTracking(true);
@@ -218,7 +218,9 @@ bool PagePointer::release(QMouseEvent *event)
 
 bool PagePointer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_canvas->viewport())
+    // Compared by address: the viewport's last events come while the canvas
+    // is half destroyed, when asking it for its viewport is no longer valid.
+    if (watched != m_viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -65,6 +65,7 @@ private:
     void updateCursor(QPoint pos);
 
     PdfCanvas *m_canvas;
+    QWidget *m_viewport;
     TextSelection m_selection;
     LinkFinder m_findLink;
     QList<QAction *> m_contextActions;
