@@ -414,7 +414,7 @@ void ReadingTest::damagedStateFileIsIgnored_data()
     QTest::newRow("a later version") << QByteArray(R"({"format":"skyrell-viewer-places","version":7,"discs":[]})");
     QTest::newRow("wrong types") << QByteArray(
         R"({"format":"skyrell-viewer-places","version":1,"nightMode":"yes","discs":{"release:R":[{"file":"a.pdf","page":"x"},7,{"file":"a.pdf","page":-3,"x":0,"y":0,"zoom":1,"zoomMode":"fitWidth"}]}})");
-    QTest::newRow("binary") << QByteArray("\x00\xff\xfe PK\x03\x04", 10);
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe PK\x03\x04", 8);
 }
 
 void ReadingTest::damagedStateFileIsIgnored()

@@ -5,6 +5,7 @@
 // the document cannot be read, 2 on wrong usage.
 
 #include "navigation/fulltext/PageTextStream.h"
+#include "process/HelperSanitizerOptions.h"
 
 #include <QCoreApplication>
 #include <QFile>

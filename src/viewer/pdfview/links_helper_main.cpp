@@ -6,6 +6,7 @@
 // this helper down, and the view gives up on it after a while.
 // Usage: skyrell-pdflinks FILE; the password, if any, comes on standard input.
 
+#include "process/HelperSanitizerOptions.h"
 #include "viewer/pdfview/PdfLink.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 // whose entries loop) never finishes; the view gives up on it after a while.
 // Usage: skyrell-pdfoutline FILE; the password, if any, comes on standard input.
 
+#include "process/HelperSanitizerOptions.h"
 #include "viewer/pdfview/OutlineEntry.h"
 
 #include <QCoreApplication>
