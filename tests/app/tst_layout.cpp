@@ -27,28 +27,21 @@ using namespace testsupport;
 
 namespace {
 
-struct Window {
-    TestDiscBuilder disc;
-    ScriptedDialogs dialogs;
-    FakeDocumentViewFactory views;
-    std::unique_ptr<TfrmAIP> w;
-
+struct Window : WindowOnDisc {
     explicit Window(int clientWidth = 1028, int clientHeight = 920,
                     const std::function<void(TestDiscBuilder &)> &prepare = {})
     {
         if (prepare)
             prepare(disc);
-        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
-        w = std::make_unique<TfrmAIP>(views, env);
-        w->setWindowState(Qt::WindowNoState);
-        w->resize(clientWidth, clientHeight);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        build(environment()).setWindowState(Qt::WindowNoState);
+        window->resize(clientWidth, clientHeight);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     // A geometry in the coordinates of the window's client area below the menu bar.
     QRect inClient(const QWidget *widget) const
     {
-        return QRect(widget->mapTo(part<QWidget>(w.get(), "clientArea"), QPoint(0, 0)), widget->size());
+        return QRect(widget->mapTo(part<QWidget>(window.get(), "clientArea"), QPoint(0, 0)), widget->size());
     }
 };
 
@@ -119,7 +112,7 @@ void TestLayout::anchoredGeometry()
 void TestLayout::designPlacesEveryControl()
 {
     Window win;
-    TfrmAIP *w = win.w.get();
+    TfrmAIP *w = win.window.get();
     QCOMPARE(part<QWidget>(w, "clientArea")->size(), QSize(1028, 896));
     QCOMPARE(part<QMenuBar>(w, "MainMenuBar")->height(), 24);
     const struct {
@@ -151,7 +144,7 @@ void TestLayout::designPlacesEveryControl()
 void TestLayout::anchoredDistancesFollowResize()
 {
     Window win(1300, 1000);
-    TfrmAIP *w = win.w.get();
+    TfrmAIP *w = win.window.get();
     clickPart(w, "btnSearchPane");
     QApplication::processEvents();
     QWidget *bottom = part<Panel>(w, "pAllBottomItems");
@@ -169,7 +162,7 @@ void TestLayout::anchoredDistancesFollowResize()
     QCOMPARE(treeBottom - bottom->height(), 27);
     QCOMPARE(browse->y() + browse->height() - bottom->height(), 7);
 
-    win.w->resize(800, 700);
+    win.window->resize(800, 700);
     QApplication::processEvents();
     QCOMPARE(bottom->width() - (shape->x() + shape->width()), 10);
     QCOMPARE(search->y() + results->y() + results->height() - bottom->height(), 27);
@@ -178,7 +171,7 @@ void TestLayout::anchoredDistancesFollowResize()
 void TestLayout::splitterKeepsBothPanesUsable()
 {
     Window win(1028, 920);
-    TfrmAIP *w = win.w.get();
+    TfrmAIP *w = win.window.get();
     skyrell::Splitter *splitter = part<skyrell::Splitter>(w, "Splitter");
     const Panel *left = part<Panel>(w, "pLeft");
     // Towards the left: stops at the last accepted width, 440 or more.
@@ -201,7 +194,7 @@ void TestLayout::splitterKeepsBothPanesUsable()
 void TestLayout::splitterRefusesNarrowWindows()
 {
     Window win;
-    TfrmAIP *w = win.w.get();
+    TfrmAIP *w = win.window.get();
     skyrell::Splitter *splitter = part<skyrell::Splitter>(w, "Splitter");
     const Panel *left = part<Panel>(w, "pLeft");
     // Narrower than the smallest window allows: no drag is accepted at all.
@@ -226,7 +219,7 @@ void TestLayout::splitterRefusesNarrowWindows()
 void TestLayout::splitterPaintsDashedLine()
 {
     Window win;
-    const QImage image = part<skyrell::Splitter>(win.w.get(), "Splitter")->grab().toImage();
+    const QImage image = part<skyrell::Splitter>(win.window.get(), "Splitter")->grab().toImage();
     QCOMPARE(image.pixelColor(0, 3), QColor(0xB1, 0xD0, 0xE0));
     int line = 0, gap = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -238,12 +231,12 @@ void TestLayout::splitterPaintsDashedLine()
 void TestLayout::fullScreenTogglesLeftPane()
 {
     Window win;
-    TfrmAIP *w = win.w.get();
+    TfrmAIP *w = win.window.get();
     skyrell::Splitter *splitter = part<skyrell::Splitter>(w, "Splitter");
     const Panel *left = part<Panel>(w, "pLeft");
     drag(splitter, 1000, {1000 + 50});
     QCOMPARE(left->width(), 516);
-    QTest::keyClick(win.w.get(), Qt::Key_F11);
+    QTest::keyClick(win.window.get(), Qt::Key_F11);
     QApplication::processEvents();
     QVERIFY(left->isHidden());
     QVERIFY(action(w, "actFullScreen")->isChecked());
@@ -251,7 +244,7 @@ void TestLayout::fullScreenTogglesLeftPane()
     QCOMPARE(part<Panel>(w, "pRight")->x(), 5);
     drag(splitter, 100, {300}); // nothing to resize
     QVERIFY(left->isHidden());
-    QTest::keyClick(win.w.get(), Qt::Key_F11);
+    QTest::keyClick(win.window.get(), Qt::Key_F11);
     QApplication::processEvents();
     QVERIFY(!left->isHidden());
     QVERIFY(!action(w, "actFullScreen")->isChecked());
@@ -262,7 +255,7 @@ void TestLayout::fullScreenTogglesLeftPane()
 void TestLayout::tabOrderFollowsWhatShows()
 {
     Window win(1028, 920, [](TestDiscBuilder &disc) { QVERIFY(disc.catalogue("aip", {docRow(1, std::nullopt, "GEN")})); });
-    TfrmAIP *w = win.w.get();
+    TfrmAIP *w = win.window.get();
     // Before a set is chosen nothing in the left pane takes the focus.
     QWidget *view = win.views.last;
     view->setFocus();
@@ -295,8 +288,8 @@ void TestLayout::tabOrderFollowsWhatShows()
 void TestLayout::windowHasSmallestSize()
 {
     Window win;
-    win.w->resize(300, 200);
-    QVERIFY(win.w->width() >= 602 && win.w->height() >= 406);
+    win.window->resize(300, 200);
+    QVERIFY(win.window->width() >= 602 && win.window->height() >= 406);
 }
 
 QTEST_MAIN(TestLayout)

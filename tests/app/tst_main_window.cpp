@@ -46,21 +46,13 @@ QList<CatalogueRow> smallCatalogue()
             docRow(5, std::nullopt, "AD Part 3 ESXX aerodrome", "AD", QStringLiteral("AD.pdf"))};
 }
 
-struct Fixture {
-    TestDiscBuilder disc;
-    ScriptedDialogs dialogs;
-    FakeDocumentViewFactory views;
-    std::unique_ptr<TfrmAIP> window;
-
+struct Fixture : WindowOnDisc {
     // The reader program; a test may put a slower one in front of it.
     QString reader = readerProgram();
 
     void open()
     {
-        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root(), reader);
-        window = std::make_unique<TfrmAIP>(views, env);
-        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
-        window->resize(1028, 920);
+        build(environment(reader)).resize(1028, 920);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -26,28 +26,15 @@ namespace testsupport {
 using namespace skyrell;
 
 // The main window on a disc of the given sets, its layout file in a folder of its own.
-struct Window {
-    TestDiscBuilder disc;
-    QTemporaryDir config;
-    ScriptedDialogs dialogs;
-    FakeDocumentViewFactory views;
-    std::unique_ptr<TfrmAIP> window;
-
+struct Window : WindowOnDisc {
     explicit Window(const QStringList &sets = {})
     {
-        for (const QString &set : sets)
-            disc.file(set + "/data.mdb");
-        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
-        env.configFolder = config.path();
-        window = std::make_unique<TfrmAIP>(views, env);
-        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
-        window->show();
+        addEmptySets(sets);
+        TfrmAIP::Environment env = environment();
+        env.configFolder = userFolder.path();
+        build(env).show();
     }
-    QString file() const { return config.path() + "/SkyrellConf.cfg"; }
-    // The window's parts the command bars are shown on.
-    SelectorToolBar *selectorBar() const { return part<SelectorToolBar>(window.get(), "ActionToolBar1"); }
-    MenuBarView *menuBarView() const { return part<MenuBarView>(window.get(), "MainMenuBarView"); }
-    skyrell::ActionManager &actions() const { return *actionManager(window.get()); }
+    QString file() const { return userFolder.path() + "/SkyrellConf.cfg"; }
     ActionBarLayout &layout() const { return *actions().layout(); }
     ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
     ActionBar *toolBar() const { return layout().bar("ActionToolBar1"); }

@@ -28,31 +28,16 @@ namespace {
 
 // The real window on a disc whose sets are empty "data.mdb" files: enough
 // for the selectors to be offered (opening one reports the damaged disc).
-struct Window {
-    TestDiscBuilder disc;
-    ScriptedDialogs dialogs;
-    FakeDocumentViewFactory views;
-    std::unique_ptr<TfrmAIP> window;
-
-    explicit Window(const QStringList &sets = {})
-    {
-        for (const QString &set : sets)
-            disc.file(set + "/data.mdb");
-    }
+struct Window : WindowOnDisc {
+    explicit Window(const QStringList &sets = {}) { addEmptySets(sets); }
     void open()
     {
-        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
-        window = std::make_unique<TfrmAIP>(views, env);
-        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
+        build(environment());
         window->resize(1028, 920);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    // The window's parts the command bars are shown on.
-    SelectorToolBar *selectorBar() const { return part<SelectorToolBar>(window.get(), "ActionToolBar1"); }
-    MenuBarView *menuBarView() const { return part<MenuBarView>(window.get(), "MainMenuBarView"); }
-    skyrell::ActionManager &actions() const { return *actionManager(window.get()); }
     ActionMenu *menu(const QString &caption) const { return menuBarView()->menu(caption); }
     QAction *row(ActionMenu *menu, QAction *action) const
     {

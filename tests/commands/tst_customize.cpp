@@ -246,7 +246,7 @@ void TestCustomize::optionsReachTheBarsAndTheFile()
     TfrmAIP::Environment env;
     env.dialogs = &next.dialogs;
     env.programFolder = next.disc.root();
-    env.configFolder = next.config.path();
+    env.configFolder = next.userFolder.path();
     next.window = std::make_unique<TfrmAIP>(next.views, env);
     QVERIFY(!next.layout().showHints());
     QVERIFY(next.layout().hintShortcuts());

@@ -40,22 +40,15 @@ void writeFile(const QString &path, const QByteArray &data)
 
 // Runs of the program: each builds the real window with one configuration
 // folder and ends it by a confirmed close.
-struct Runs {
-    TestDiscBuilder disc;
-    QTemporaryDir config;
-    QString configFolder = config.path() + "/skyrell-viewer";
-    ScriptedDialogs dialogs;
-    FakeDocumentViewFactory views;
-    std::unique_ptr<TfrmAIP> window;
+struct Runs : WindowOnDisc {
+    QString configFolder = userFolder.path() + "/skyrell-viewer";
 
     QString file() const { return configFolder + "/SkyrellConf.cfg"; }
     TfrmAIP &start()
     {
-        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
+        TfrmAIP::Environment env = environment();
         env.configFolder = configFolder;
-        window = std::make_unique<TfrmAIP>(views, env);
-        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
-        window->show();
+        build(env).show();
         return *window;
     }
     void exit()
@@ -64,10 +57,7 @@ struct Runs {
         QVERIFY(window->close());
         window.reset();
     }
-    // The window's parts the command bars are shown on.
-    SelectorToolBar *selectorBar() const { return part<SelectorToolBar>(window.get(), "ActionToolBar1"); }
-    MenuBarView *menuBarView() const { return part<MenuBarView>(window.get(), "MainMenuBarView"); }
-    ActionBarLayout &layout() const { return *actionManager(window.get())->layout(); }
+    ActionBarLayout &layout() const { return *actions().layout(); }
     ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
     QStringList menuCaptions() const
     {
@@ -307,7 +297,7 @@ void TestLayoutFile::noFolderNoFile()
     QVERIFY(actionManager(r.window.get())->fileName().isEmpty());
     r.exit();
     QCOMPARE(r.dialogs.kinds(), QStringList{"confirm"});
-    QVERIFY(QDir(r.config.path()).isEmpty());
+    QVERIFY(QDir(r.userFolder.path()).isEmpty());
 }
 
 QTEST_MAIN(TestLayoutFile)

@@ -46,12 +46,7 @@ QList<CatalogueRow> textCatalogue(int copies = 0)
     return rows;
 }
 
-struct Fixture {
-    TestDiscBuilder disc;
-    QTemporaryDir cache;
-    ScriptedDialogs dialogs;
-    FakeDocumentViewFactory views;
-    std::unique_ptr<TfrmAIP> window;
+struct Fixture : WindowOnDisc {
 
     explicit Fixture(int copies = 0)
     {
@@ -67,12 +62,10 @@ struct Fixture {
 
     void open(const QString &extractor = binDir() + u"/skyrell-pagetext"_s)
     {
-        TfrmAIP::Environment env = testWindowEnvironment(dialogs, disc.root());
-        env.cacheFolder = cache.path();
-        window = std::make_unique<TfrmAIP>(views, env);
+        TfrmAIP::Environment env = environment();
+        env.cacheFolder = userFolder.path();
+        build(env).resize(1028, 920);
         part<FullTextPane>(window.get(), "FullTextResults")->setExtractorProgram(extractor);
-        ErrorReport::setReporter([this](const QString &m) { dialogs.errorReport(m); });
-        window->resize(1028, 920);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -88,7 +81,7 @@ struct Fixture {
     FakeDocumentView *view() const { return views.last; }
     QStringList indexFiles() const
     {
-        return QDir(cache.path() + u"/fulltext"_s).entryList({u"*.sqlite"_s}, QDir::Files);
+        return QDir(userFolder.path() + u"/fulltext"_s).entryList({u"*.sqlite"_s}, QDir::Files);
     }
     QStringList search(const QString &text)
     {
@@ -300,7 +293,7 @@ void TestFullTextWindow::damagedIndexFileIsRebuilt()
     f.openTextSearch();
     QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
     f.window.reset();
-    const QString index = f.cache.path() + u"/fulltext/"_s + f.indexFiles().first();
+    const QString index = f.userFolder.path() + u"/fulltext/"_s + f.indexFiles().first();
     QVERIFY(writeBytes(index, QByteArray(8192, '\x5a')));
 
     f.open();
