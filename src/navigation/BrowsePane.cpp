@@ -39,7 +39,7 @@ void BrowsePane::buildTree()
     const std::shared_ptr<const DocumentRowSource> rows = m_table->rowView();
     auto tree = std::make_shared<CatalogueTree>();
     m_built = tree;
-    m_build = QtConcurrent::run([rows, tree] { *tree = CatalogueTree::build(rows); });
+    m_build = QtConcurrent::run(&m_pool, [rows, tree] { *tree = CatalogueTree::build(rows); });
     // The watcher ends with the pane; a build for a table closed since, or
     // already shown by finishBuilding, is dropped.
     auto *watcher = new QFutureWatcher<void>(this);

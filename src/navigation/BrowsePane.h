@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -48,6 +49,8 @@ private:
 
     CatalogueTable *m_table;
     CatalogueTreeView *m_tree;
+    // Ours, not Qt's global pool, which the raster painter needs free.
+    QThreadPool m_pool;
     // A tree whose serial is no longer current belongs to a table closed since.
     QFuture<void> m_build;
     std::shared_ptr<CatalogueTree> m_built;

@@ -98,7 +98,7 @@ void CatalogueQuery::prepareInBackground()
     } catch (const CatalogueError &) {
         return; // reported when a search opens the query
     }
-    m_building = QtConcurrent::run([documentRows, keywordRows]() -> std::shared_ptr<const SearchIndex> {
+    m_building = QtConcurrent::run(&m_pool, [documentRows, keywordRows]() -> std::shared_ptr<const SearchIndex> {
         return std::make_shared<const SearchIndex>(documentRows, keywordRows);
     });
 }

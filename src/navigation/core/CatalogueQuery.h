@@ -4,6 +4,7 @@
 #include "navigation/core/SearchIndex.h"
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QObject>
 #include <memory>
 #include <vector>
@@ -56,6 +57,8 @@ private:
 
     CatalogueConnection *m_connection;
     std::shared_ptr<const SearchIndex> m_index;
+    // Ours, not Qt's global pool, which the raster painter needs free.
+    QThreadPool m_pool;
     QFuture<std::shared_ptr<const SearchIndex>> m_building;
     SearchMode m_mode = SearchMode::WholeWords;
     QString m_text;
