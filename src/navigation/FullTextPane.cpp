@@ -2,6 +2,7 @@
 
 #include "navigation/fulltext/FullTextIndexer.h"
 #include "navigation/fulltext/FullTextResultModel.h"
+#include "navigation/fulltext/FullTextSearcher.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -83,8 +84,10 @@ private:
 FullTextPane::FullTextPane(QWidget *parent)
     : QWidget(parent),
       m_indexer(new fulltext::FullTextIndexer(fulltext::PageTextExtractor::defaultProgramPath(), this)),
+      m_searcher(new fulltext::FullTextSearcher(this)),
       m_model(new fulltext::FullTextResultModel(this))
 {
+    m_documentsPool.setMaxThreadCount(1);
     setObjectName(QStringLiteral("FullTextPane"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("fullTextStatus"));
@@ -117,8 +120,8 @@ FullTextPane::FullTextPane(QWidget *parent)
     column->addWidget(m_searchStatus);
     column->addWidget(m_results, 1);
 
-    connect(m_indexer, &fulltext::FullTextIndexer::progress, this, &FullTextPane::buildProgress);
-    connect(m_indexer, &fulltext::FullTextIndexer::finished, this, &FullTextPane::buildFinished);
+    connectIndexer();
+    connect(m_searcher, &fulltext::FullTextSearcher::finished, this, &FullTextPane::searchFinished);
     connect(m_buildButton, &QToolButton::clicked, this, [this] {
         if (m_indexer->isRunning())
             cancelBuild();
@@ -129,12 +132,21 @@ FullTextPane::FullTextPane(QWidget *parent)
     closeSet();
 }
 
-FullTextPane::~FullTextPane() = default;
+FullTextPane::~FullTextPane()
+{
+    // Everything running hears its stop before anything waits for it.
+    closeSet();
+}
 
 void FullTextPane::setExtractorProgram(const QString &program)
 {
     delete m_indexer;
     m_indexer = new fulltext::FullTextIndexer(program, this);
+    connectIndexer();
+}
+
+void FullTextPane::connectIndexer()
+{
     connect(m_indexer, &fulltext::FullTextIndexer::progress, this, &FullTextPane::buildProgress);
     connect(m_indexer, &fulltext::FullTextIndexer::finished, this, &FullTextPane::buildFinished);
 }
@@ -154,6 +166,11 @@ bool FullTextPane::isBuilding() const
     return m_indexer->isRunning();
 }
 
+bool FullTextPane::isSearching() const
+{
+    return m_searcher->isSearching();
+}
+
 void FullTextPane::openSet(const QString &discFolder, const QString &set,
                            std::shared_ptr<const DocumentRowSource> rows, std::function<QString(const QString &)> resolve)
 {
@@ -166,8 +183,10 @@ void FullTextPane::openSet(const QString &discFolder, const QString &set,
     m_indexPath = key.path(m_cacheFolder);
     m_key = key.text();
     m_rows = std::move(rows);
-    m_documents = QtConcurrent::run([rows = m_rows, resolve = std::move(resolve)] {
-        return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(*rows, resolve));
+    m_documentsStop = std::make_shared<std::atomic<bool>>(false);
+    m_documents = QtConcurrent::run(&m_documentsPool, [rows = m_rows, resolve = std::move(resolve),
+                                                       stop = m_documentsStop] {
+        return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(*rows, resolve, stop.get()));
     });
     startBuild(false);
 }
@@ -175,11 +194,16 @@ void FullTextPane::openSet(const QString &discFolder, const QString &set,
 void FullTextPane::closeSet()
 {
     m_indexer->stop();
+    m_searcher->cancel();
+    if (m_documentsStop)
+        *m_documentsStop = true;
+    m_documentsStop.reset();
     m_indexPath.clear();
     m_key.clear();
     // A worker still telling the documents only reads the rows it holds itself.
     m_rows.reset();
     m_documents = {};
+    m_documentCount = 0;
     m_model->clear();
     m_status->setText(tr("Choose a document set to search in its documents."));
     m_searchStatus->clear();
@@ -194,15 +218,10 @@ void FullTextPane::startBuild(bool fresh)
     m_buildButton->setText(tr("Cancel"));
     m_buildButton->setToolTip(tr("Stop reading the documents; searches cover those read so far"));
     m_buildButton->show();
-    m_indexer->start(m_indexPath, m_key, [documents = m_documents] { return documents.result()->documents; },
-                     fresh);
-}
-
-const fulltext::SetDocuments *FullTextPane::documents() const
-{
-    if (!m_rows)
-        return nullptr;
-    return m_documents.result().get();
+    // The build's thread waits for the documents to be told, never the window.
+    m_indexer->start(
+        m_indexPath, m_key,
+        [documents = m_documents](const std::atomic<bool> &) { return documents.result()->documents; }, fresh);
 }
 
 void FullTextPane::cancelBuild()
@@ -212,6 +231,7 @@ void FullTextPane::cancelBuild()
 
 void FullTextPane::buildProgress(int done, int total)
 {
+    m_documentCount = total;
     m_status->setText(tr("Reading the documents: %1 of %2").arg(done).arg(total));
 }
 
@@ -226,7 +246,7 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
     if (summary.cancelled) {
         m_status->setText(tr("Reading stopped after %1 of %2 documents; searches cover those read.")
                               .arg(summary.documents)
-                              .arg(documents() ? documents()->documents.size() : 0));
+                              .arg(m_documentCount));
         m_buildButton->setText(tr("Resume"));
         m_buildButton->setToolTip(tr("Read the remaining documents"));
         return;
@@ -235,9 +255,13 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
     QString text = tr("%1 documents, %2 pages").arg(summary.documents).arg(summary.pages);
     if (!summary.failures.empty()) {
         text += tr("; %1 could not be read").arg(summary.failures.size());
+        // A tooltip taller than the screen shows nothing useful: the first few and a count.
+        constexpr size_t Named = 20;
         QStringList lines;
-        for (const fulltext::IndexFailure &failure : summary.failures)
-            lines.append(tr("%1: %2").arg(failure.pdfFileName, failure.reason));
+        for (size_t i = 0; i < std::min(Named, summary.failures.size()); ++i)
+            lines.append(tr("%1: %2").arg(summary.failures[i].pdfFileName, summary.failures[i].reason));
+        if (summary.failures.size() > Named)
+            lines.append(tr("and %1 more").arg(summary.failures.size() - Named));
         m_status->setToolTip(lines.join(QLatin1Char('\n')));
     } else {
         m_status->setToolTip(QString());
@@ -247,6 +271,7 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
 
 void FullTextPane::search(const QString &text)
 {
+    m_searcher->cancel();
     m_model->clear();
     m_lastSearch = text;
     if (m_indexPath.isEmpty()) {
@@ -254,31 +279,44 @@ void FullTextPane::search(const QString &text)
         return;
     }
     const fulltext::FullTextQuery query = fulltext::FullTextQuery::parse(text);
+    if (query.refusal != fulltext::FullTextQuery::Refusal::None) {
+        m_searchStatus->setText(query.refusalText());
+        return;
+    }
     if (query.isEmpty()) {
         m_searchStatus->setText(tr("Type a word, or a phrase in quotes."));
         return;
     }
-    QString error;
-    const auto index = fulltext::FullTextIndex::openForSearching(m_indexPath, m_key, &error);
-    std::vector<fulltext::PageHit> hits;
-    if (!index) {
+    m_searchStatus->setText(tr("Searching\u2026"));
+    // The hits are told with the catalogue's rows on the search's thread;
+    // it waits there for the documents to be told, if need be.
+    m_searcher->start(m_indexPath, m_key, query, fulltext::ResultLimit,
+                      [rows = m_rows, documents = m_documents](const std::vector<fulltext::PageHit> &hits) {
+                          const std::shared_ptr<const fulltext::SetDocuments> set = documents.result();
+                          return fulltext::describeHits(hits, *rows, set->firstRow);
+                      });
+}
+
+void FullTextPane::searchFinished(const fulltext::SearchOutcome &outcome)
+{
+    using Status = fulltext::SearchOutcome::Status;
+    if (outcome.status == Status::NoIndex) {
         m_searchStatus->setText(isBuilding() ? tr("No document has been read yet.") : tr("There is no text index."));
         return;
     }
-    if (!index->search(query, fulltext::ResultLimit, hits, &error)) {
+    if (outcome.status == Status::Damaged) {
         // A damaged index is built again from the documents.
         m_searchStatus->setText(tr("The text index is damaged; the documents are read again."));
         startBuild(true);
         return;
     }
-    if (const fulltext::SetDocuments *set = documents())
-        m_model->setResults(fulltext::describeHits(hits, *m_rows, set->firstRow));
+    m_model->setResults(outcome.results);
     const int count = m_model->rowCount();
-    QString status = count == 0 ? tr("No page holds \"%1\".").arg(text.trimmed())
+    QString status = count == 0 ? tr("No page holds \"%1\".").arg(m_lastSearch.trimmed())
                      : count == 1 ? tr("1 page found.")
                      : count >= fulltext::ResultLimit ? tr("The best %1 pages found.").arg(count)
                                                       : tr("%1 pages found.").arg(count);
-    if (isBuilding() || !index->isComplete())
+    if (isBuilding() || !outcome.complete)
         status += QLatin1Char(' ') + tr("Not every document has been read yet.");
     m_searchStatus->setText(status);
     if (count > 0)

@@ -4,8 +4,10 @@
 #include "navigation/fulltext/FullTextSearch.h"
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,7 +21,9 @@ namespace skyrell {
 namespace fulltext {
 class FullTextIndexer;
 class FullTextResultModel;
+class FullTextSearcher;
 struct BuildSummary;
+struct SearchOutcome;
 } // namespace fulltext
 
 // The search pane's third mode: finds a text in the pages of the open set's
@@ -40,12 +44,15 @@ public:
     // The rows are read by column in a worker, never copied here.
     void openSet(const QString &discFolder, const QString &set, std::shared_ptr<const DocumentRowSource> rows,
                  std::function<QString(const QString &pdfFileName)> resolve);
-    // The set was closed: the build stops and the results go.
+    // The set was closed: the build and a search stop (neither is waited
+    // for) and the results go.
     void closeSet();
+    // Starts a search in the background; a newer one supersedes it.
     void search(const QString &text);
 
     void cancelBuild();
     bool isBuilding() const;
+    bool isSearching() const;
     QListView *resultView() const { return m_results; }
     fulltext::FullTextResultModel *model() const { return m_model; }
     QString statusText() const;
@@ -65,18 +72,23 @@ private:
     void startBuild(bool fresh);
     void buildProgress(int done, int total);
     void buildFinished(const fulltext::BuildSummary &summary);
+    void searchFinished(const fulltext::SearchOutcome &outcome);
     void chooseCurrent();
-    // The open set's documents; waits for the worker telling them, if need be.
-    const fulltext::SetDocuments *documents() const;
+    void connectIndexer();
 
     QString m_cacheFolder;
     QString m_indexPath;
     QString m_key;
     std::shared_ptr<const DocumentRowSource> m_rows;
+    // The open set's documents, told in a worker of our own; the flag stops it.
+    QThreadPool m_documentsPool;
+    std::shared_ptr<std::atomic<bool>> m_documentsStop;
     QFuture<std::shared_ptr<const fulltext::SetDocuments>> m_documents;
+    int m_documentCount = 0;
     QString m_lastSearch;
 
     fulltext::FullTextIndexer *m_indexer;
+    fulltext::FullTextSearcher *m_searcher;
     fulltext::FullTextResultModel *m_model;
     QLabel *m_status;
     QToolButton *m_buildButton;

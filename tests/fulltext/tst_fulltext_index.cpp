@@ -14,7 +14,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QAbstractItemModelTester>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +57,7 @@ private slots:
     void initTestCase();
     void queryTerms_data();
     void queryTerms();
+    void queryBounds();
     void search_data();
     void search();
     void hostileTextNeverFails_data();
@@ -73,6 +76,9 @@ private slots:
     void backgroundBuild();
     void backgroundBuildCancelled();
     void resultModel();
+    void twoBuildersOfOneIndex();
+    void stoppingNeverWaits();
+    void tellingDocumentsStops();
 
 private:
     QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
@@ -96,7 +102,8 @@ void TestFullTextIndex::initTestCase()
     QVERIFY(testsupport::writeTextPdf(pdf + u"ad2_qskv.pdf"_s,
                                       {u"AD 2 QSKV Kallvik aerodrome. Approach 119.900 MHz."_s,
                                        u"Café and fuel at Kallvik. Runway 27 is closed at night."_s}));
-    QVERIFY(testsupport::writeTextPdf(pdf + u"gen.pdf"_s, {u"GÖTEBORG transit: use ILS procedures."_s}));
+    QVERIFY(testsupport::writeTextPdf(pdf + u"gen.pdf"_s,
+                                      {u"GÖTEBORG transit: use ILS procedures. Rescue: \uFB01re station."_s}));
     QVERIFY(testsupport::writeBytes(pdf + u"damaged.pdf"_s, "%PDF-1.4\n1 0 obj << /Type /Catalog >>\ngarbage"));
     m_rows = {row(1, u"AD 2 QSSH Skyrhavn"_s, u"ad2_qssh.pdf"_s), row(2, u"AD 2 QSKV Kallvik"_s, u"ad2_qskv.pdf"_s),
               row(3, u"GEN 2"_s, u"gen.pdf"_s),       row(4, u"Damaged"_s, u"damaged.pdf"_s),
@@ -147,6 +154,29 @@ void TestFullTextIndex::queryTerms_data()
     QTest::newRow("syntax is text") << u"body:x* NEAR(a b)"_s << uR"x("body:x*" "NEAR(a" "b)")x"_s;
     QTest::newRow("punctuation alone dropped") << u"- ** \" \""_s << u""_s;
     QTest::newRow("empty") << u""_s << u""_s;
+    // A term said again changes no match, only the cost.
+    QTest::newRow("repeated words") << u"the THE th\u00e9 the"_s << uR"("the")"_s;
+    QTest::newRow("repeated phrase") << uR"("ILS RWY" "ils  rwy" ILS)"_s << uR"("ILS RWY" "ILS")"_s;
+    QTest::newRow("ligatures folded") << u"\uFB01re \uFB02ight tra\uFB03c"_s << uR"("fire" "flight" "traffic")"_s;
+}
+
+void TestFullTextIndex::queryBounds()
+{
+    const auto words = [](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(u"w%1"_s.arg(i));
+        return list.join(u' ');
+    };
+    QCOMPARE(FullTextQuery::parse(words(64)).terms.size(), 64);
+    QCOMPARE(FullTextQuery::parse(words(65)).refusal, FullTextQuery::Refusal::TooManyWords);
+    QVERIFY(FullTextQuery::parse(words(65)).isEmpty());
+    // Words inside phrases count too.
+    QCOMPARE(FullTextQuery::parse(u"\""_s + words(65) + u"\""_s).refusal, FullTextQuery::Refusal::TooManyWords);
+    QCOMPARE(FullTextQuery::parse(QString(1000, u'a')).refusal, FullTextQuery::Refusal::None);
+    QCOMPARE(FullTextQuery::parse(QString(1001, u'a')).refusal, FullTextQuery::Refusal::TooLong);
+    // A hundred times the same word is one word.
+    QCOMPARE(FullTextQuery::parse(QStringList(100, u"the"_s).join(u' ')).terms, QStringList{u"the"_s});
 }
 
 void TestFullTextIndex::queryTerms()
@@ -175,6 +205,8 @@ void TestFullTextIndex::search_data()
     QTest::newRow("accent in neither") << u"GOTEBORG"_s << QStringList{u"gen.pdf:1"_s};
     QTest::newRow("part of a word is no hit") << u"Kall"_s << QStringList{};
     QTest::newRow("no hit") << u"volmet"_s << QStringList{};
+    QTest::newRow("ligature in text") << u"fire station"_s << QStringList{u"gen.pdf:1"_s};
+    QTest::newRow("ligature in both") << u"\uFB01re"_s << QStringList{u"gen.pdf:1"_s};
     QTest::newRow("nothing to look for") << u"\"\""_s << QStringList{};
 }
 
@@ -520,6 +552,72 @@ void TestFullTextIndex::resultModel()
     QCOMPARE(model.result(model.index(1))->pdfFileName, u"b.pdf"_s);
     model.clear();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// Two viewers on one disc build the same index at once: the second waits for
+// the first and adopts its work; neither reports an error.
+void TestFullTextIndex::twoBuildersOfOneIndex()
+{
+    const QString path = m_dir.filePath(u"cache/shared.sqlite"_s);
+    const TextExtractor slow = [](const QString &file) {
+        QThread::msleep(30);
+        return readInProcess(file);
+    };
+    const std::vector<IndexDocument> docs = documents();
+    BuildSummary first;
+    BuildSummary second;
+    QThread *other = QThread::create([&] { first = buildIndex(path, u"key"_s, docs, slow); });
+    other->start();
+    second = buildIndex(path, u"key"_s, docs, slow);
+    other->wait();
+    delete other;
+    QVERIFY2(first.ok, qPrintable(first.error));
+    QVERIFY2(second.ok, qPrintable(second.error));
+    QVERIFY(first.reused || second.reused);
+    QCOMPARE(second.documents, int(docs.size()));
+    QCOMPARE(FullTextIndex::openForSearching(path, u"key"_s)->contents().pages, 6);
+    QVERIFY(!QFileInfo::exists(path + u".lock"_s));
+}
+
+// Choosing another set stops the build without waiting for it, wherever it is.
+void TestFullTextIndex::stoppingNeverWaits()
+{
+    QSemaphore gate;
+    std::atomic<bool> told = false;
+    auto indexer = std::make_unique<FullTextIndexer>(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    QSignalSpy finished(indexer.get(), &FullTextIndexer::finished);
+    indexer->start(m_dir.filePath(u"cache/stopped.sqlite"_s), u"key"_s, [&](const std::atomic<bool> &) {
+        gate.tryAcquire(1, 20'000);
+        told = true;
+        return std::vector<IndexDocument>{};
+    });
+    indexer->stop();
+    QVERIFY(!indexer->isRunning());
+    QVERIFY(!told); // stop() returned while the build was still telling its documents
+    // A new build of the same index waits on its own thread, not here.
+    indexer->start(m_dir.filePath(u"cache/stopped.sqlite"_s), u"key"_s, documents());
+    QVERIFY(!told);
+    gate.release();
+    QVERIFY(finished.wait(20'000));
+    QCOMPARE(finished.size(), 1); // only the newer build reports
+    QVERIFY(finished.first().first().value<BuildSummary>().ok);
+    indexer.reset();
+}
+
+void TestFullTextIndex::tellingDocumentsStops()
+{
+    std::vector<CatalogueRow> rows;
+    for (int i = 0; i < 10'000; ++i)
+        rows.push_back(row(i + 1, u"Doc"_s, u"doc%1.pdf"_s.arg(i)));
+    std::atomic<bool> stop = false;
+    int resolved = 0;
+    const SetDocuments told = setDocuments(OwnedDocumentRows(rows), [&](const QString &) {
+        if (++resolved == 100)
+            stop = true;
+        return QString();
+    }, &stop);
+    QVERIFY(told.documents.empty());
+    QVERIFY(resolved < 200);
 }
 
 QTEST_MAIN(TestFullTextIndex)

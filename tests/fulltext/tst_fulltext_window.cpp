@@ -34,7 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A set of documents with text, one damaged, one missing, under a group row.
-QList<CatalogueRow> textCatalogue(int copies = 0)
+QList<CatalogueRow> textCatalogue(int copies = 0, int absent = 0)
 {
     QList<CatalogueRow> rows{docRow(1, std::nullopt, u"AD Part 3"_s, u"AD"_s),
                              docRow(2, 1, u"AD 2 QSSH Skyrhavn"_s, u"QSSH"_s, u"qssh.pdf"_s),
@@ -43,18 +43,20 @@ QList<CatalogueRow> textCatalogue(int copies = 0)
                              docRow(5, 1, u"Missing"_s, u"Missing"_s, u"missing.pdf"_s)};
     for (int i = 0; i < copies; ++i)
         rows.append(docRow(100 + i, 1, u"Copy %1"_s.arg(i), u"C"_s, u"copy%1.pdf"_s.arg(i)));
+    for (int i = 0; i < absent; ++i)
+        rows.append(docRow(1000 + i, 1, u"Absent %1"_s.arg(i), u"A"_s, u"absent%1.pdf"_s.arg(i)));
     return rows;
 }
 
 struct Fixture : WindowOnDisc {
 
-    explicit Fixture(int copies = 0)
+    explicit Fixture(int copies = 0, int absent = 0)
     {
-        QVERIFY(disc.catalogue(u"aip"_s, textCatalogue(copies)));
+        QVERIFY(disc.catalogue(u"aip"_s, textCatalogue(copies, absent)));
         const QString pdf = disc.root() + u"aip/pdf/"_s;
         QVERIFY(writeTextPdf(pdf + u"qssh.pdf"_s, {u"Skyrhavn aerodrome, runway 19."_s,
                                                    u"ILS RWY 19 localizer 110.30 MHz."_s}));
-        QVERIFY(writeTextPdf(pdf + u"qskv.pdf"_s, {u"Kallvik Tower 119.150 MHz."_s}));
+        QVERIFY(writeTextPdf(pdf + u"qskv.pdf"_s, {u"Kallvik Tower 119.150 MHz. Rescue and fire fighting."_s}));
         QVERIFY(writeBytes(pdf + u"damaged.pdf"_s, "%PDF-1.4\nnot really\n"));
         for (int i = 0; i < copies; ++i)
             QVERIFY(QFile::copy(pdf + u"qssh.pdf"_s, pdf + u"copy%1.pdf"_s.arg(i)));
@@ -88,6 +90,9 @@ struct Fixture : WindowOnDisc {
         QLineEdit *edit = part<QLineEdit>(window.get(), "edSearch");
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
+        // Searches run aside; the results come a moment later.
+        if (!QTest::qWaitFor([this] { return !pane().isSearching(); }, 10'000))
+            return {u"(still searching)"_s};
         QStringList found;
         const auto *model = pane().model();
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -112,6 +117,8 @@ private slots:
     void indexReusedOnSecondOpenAndRebuiltForAChangedCatalogue();
     void damagedIndexFileIsRebuilt();
     void theRealViewShowsThePageAndFinds();
+    void searchesRunAsideAndAreBounded();
+    void unreadDocumentsAreNamedBriefly();
 };
 
 void TestFullTextWindow::theCatalogueSearchStaysAsItIs()
@@ -210,6 +217,7 @@ void TestFullTextWindow::cancellingLeavesTheWindowUsable()
     // The window goes on: searches cover what was read, the other modes and sets work.
     part<QLineEdit>(w, "edSearch")->setText(u"localizer"_s);
     part<QToolButton>(w, "btnSearch")->click();
+    QTRY_VERIFY(!f.pane().isSearching());
     QVERIFY(f.pane().searchStatusText().endsWith(u"Not every document has been read yet."_s));
     part<QCheckBox>(w, "cbFullText")->setChecked(false);
     part<QLineEdit>(w, "edSearch")->setText(u"Kallvik"_s);
@@ -349,6 +357,57 @@ void TestFullTextWindow::theRealViewShowsThePageAndFinds()
     QTRY_VERIFY(!found());
     view->showPage(1);
     QTRY_COMPARE(boxes.first()->value(), 1);
+}
+
+// A search never holds up the window: it runs aside, a newer one replaces
+// it, and a text past the bounds is refused with a word rather than searched.
+void TestFullTextWindow::searchesRunAsideAndAreBounded()
+{
+    Fixture f;
+    f.open();
+    f.openTextSearch();
+    TfrmAIP *w = f.window.get();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QLineEdit *edit = part<QLineEdit>(w, "edSearch");
+
+    edit->setText(u"localizer"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(f.pane().isSearching());
+    QCOMPARE(f.pane().searchStatusText(), u"Searching\u2026"_s);
+    QCOMPARE(f.pane().model()->rowCount(), 0);
+    // Superseded before it could report: only the newer search's pages show.
+    QCOMPARE(f.search(u"Kallvik"_s), QStringList{u"qskv.pdf:1"_s});
+    QCOMPARE(f.pane().searchStatusText(), u"1 page found."_s);
+
+    // Ligatures pasted from a PDF tool, and a word said a hundred times.
+    QCOMPARE(f.search(u"\uFB01re"_s), QStringList{u"qskv.pdf:1"_s});
+    QCOMPARE(f.search(u"\"\uFB01re \uFB01ghting\""_s), QStringList{u"qskv.pdf:1"_s});
+    QCOMPARE(f.search(QStringList(100, u"runway"_s).join(u' ')), QStringList{u"qssh.pdf:1"_s});
+    QCOMPARE(f.search(u"RUNWAY runway R\u00fcnway"_s), QStringList{u"qssh.pdf:1"_s});
+
+    // Past the bounds: a word, no search, and the results before are gone.
+    QStringList words;
+    for (int i = 0; i < 65; ++i)
+        words.append(u"w%1"_s.arg(i));
+    QCOMPARE(f.search(words.join(u' ')), QStringList{});
+    QCOMPARE(f.pane().searchStatusText(), u"The search text has too many words: at most 64 are searched."_s);
+    QCOMPARE(f.search(QString(1001, u'a')), QStringList{});
+    QCOMPARE(f.pane().searchStatusText(), u"The search text is too long: at most 1000 characters are searched."_s);
+    QVERIFY(f.dialogs.shown.empty());
+}
+
+// A set with many unreadable documents names the first few in the tooltip.
+void TestFullTextWindow::unreadDocumentsAreNamedBriefly()
+{
+    Fixture f(0, 25);
+    f.open();
+    f.openTextSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+    QCOMPARE(f.pane().statusText(), u"29 documents, 3 pages; 27 could not be read."_s);
+    const QStringList lines = f.window->findChild<QLabel *>(u"fullTextStatus"_s)->toolTip().split(u'\n');
+    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.last(), u"and 7 more"_s);
+    QVERIFY(lines.contains(u"damaged.pdf: not a readable PDF document"_s));
 }
 
 QTEST_MAIN(TestFullTextWindow)

@@ -141,6 +141,8 @@ void TestDiscTool::usageErrors_data()
     QTest::newRow("option of another command") << QStringList{"check", "/tmp", "--force"} << "unknown option --force";
     QTest::newRow("flag with value") << QStringList{"build", "a.json", "out", "--force=yes"} << "--force takes no value";
     QTest::newRow("fulltext without text") << QStringList{"fulltext", "/tmp", "aip"} << "fulltext takes 3 arguments";
+    QTest::newRow("fulltext text too long") << QStringList{"fulltext", "/tmp", "aip", QString(1001, u'x')}
+                                            << "The search text is too long";
     QTest::newRow("index without disc") << QStringList{"index"} << "index takes 1 or 2 arguments, 0 given";
 }
 

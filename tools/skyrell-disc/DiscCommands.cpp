@@ -236,6 +236,9 @@ int fullText(const Arguments &a, QIODevice &out)
     expectCount(a, 3, QStringLiteral("fulltext"));
     const QString disc = DiscPaths::asFolder(a.positional[0]);
     const QString &set = a.positional[1];
+    const fulltext::FullTextQuery query = fulltext::FullTextQuery::parse(a.positional[2]);
+    if (query.refusal != fulltext::FullTextQuery::Refusal::None)
+        throw UsageFailure{query.refusalText()};
     SetCatalogue catalogue(disc, set);
     openSet(catalogue, disc, set);
     const DocumentRowSource &rows = *catalogue.table().rowView();
@@ -244,7 +247,7 @@ int fullText(const Arguments &a, QIODevice &out)
     QString error;
     const auto opened = fulltext::FullTextIndex::openForSearching(index.path, index.key, &error);
     std::vector<fulltext::PageHit> hits;
-    if (!opened || !opened->search(fulltext::FullTextQuery::parse(a.positional[2]), fulltext::ResultLimit, hits, &error))
+    if (!opened || !opened->search(query, fulltext::ResultLimit, hits, &error))
         throw CommandFailure{QStringLiteral("%1: the text index cannot be searched (%2)").arg(set, error)};
     const auto results = fulltext::describeHits(hits, rows, documents.firstRow);
     out.write(a.json ? FullTextWriter::json(results) : FullTextWriter::text(results));

@@ -89,6 +89,9 @@ sqlite3 *openDatabase(const QString &path, int flags, QString *error)
     }
     // The builder writes while the window searches, each on its own connection.
     sqlite3_busy_timeout(db, 2000);
+    // The index is a cache: a commit need not reach the disk before the next
+    // document is read, and the log keeps the file whole either way.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -205,15 +208,28 @@ QStringList FullTextIndex::recordedDocuments() const
     return names;
 }
 
+bool FullTextIndex::isRecorded(const QString &pdfFileName) const
+{
+    Statement s(m_db, "SELECT 1 FROM documents WHERE pdfFileName = ?1");
+    if (!s.ok())
+        return false;
+    s.bind(1, pdfFileName);
+    return s.step() == SQLITE_ROW;
+}
+
 bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &pages, QString *error)
 {
     // One transaction per document: a stopped build keeps whole documents only.
-    if (!exec("BEGIN", error))
+    // It takes the write lock at once, so that the check below sees the
+    // work of another builder of the same index, whose document then stands.
+    if (!exec("BEGIN IMMEDIATE", error))
         return false;
     const auto rollback = [this] {
         exec("ROLLBACK", nullptr);
         return false;
     };
+    if (isRecorded(pdfFileName))
+        return exec("COMMIT", error) || rollback();
     Statement doc(m_db, "INSERT INTO documents(pdfFileName, pages, failure) VALUES (?1, ?2, NULL)");
     if (!doc.ok()) {
         setError(error, doc.errorText());
@@ -232,7 +248,7 @@ bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &p
         return rollback();
     }
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        page.bind(1, pages[i]);
+        page.bind(1, foldForIndex(pages[i]));
         page.bind(2, docId);
         page.bind(3, qint64(i));
         if (page.step() != SQLITE_DONE) {
@@ -244,20 +260,39 @@ bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &p
     return exec("COMMIT", error) || rollback();
 }
 
-bool FullTextIndex::addFailure(const QString &pdfFileName, const QString &reason, QString *error)
+bool FullTextIndex::addFailures(const std::vector<IndexFailure> &failures, QString *error)
 {
-    Statement s(m_db, "INSERT OR REPLACE INTO documents(pdfFileName, pages, failure) VALUES (?1, 0, ?2)");
+    // Many at once in one transaction: a set with thousands of absent files
+    // would otherwise wait for a commit each.
+    if (failures.empty())
+        return true;
+    if (!exec("BEGIN IMMEDIATE", error))
+        return false;
+    Statement s(m_db, "INSERT OR IGNORE INTO documents(pdfFileName, pages, failure) VALUES (?1, 0, ?2)");
     if (!s.ok()) {
         setError(error, s.errorText());
+        exec("ROLLBACK", nullptr);
         return false;
     }
-    s.bind(1, pdfFileName);
-    s.bind(2, reason);
-    if (s.step() != SQLITE_DONE) {
-        setError(error, s.errorText());
-        return false;
+    for (const IndexFailure &failure : failures) {
+        s.bind(1, failure.pdfFileName);
+        s.bind(2, failure.reason);
+        if (s.step() != SQLITE_DONE) {
+            setError(error, s.errorText());
+            exec("ROLLBACK", nullptr);
+            return false;
+        }
+        s.reset();
     }
-    return true;
+    if (exec("COMMIT", error))
+        return true;
+    exec("ROLLBACK", nullptr);
+    return false;
+}
+
+bool FullTextIndex::addFailure(const QString &pdfFileName, const QString &reason, QString *error)
+{
+    return addFailures({{pdfFileName, reason}}, error);
 }
 
 bool FullTextIndex::markComplete(QString *error)
@@ -282,6 +317,11 @@ IndexContents FullTextIndex::contents() const
             contents.failures.push_back({s.text(0), s.text(2)});
     }
     return contents;
+}
+
+void FullTextIndex::interrupt()
+{
+    sqlite3_interrupt(m_db);
 }
 
 bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error) const

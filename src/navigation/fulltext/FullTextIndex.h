@@ -66,15 +66,20 @@ public:
     // stopped goes on from there.
     QStringList recordedDocuments() const;
     bool addDocument(const QString &pdfFileName, const QStringList &pages, QString *error);
+    // A document recorded already (by this builder or another) stays as it is.
     bool addFailure(const QString &pdfFileName, const QString &reason, QString *error);
+    bool addFailures(const std::vector<IndexFailure> &failures, QString *error);
+    bool isRecorded(const QString &pdfFileName) const;
     bool markComplete(QString *error);
     IndexContents contents() const;
 
     // Pages that hold every term, best first (bm25), at most `limit`.
     // Returns false with the reason when the index cannot be read.
     bool search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error) const;
+    // From any thread: a search running on this connection stops and fails.
+    void interrupt();
 
-    static constexpr const char *FormatName = "skyrell-fulltext 1";
+    static constexpr const char *FormatName = "skyrell-fulltext 2";
 
 private:
     explicit FullTextIndex(sqlite3 *db);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 
 namespace skyrell::fulltext {
@@ -46,11 +47,12 @@ QString IndexKey::path(const QString &cacheFolder) const
 
 BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
                         const TextExtractor &extract, const std::function<void(int, int)> &progress,
-                        const std::atomic<bool> *cancel)
+                        const std::atomic<bool> *cancel, bool fresh)
 {
     QElapsedTimer timer;
     timer.start();
     BuildSummary summary;
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     const auto finish = [&](FullTextIndex *index) {
         if (index) {
             const IndexContents contents = index->contents();
@@ -61,6 +63,26 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
         summary.milliseconds = timer.elapsed();
         return summary;
     };
+
+    // One builder of an index at a time, in this process or another (two
+    // viewers on one disc): the second waits for the first and then finds
+    // its work done. Only a lock whose process has gone is taken over.
+    QDir().mkpath(QFileInfo(indexPath).absolutePath());
+    QLockFile lock(indexPath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    while (!lock.tryLock(100)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            summary.error = QStringLiteral("the index's lock file cannot be made");
+            return finish(nullptr);
+        }
+        if (cancelled()) {
+            summary.ok = true;
+            summary.cancelled = true;
+            return finish(nullptr);
+        }
+    }
+    if (fresh)
+        FullTextIndex::remove(indexPath);
 
     const std::unique_ptr<FullTextIndex> index = FullTextIndex::openForBuilding(indexPath, key, &summary.error);
     if (!index)
@@ -83,33 +105,59 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
     }
     if (progress)
         progress(doneCount, total);
+    // Documents that are not on the disc are recorded in batches, in their
+    // turn: a set naming thousands of absent files would otherwise wait for
+    // a commit each.
+    constexpr size_t Batch = 500;
+    std::vector<IndexFailure> absent;
+    const auto recordAbsent = [&] {
+        if (absent.empty())
+            return true;
+        if (!index->addFailures(absent, &summary.error))
+            return false;
+        doneCount += int(absent.size());
+        absent.clear();
+        if (progress)
+            progress(doneCount, total);
+        return true;
+    };
     for (const IndexDocument &document : documents) {
         if (done.contains(document.pdfFileName))
             continue;
-        if (cancel && cancel->load()) {
+        if (cancelled()) {
             summary.cancelled = true;
             return finish(index.get());
         }
-        bool written;
+        done.insert(document.pdfFileName);
         if (document.path.isEmpty()) {
-            written = index->addFailure(document.pdfFileName, QStringLiteral("not on the disc"), &summary.error);
-        } else {
-            const ExtractedText text = extract(document.path);
-            // A document whose reading was stopped is read again next time.
-            if (cancel && cancel->load()) {
-                summary.cancelled = true;
-                return finish(index.get());
-            }
-            written = text.pages ? index->addDocument(document.pdfFileName, *text.pages, &summary.error)
-                                 : index->addFailure(document.pdfFileName, text.error, &summary.error);
+            absent.push_back({document.pdfFileName, QStringLiteral("not on the disc")});
+            if (absent.size() < Batch || recordAbsent())
+                continue;
+            summary.ok = false;
+            return finish(index.get());
         }
+        if (!recordAbsent()) {
+            summary.ok = false;
+            return finish(index.get());
+        }
+        const ExtractedText text = extract(document.path);
+        // A document whose reading was stopped is read again next time.
+        if (cancelled()) {
+            summary.cancelled = true;
+            return finish(index.get());
+        }
+        const bool written = text.pages ? index->addDocument(document.pdfFileName, *text.pages, &summary.error)
+                                        : index->addFailure(document.pdfFileName, text.error, &summary.error);
         if (!written) {
             summary.ok = false;
             return finish(index.get());
         }
-        done.insert(document.pdfFileName);
         if (progress)
             progress(++doneCount, total);
+    }
+    if (!recordAbsent()) {
+        summary.ok = false;
+        return finish(index.get());
     }
     if (!index->markComplete(&summary.error))
         summary.ok = false;

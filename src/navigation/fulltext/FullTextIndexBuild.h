@@ -53,10 +53,12 @@ struct BuildSummary {
 
 // Builds (or completes) a set's index from the documents not yet recorded
 // in it. `progress` is told documents done / total before and after each
-// document; `cancel` is read between documents. A document that cannot be
-// read is recorded as a failure; only a failure to write the index stops.
+// document; `cancel` is read between documents and while waiting for
+// another builder of the same index. A document that cannot be read is
+// recorded as a failure; only a failure to write the index stops. `fresh`
+// deletes the index first (one found damaged), once no other builder holds it.
 BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
                         const TextExtractor &extract, const std::function<void(int done, int total)> &progress = {},
-                        const std::atomic<bool> *cancel = nullptr);
+                        const std::atomic<bool> *cancel = nullptr, bool fresh = false);
 
 } // namespace skyrell::fulltext

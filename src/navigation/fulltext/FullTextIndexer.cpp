@@ -7,6 +7,11 @@ namespace skyrell::fulltext {
 
 struct FullTextIndexer::Job {
     explicit Job(const QString &program) : extractor(program) {}
+    void stop()
+    {
+        cancel = true;
+        extractor.cancel();
+    }
     PageTextExtractor extractor;
     std::atomic<bool> cancel = false;
 };
@@ -19,42 +24,37 @@ FullTextIndexer::FullTextIndexer(QString extractorProgram, QObject *parent)
 
 FullTextIndexer::~FullTextIndexer()
 {
-    stopAndWait();
+    stop();
+    for (QThread *thread : m_threads) {
+        thread->wait();
+        delete thread;
+    }
 }
 
-void FullTextIndexer::stopAndWait()
+void FullTextIndexer::stop()
 {
-    if (!m_thread)
+    if (!m_job)
         return;
-    if (m_job) {
-        m_job->cancel = true;
-        m_job->extractor.cancel();
-    }
-    // Only the running helper is stopped and one transaction ends: no long wait.
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_job->stop();
     m_job.reset();
 }
 
 void FullTextIndexer::cancel()
 {
-    if (!m_job)
-        return;
-    m_job->cancel = true;
-    m_job->extractor.cancel();
+    if (m_job)
+        m_job->stop();
 }
 
 void FullTextIndexer::start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
                             bool fresh)
 {
-    start(indexPath, key, [documents = std::move(documents)] { return documents; }, fresh);
+    start(indexPath, key, [documents = std::move(documents)](const std::atomic<bool> &) { return documents; }, fresh);
 }
 
 void FullTextIndexer::start(const QString &indexPath, const QString &key,
-                            std::function<std::vector<IndexDocument>()> documents, bool fresh)
+                            std::function<std::vector<IndexDocument>(const std::atomic<bool> &)> documents, bool fresh)
 {
-    stopAndWait();
+    stop();
     auto job = std::make_shared<Job>(m_program);
     m_job = job;
     QPointer<FullTextIndexer> self(this);
@@ -66,19 +66,28 @@ void FullTextIndexer::start(const QString &indexPath, const QString &key,
                     call(*self);
             }, Qt::QueuedConnection);
     };
-    m_thread = QThread::create([job, post, indexPath, key, fresh, documents = std::move(documents)] {
-        if (fresh)
-            FullTextIndex::remove(indexPath);
+    QThread *thread = QThread::create([job, post, indexPath, key, fresh, documents = std::move(documents)] {
+        const std::vector<IndexDocument> told = documents(job->cancel);
         const BuildSummary summary = buildIndex(
-            indexPath, key, documents(), job->extractor.asFunction(),
+            indexPath, key, told, job->extractor.asFunction(),
             [&post](int done, int total) { post([done, total](FullTextIndexer &i) { emit i.progress(done, total); }); },
-            &job->cancel);
+            &job->cancel, fresh);
         post([summary](FullTextIndexer &i) {
             i.m_job.reset();
             emit i.finished(summary);
         });
     });
-    m_thread->start(QThread::LowPriority);
+    m_threads.push_back(thread);
+    // A thread that has ended is deleted here, on the owner's thread.
+    connect(thread, &QThread::finished, this, [this, thread] {
+        const auto found = std::find(m_threads.begin(), m_threads.end(), thread);
+        if (found == m_threads.end())
+            return;
+        m_threads.erase(found);
+        thread->wait();
+        delete thread;
+    });
+    thread->start(QThread::LowPriority);
 }
 
 } // namespace skyrell::fulltext

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QThread;
 
@@ -20,22 +21,26 @@ class FullTextIndexer : public QObject {
 public:
     explicit FullTextIndexer(QString extractorProgram = PageTextExtractor::defaultProgramPath(),
                              QObject *parent = nullptr);
-    // Stops a build still running.
+    // Stops every build still running and waits for them: each hears the
+    // stop between two steps, so the wait is short.
     ~FullTextIndexer() override;
 
     // `fresh` deletes the index first: one found damaged while searching.
     void start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
                bool fresh = false);
     // The same with the documents told on the build's thread, where a large
-    // catalogue's rows can be walked without holding up the window.
+    // catalogue's rows can be walked without holding up the window. The
+    // function is given the build's stop flag.
     void start(const QString &indexPath, const QString &key,
-               std::function<std::vector<IndexDocument>()> documents, bool fresh = false);
+               std::function<std::vector<IndexDocument>(const std::atomic<bool> &stop)> documents,
+               bool fresh = false);
     // Stops the running build; its documents done so far stay in the index,
     // and finished() reports it as cancelled.
     void cancel();
     // Stops the running build and drops its outcome: no finished() follows.
-    // Waits only for the running helper to end and one transaction to close.
-    void stop() { stopAndWait(); }
+    // Returns at once; the build ends on its own thread soon after, and a
+    // new build of the same index waits for it there, never here.
+    void stop();
     bool isRunning() const { return m_job != nullptr; }
 
 signals:
@@ -44,11 +49,11 @@ signals:
 
 private:
     struct Job;
-    void stopAndWait();
 
     QString m_program;
     std::shared_ptr<Job> m_job;
-    QThread *m_thread = nullptr;
+    // Builds stopped but not yet ended, with the one running.
+    std::vector<QThread *> m_threads;
 };
 
 } // namespace skyrell::fulltext

@@ -20,10 +20,15 @@ std::vector<int> byId(const DocumentRowSource &rows)
 
 } // namespace
 
-SetDocuments setDocuments(const DocumentRowSource &rows, const std::function<QString(const QString &)> &resolve)
+SetDocuments setDocuments(const DocumentRowSource &rows, const std::function<QString(const QString &)> &resolve,
+                          const std::atomic<bool> *cancel)
 {
     SetDocuments set;
+    int seen = 0;
     for (const int row : byId(rows)) {
+        // Resolving a name may touch the disc: a stop is heard every few rows.
+        if (cancel && (++seen & 63) == 0 && cancel->load())
+            return {};
         const std::optional<QString> name = rows.pdfFileName(row);
         if (!name || name->isEmpty() || set.firstRow.contains(*name))
             continue;

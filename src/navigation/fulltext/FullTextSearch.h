@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <atomic>
+
 #include <functional>
 #include <vector>
 
@@ -28,9 +30,11 @@ struct SetDocuments {
     QHash<QString, int> firstRow; // file name -> row number in the source
 };
 
-// `resolve` gives the file on the disc, empty when absent.
+// `resolve` gives the file on the disc, empty when absent. A `cancel` set
+// while it runs gives an empty result soon after.
 SetDocuments setDocuments(const DocumentRowSource &rows,
-                          const std::function<QString(const QString &pdfFileName)> &resolve);
+                          const std::function<QString(const QString &pdfFileName)> &resolve,
+                          const std::atomic<bool> *cancel = nullptr);
 
 // The hits told with the rows that first name their files; hits of files no
 // row names are dropped.
