@@ -336,6 +336,7 @@ void TfrmAIP::failSetOpening()
 void TfrmAIP::showOpenStatus(int percent)
 {
     ui.lblOpenStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
+    ui.lblOpenStatus->setGeometry(0, 27, ui.TreeListBrowse->width(), 24);
     ui.lblOpenStatus->show();
     ui.lblOpenStatus->raise();
     ui.TreeListBrowse->setCursor(Qt::BusyCursor);

@@ -183,11 +183,12 @@ void TfrmAIPDesign::buildLeftPane(ActionManager *actions)
     Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
     Image5->setGeometry(24, 96, 432, 94);
 
-    lblOpenStatus = new QLabel(pAllBottomItems);
+    // Over the browse tree, whose rows it stands for: it hides with the tree
+    // when the search pane shows.
+    lblOpenStatus = new QLabel(TreeListBrowse);
     lblOpenStatus->setObjectName(QStringLiteral("lblOpenStatus"));
     lblOpenStatus->setAlignment(Qt::AlignCenter);
     lblOpenStatus->hide();
-    bottom->addAnchored(lblOpenStatus, QRect(5, 40, 450, 24), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
 
     // The upper area: banner, the strip under it and the document selector.
     auto *top = new DockLayout(pAllTopItems, QSize(466, 142));

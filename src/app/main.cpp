@@ -13,9 +13,17 @@
 
 #include "resources/Resources.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 using namespace skyrell;
+
+namespace {
+// How long taking down the window may take after a confirmed close.
+constexpr int ExitGraceMs = 1500;
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,5 +58,13 @@ int main(int argc, char **argv)
         return 0;
     dialogs.setParent(window.get());
     app.exec();
+    // The close was confirmed and the layout written. Taking the window down
+    // stops every piece of background work, and each hears its stop within
+    // moments; should one not, the user's process still ends now, not when
+    // that work would have.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ExitGraceMs));
+        std::_Exit(0);
+    }).detach();
     return 0;
 }

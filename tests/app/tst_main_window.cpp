@@ -565,6 +565,11 @@ void TestMainWindow::choosingAnotherSetCancelsTheOpening()
     QVERIFY(status->text().startsWith(QStringLiteral("Reading catalogue\u2026 ")));
     QVERIFY(!tree(w, "TreeListBrowse")->isHidden());
     QCOMPARE(browseModel->rowCount(), 0);
+    // It speaks for the browse tree, and is not drawn over the search pane.
+    clickPart(w, "btnSearchPane");
+    QVERIFY(!status->isVisible());
+    clickPart(w, "btnBrowsePane");
+    QVERIFY(status->isVisible());
 
     // Another choice takes over; the first one's reader is stopped, and
     // neither its rows nor a message ever turn up.
