@@ -314,8 +314,8 @@ void FullTextPane::searchFinished(const fulltext::SearchOutcome &outcome)
     const int count = m_model->rowCount();
     QString status = count == 0 ? tr("No page holds \"%1\".").arg(m_lastSearch.trimmed())
                      : count == 1 ? tr("1 page found.")
-                     : count >= fulltext::ResultLimit ? tr("The best %1 pages found.").arg(count)
-                                                      : tr("%1 pages found.").arg(count);
+                     : outcome.total > count ? tr("The best %1 of %L2 pages found.").arg(count).arg(outcome.total)
+                                             : tr("%1 pages found.").arg(count);
     if (isBuilding() || !outcome.complete)
         status += QLatin1Char(' ') + tr("Not every document has been read yet.");
     m_searchStatus->setText(status);

@@ -76,6 +76,7 @@ private slots:
     void backgroundBuild();
     void backgroundBuildCancelled();
     void resultModel();
+    void totalCountsEveryPage();
     void twoBuildersOfOneIndex();
     void stoppingNeverWaits();
     void tellingDocumentsStops();
@@ -552,6 +553,29 @@ void TestFullTextIndex::resultModel()
     QCOMPARE(model.result(model.index(1))->pdfFileName, u"b.pdf"_s);
     model.clear();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// The pages shown are the best ones; the count says how many hold the words in all.
+void TestFullTextIndex::totalCountsEveryPage()
+{
+    const auto index = FullTextIndex::openForSearching(indexPath(), u"key"_s);
+    QVERIFY(index);
+    std::vector<PageHit> all;
+    int total = -1;
+    QVERIFY(index->search(FullTextQuery::parse(u"Kallvik"_s), ResultLimit, all, nullptr, &total));
+    QCOMPARE(all.size(), size_t(3));
+    QCOMPARE(total, 3);
+    std::vector<PageHit> best;
+    QVERIFY(index->search(FullTextQuery::parse(u"Kallvik"_s), 2, best, nullptr, &total));
+    QCOMPARE(total, 3);
+    QCOMPARE(best.size(), size_t(2));
+    for (size_t i = 0; i < best.size(); ++i) {
+        QCOMPARE(best[i].pdfFileName, all[i].pdfFileName);
+        QCOMPARE(best[i].page, all[i].page);
+        QVERIFY(best[i].snippet.contains(SnippetOpen));
+    }
+    QVERIFY(index->search(FullTextQuery::parse(u"volmet"_s), 2, best, nullptr, &total));
+    QCOMPARE(total, 0);
 }
 
 // Two viewers on one disc build the same index at once: the second waits for

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+
 namespace skyrell::fulltext {
 
 namespace {
@@ -324,9 +325,12 @@ void FullTextIndex::interrupt()
     sqlite3_interrupt(m_db);
 }
 
-bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error) const
+bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error,
+                           int *total) const
 {
     hits.clear();
+    if (total)
+        *total = 0;
     if (query.isEmpty())
         return true;
     Statement s(m_db, "SELECT d.pdfFileName, h.page, h.snippet, h.rank FROM"
@@ -347,6 +351,24 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         setError(error, s.errorText());
         return false;
     }
+    if (!total)
+        return true;
+    // Counted only when the cut may have left pages out.
+    *total = int(hits.size());
+    if (int(hits.size()) < limit)
+        return true;
+    Statement count(m_db, "SELECT count(*) FROM pages WHERE pages MATCH ?1");
+    if (!count.ok()) {
+        setError(error, count.errorText());
+        return false;
+    }
+    count.bind(1, query.matchExpression());
+    if (count.step() != SQLITE_ROW) {
+        hits.clear();
+        setError(error, count.errorText());
+        return false;
+    }
+    *total = int(count.integer(0));
     return true;
 }
 

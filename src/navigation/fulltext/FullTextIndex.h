@@ -73,9 +73,11 @@ public:
     bool markComplete(QString *error);
     IndexContents contents() const;
 
-    // Pages that hold every term, best first (bm25), at most `limit`.
-    // Returns false with the reason when the index cannot be read.
-    bool search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error) const;
+    // Pages that hold every term, best first (bm25), at most `limit`;
+    // `total` is told how many pages hold them in all. Returns false with
+    // the reason when the index cannot be read.
+    bool search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error,
+                int *total = nullptr) const;
     // From any thread: a search running on this connection stops and fails.
     void interrupt();
 

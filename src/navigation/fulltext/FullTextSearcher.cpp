@@ -81,7 +81,7 @@ void FullTextSearcher::start(const QString &indexPath, const QString &key, const
         if (!job->attach(index.get()))
             return;
         std::vector<PageHit> hits;
-        const bool ok = index->search(query, limit, hits, nullptr);
+        const bool ok = index->search(query, limit, hits, nullptr, &outcome.total);
         outcome.complete = index->isComplete();
         job->attach(nullptr);
         if (job->isStopped())

@@ -16,6 +16,7 @@ struct SearchOutcome {
     enum class Status { Found, NoIndex, Damaged };
     Status status = Status::Found;
     std::vector<FullTextResult> results;
+    int total = 0;         // pages that hold the words, shown or not
     bool complete = false; // every document of the set had been read
 };
 
