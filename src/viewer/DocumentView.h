@@ -41,9 +41,11 @@ public:
     // Shows a page of the loaded document, counted from 1; a page the
     // document does not have is ignored. Never throws.
     virtual void showPage(int page) noexcept = 0;
-    // Marks every hit of a literal text (letter case ignored) and goes to the
-    // first on or after the page shown; an empty text clears the marks.
-    // Never throws.
+    // Marks every hit of a text as the documents' text index finds it (whole
+    // words in order; letter case, accents, the spaces, punctuation and line
+    // ends between the words and a hyphen that breaks a word over a line do
+    // not count) and goes to the first on or after the page shown; an empty
+    // text clears the marks. Never throws.
     virtual void find(const QString &text) noexcept = 0;
 };
 

@@ -2,7 +2,9 @@
 #include "navigation/fulltext/FullTextIndex.h"
 #include "navigation/fulltext/FullTextIndexer.h"
 #include "navigation/fulltext/FullTextResultModel.h"
+#include "navigation/fulltext/PageText.h"
 #include "navigation/fulltext/PageTextExtractor.h"
+#include "pdfview/PdfFixtures.h"
 #include "support/SharedFiles.h"
 #include "navigation/fulltext/FullTextQuery.h"
 #include "navigation/fulltext/FullTextSearch.h"
@@ -35,7 +37,7 @@ ExtractedText readInProcess(const QString &path)
         return {std::nullopt, u"the document cannot be read"_s};
     QStringList pages;
     for (int i = 0; i < document.pageCount(); ++i)
-        pages.append(document.getAllText(i).text());
+        pages.append(indexedPageText(document.getAllText(i).text()));
     return {pages, {}};
 }
 
@@ -73,6 +75,7 @@ private slots:
     void pageTextStream();
     void extractionProgram();
     void extractionProgramSurvivesBrokenFiles();
+    void wordsBrokenOverALineAreFoundBothWays();
     void backgroundBuild();
     void backgroundBuildCancelled();
     void resultModel();
@@ -488,6 +491,32 @@ void TestFullTextIndex::extractionProgramSurvivesBrokenFiles()
     }
     QVERIFY(failed > 0);
     qInfo("broken files: %d read, %d refused", read, failed);
+}
+
+void TestFullTextIndex::wordsBrokenOverALineAreFoundBothWays()
+{
+    const QString folder = m_dir.filePath(u"hyphen/"_s);
+    QVERIFY(QDir().mkpath(folder));
+    writeLinkedPdf(folder + u"ad2_qsab.pdf"_s, {{u"Apply de-"_s, u"icing fluid when pro-"_s, u"vided by the operator."_s}}, {});
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    const ExtractedText text = extractor.extract(folder + u"ad2_qsab.pdf"_s);
+    QVERIFY2(text.pages, qPrintable(text.error));
+    // The hyphen as the reader sees it (the engine gives U+FFFE), then the broken words joined.
+    QCOMPARE(text.pages->value(0), u"Apply de-icing fluid when pro-vided by the operator.\n\ndeicing provided"_s);
+
+    const std::vector<CatalogueRow> rows{row(1, u"AD 2 QSAB"_s, u"ad2_qsab.pdf"_s)};
+    const QString path = m_dir.filePath(u"cache/hyphen.sqlite"_s);
+    const auto documents = setDocuments(OwnedDocumentRows(rows), [&](const QString &name) { return folder + name; }).documents;
+    QVERIFY(buildIndex(path, u"key"_s, documents, extractor.asFunction()).ok);
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    QVERIFY(index);
+    for (const QString &words : {u"de-icing"_s, u"deicing"_s, u"\"de icing fluid\""_s, u"provided"_s}) {
+        std::vector<PageHit> hits;
+        QString error;
+        QVERIFY2(index->search(FullTextQuery::parse(words), ResultLimit, hits, &error), qPrintable(error));
+        QVERIFY2(hits.size() == 1, qPrintable(words));
+        QVERIFY(!hits.front().snippet.contains(QChar(0xfffe)));
+    }
 }
 
 void TestFullTextIndex::backgroundBuild()

@@ -43,8 +43,10 @@ struct TestLink {
 };
 
 // Writes an A4 document with lines of Helvetica text and link annotations,
-// byte by byte, since the PDF writer of Qt writes no links.
-inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pages, const QList<TestLink> &links)
+// byte by byte, since the PDF writer of Qt writes no links. A `footer`, at the
+// foot of every page, comes first in the pages' text, as some producers write it.
+inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pages, const QList<TestLink> &links,
+                              const QString &footer = {})
 {
     const int pageCount = int(pages.size());
     // Objects: 1 catalogue, 2 page tree, 3 font, then per page: page, contents; then the links.
@@ -73,7 +75,10 @@ inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pag
                        .arg(pageObject(page) + 1)
                        .arg(annotations.join(u' '))
                        .toLatin1();
-        QByteArray content = "BT /F1 14 Tf 16 TL 50 782 Td\n";
+        QByteArray content;
+        if (!footer.isEmpty())
+            content += "BT /F1 9 Tf 50 30 Td (" + footer.toLatin1() + ") Tj ET\n";
+        content += "BT /F1 14 Tf 16 TL 50 782 Td\n";
         for (const QString &line : pages[page])
             content += "(" + line.toLatin1() + ") Tj T*\n";
         content += "ET\n";

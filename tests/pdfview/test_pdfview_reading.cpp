@@ -43,12 +43,16 @@ private slots:
     void clickSelectsAUnit_data();
     void clickSelectsAUnit();
     void selectionRunsJoinLetters();
+    void dragFollowsTheLinesAsShown_data();
+    void dragFollowsTheLinesAsShown();
+    void copyGivesTheBrokenWordAsShown();
     void panning_data();
     void panning();
     void backAndForwardAcrossDocuments();
     void historySkipsRepeatsAndKeepsItsBound();
     void reopeningReturnsToThePlace();
     void placesOutliveTheRun();
+    void placeKeepsTheSidewaysScroll();
     void damagedStateFileIsIgnored_data();
     void damagedStateFileIsIgnored();
     void internalLinkJumpsAndBackReturns();
@@ -248,6 +252,63 @@ void ReadingTest::selectionRunsJoinLetters()
     QCOMPARE(runs, (QList<QRectF>{QRectF(10, 10, 23, 10), QRectF(10, 30, 6, 10), QRectF(200, 30, 6, 10)}));
 }
 
+void ReadingTest::dragFollowsTheLinesAsShown_data()
+{
+    QTest::addColumn<QString>("from"); // the word the drag starts on
+    QTest::addColumn<QPointF>("to");   // in page points
+    QTest::addColumn<QString>("expected");
+
+    // Lines of 14 pt Helvetica from 60 pt down, 16 pt apart; the footer at the foot of the page.
+    QTest::newRow("down into the blank space under the text")
+        << "bravo" << QPointF(150, 400) << "bravo charlie delta echo\nFoxtrot golf\nHotel india juliett kilo lima\nMike";
+    QTest::newRow("to the right margin of a short line")
+        << "Alpha" << QPointF(500, 103) << "Alpha bravo charlie delta echo\nFoxtrot golf\nHotel india juliett kilo lima\nMike";
+    QTest::newRow("to the left margin of a line") << "Hotel" << QPointF(10, 71) << "Foxtrot golf\n";
+    QTest::newRow("up above the text") << "charlie" << QPointF(300, 20) << "Alpha bravo ";
+}
+
+void ReadingTest::dragFollowsTheLinesAsShown()
+{
+    QFETCH(QString, from);
+    QFETCH(QPointF, to);
+    QFETCH(QString, expected);
+    const QString path = writeLinkedPdf(m_dir.filePath("footer.pdf"),
+                                        {{"Alpha bravo charlie delta echo", "Foxtrot golf", "Hotel india juliett kilo lima", "Mike"}},
+                                        {}, "SKYRELL AIP AMDT 1/26");
+    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(m_viewer->document()->getAllText(0).text().startsWith("SKYRELL")); // the footer comes first
+    QWidget *viewport = m_viewer->canvas()->viewport();
+    const QPoint start = characterPoint(from, 0, -2);
+    const QPoint end = m_viewer->canvas()->pageToViewport(0, to);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, (start + end) / 2);
+    QTest::mouseMove(viewport, end);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+    QCOMPARE(m_viewer->selectedText(), expected);
+}
+
+void ReadingTest::copyGivesTheBrokenWordAsShown()
+{
+    const QString path = writeLinkedPdf(m_dir.filePath("hyphen.pdf"), {{"Apply de-", "icing fluid"}}, {});
+    QVERIFY(m_viewer->load(path, nullptr));
+    // The engine marks the hyphen; the reader sees a hyphen at the line's end.
+    QVERIFY(m_viewer->document()->getAllText(0).text().contains(QChar(0xfffe)));
+    const QString shown = QStringLiteral("Apply de-\nicing fluid");
+
+    QTest::keyClick(m_viewer->canvas(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_viewer->selectedText(), shown);
+    QTest::keyClick(m_viewer->canvas(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+
+    QWidget *viewport = m_viewer->canvas()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, characterPoint("de", 0, -2));
+    QTest::mouseMove(viewport, characterPoint("fluid", 0, -2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, characterPoint("fluid", 0, -2));
+    QCOMPARE(m_viewer->selectedText(), QStringLiteral("de-\nicing "));
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("de-\nicing "));
+}
+
 void ReadingTest::panning_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
@@ -406,6 +467,38 @@ void ReadingTest::placesOutliveTheRun()
     QCOMPARE(m_viewer->canvas()->currentPage(), 0);
 }
 
+void ReadingTest::placeKeepsTheSidewaysScroll()
+{
+    const QString disc = m_dir.filePath("widedisc");
+    QVERIFY(QDir().mkpath(disc + "/aip/pdf"));
+    const QString document = disc + "/aip/pdf/wide.pdf";
+    writeTestPdf(document, numberedPages(3));
+    const QString other = pagesPdf("other.pdf", 2);
+    QFile::remove(PlaceStore::defaultFileName());
+
+    m_viewer->setDisc(disc, "2019-05-23");
+    QVERIFY(m_viewer->load(document, nullptr));
+    PdfCanvas *canvas = m_viewer->canvas();
+    canvas->setZoom(3.0);
+    canvas->goToPage(1);
+    canvas->horizontalScrollBar()->setValue(400);
+    const QPoint scrolled(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value());
+    QCOMPARE(scrolled.x(), 400);
+
+    // Another document and back in this run; then the next run.
+    QVERIFY(m_viewer->load(other, nullptr));
+    QVERIFY(m_viewer->load(document, nullptr));
+    QCOMPARE(QPoint(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value()), scrolled);
+    delete m_viewer;
+    m_viewer = newViewer();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+    m_viewer->setDisc(disc, "2019-05-23");
+    QVERIFY(m_viewer->load(document, nullptr));
+    canvas = m_viewer->canvas();
+    QCOMPARE(canvas->zoom(), 3.0);
+    QCOMPARE(QPoint(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value()), scrolled);
+}
+
 void ReadingTest::damagedStateFileIsIgnored_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -541,6 +634,9 @@ void ReadingTest::linksOfEveryKind()
     QTRY_VERIFY(!QToolTip::text().isEmpty());
     if (!address.isEmpty())
         QCOMPARE(QToolTip::text(), address); // the address is shown before it is followed
+    // A link that will be refused says so before it is clicked; one that will be followed offers it.
+    const bool offered = QToolTip::text().startsWith("Open ") || QToolTip::text() == address;
+    QVERIFY2(offered != refused, qPrintable(QToolTip::text()));
 
     QTest::mouseClick(m_viewer->canvas()->viewport(), Qt::LeftButton, {}, link);
     QCOMPARE(QFileInfo(m_viewer->documentPath()).fileName(), opens);

@@ -3,6 +3,7 @@
 #include "viewer/pdfview/PdfCanvas.h"
 #include "PdfFixtures.h"
 #include "viewer/pdfview/PdfViewer.h"
+#include "viewer/pdfview/TextMatch.h"
 #include "viewer/pdfview/TextSearch.h"
 #include "viewer/pdfview/TileRenderer.h"
 
@@ -75,6 +76,9 @@ private slots:
     void partialRepaintsMatchAFullPaint_data();
     void partialRepaintsMatchAFullPaint();
     void findReportsEveryHit();
+    void textMatchesAsTheReaderMeansIt_data();
+    void textMatchesAsTheReaderMeansIt();
+    void textHitOpensOnItsPage();
     void findStartsFromTheCurrentPage();
     void findBarDrivesTheSearch();
     void findBarWorksAfterReopening_data();
@@ -759,6 +763,84 @@ void ViewerTest::findReportsEveryHit()
     QVERIFY(search->hits().isEmpty());
     search->start(QStringLiteral("   "));
     QVERIFY(!search->isRunning());
+}
+
+void ViewerTest::textMatchesAsTheReaderMeansIt_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wholeWords");
+    QTest::addColumn<QStringList>("hits"); // the page text each hit covers
+
+    const QString hyphen(QChar(0xfffe)); // the engine's mark of a word broken over a line
+    QTest::newRow("words over a line end")
+        << "without prior\r\npermission." << "prior permission" << true << QStringList{"prior\r\npermission"};
+    QTest::newRow("a run of white space and punctuation")
+        << "PRIOR  ,\tPermission; prior permission" << "prior permission" << true
+        << QStringList{"PRIOR  ,\tPermission", "prior permission"};
+    QTest::newRow("a hyphen at a line end, as written")
+        << "Apply de" + hyphen + "icing fluid" << "de-icing" << true << QStringList{"de" + hyphen + "icing"};
+    QTest::newRow("a hyphen at a line end, joined")
+        << "Apply de" + hyphen + "icing fluid" << "DEICING fluid" << true << QStringList{"de" + hyphen + "icing fluid"};
+    QTest::newRow("one half of a broken word")
+        << "Apply de" + hyphen + "icing" << "icing" << true << QStringList{"icing"};
+    QTest::newRow("accents and letter case")
+        << "GÖTEBORG transit, Cafe\u0301 open" << "goteborg" << true << QStringList{"GÖTEBORG"};
+    QTest::newRow("an accent written apart") << "Cafe\u0301 open" << "CAFÉ" << true << QStringList{"Cafe\u0301"};
+    QTest::newRow("whole words only") << "prior permissions, prior permission" << "prior permission" << true
+                                      << QStringList{"prior permission"};
+    QTest::newRow("the find bar finds parts of words") << "prior permissions" << "or perm" << false
+                                                       << QStringList{"or perm"};
+    QTest::newRow("a sign alone is looked for as it is") << "RWY 04L/22R" << "/" << false << QStringList{"/"};
+    QTest::newRow("nothing to find") << "RWY 04L/22R" << " " << false << QStringList{};
+}
+
+void ViewerTest::textMatchesAsTheReaderMeansIt()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(bool, wholeWords);
+    QFETCH(QStringList, hits);
+    QStringList found;
+    for (const TextMatch::Range &range :
+         TextMatch::find(page, text, wholeWords ? TextMatch::Mode::WholeWords : TextMatch::Mode::Anywhere))
+        found << page.mid(range.start, range.length);
+    QCOMPARE(found, hits);
+}
+
+void ViewerTest::textHitOpensOnItsPage()
+{
+    // The phrase is broken over a line on page 2 and whole on page 4; a hyphen
+    // breaks the other word over a line on page 3.
+    QList<QStringList> pages = numberedPages(4);
+    pages[1] << "Landing without prior" << "permission is not allowed.";
+    pages[2] << "Apply de-" << "icing fluid before departure.";
+    pages[3] << "Prior permission required.";
+    const QString path = writeLinkedPdf(m_dir.filePath("hits.pdf"), pages, {});
+    QVERIFY(m_viewer->load(path, nullptr));
+    const auto status = [this] { return m_viewer->findBar()->findChildren<QLabel *>().first()->text(); };
+
+    m_viewer->showPage(2);
+    m_viewer->find("prior permission");
+    QTRY_VERIFY(!m_viewer->search()->isRunning());
+    QCOMPARE(m_viewer->search()->hits().size(), 2);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 1);
+    QCOMPARE(m_viewer->search()->hits().at(m_viewer->canvas()->currentHit()).page, 1);
+    // Marked on both lines.
+    QCOMPARE(m_viewer->search()->hits().at(0).rects.size(), 2);
+    QVERIFY2(status().startsWith("1 of 2"), qPrintable(status()));
+    // F3 steps on to the other page that holds the words.
+    QTest::keyClick(m_viewer->canvas(), Qt::Key_F3);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 3);
+
+    for (const QString &words : {QStringLiteral("de-icing"), QStringLiteral("deicing")}) {
+        m_viewer->showPage(3);
+        m_viewer->find(words);
+        QTRY_VERIFY(!m_viewer->search()->isRunning());
+        QCOMPARE(m_viewer->search()->hits().size(), 1);
+        QCOMPARE(m_viewer->canvas()->currentPage(), 2);
+        QVERIFY2(status().startsWith("1 of 1"), qPrintable(words + ": " + status()));
+    }
 }
 
 void ViewerTest::findStartsFromTheCurrentPage()

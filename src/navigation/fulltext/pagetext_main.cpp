@@ -4,6 +4,7 @@
 // Usage: skyrell-pagetext FILE. Exit 0 when every page was written, 1 when
 // the document cannot be read, 2 on wrong usage.
 
+#include "navigation/fulltext/PageText.h"
 #include "navigation/fulltext/PageTextStream.h"
 #include "process/HelperSanitizerOptions.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char *argv[])
     output.write(stream::header());
     const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page)
-        output.write(stream::page(page, document.getAllText(page).text()));
+        output.write(stream::page(page, skyrell::fulltext::indexedPageText(document.getAllText(page).text())));
     output.write(stream::end(pages));
     return 0;
 }

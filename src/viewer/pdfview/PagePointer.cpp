@@ -99,7 +99,7 @@ void PagePointer::hover(QPoint pos, QPoint globalPos)
 {
     updateCursor(pos);
     if (const std::optional<PdfLink> link = linkAt(pos))
-        QToolTip::showText(globalPos, linkToolTip(*link), m_canvas->viewport());
+        QToolTip::showText(globalPos, m_describeLink ? m_describeLink(*link) : linkToolTip(*link), m_canvas->viewport());
     else
         QToolTip::hideText();
 }

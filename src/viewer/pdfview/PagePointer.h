@@ -43,6 +43,10 @@ public:
     void setContextActions(const QList<QAction *> &actions) { m_contextActions = actions; }
 
     static QString linkToolTip(const PdfLink &link);
+    // What the tooltip says of a link; by default linkToolTip. The view says
+    // so of a link it will refuse.
+    using LinkDescriber = std::function<QString(const PdfLink &link)>;
+    void setLinkDescriber(LinkDescriber describer) { m_describeLink = std::move(describer); }
 
 signals:
     void selectionChanged();
@@ -68,6 +72,7 @@ private:
     QWidget *m_viewport;
     TextSelection m_selection;
     LinkFinder m_findLink;
+    LinkDescriber m_describeLink;
     QList<QAction *> m_contextActions;
     bool m_handTool = false;
     Drag m_drag = Drag::None;

@@ -65,6 +65,12 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     });
     m_pointer->setLinkFinder([this](int page, QPointF point) { return m_links->linkAt(page, point); });
     connect(m_pointer, &PagePointer::linkActivated, this, &PdfViewer::followLink);
+    // A link to a document off the disc is refused on click: its tooltip offers nothing.
+    m_pointer->setLinkDescriber([this](const PdfLink &link) {
+        if (link.kind == PdfLink::Kind::File && resolveLinkedFile(link.target).isEmpty())
+            return notOnDiscText(link.target);
+        return PagePointer::linkToolTip(link);
+    });
     m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_outline = new OutlinePane(this);
     m_outline->hide();
@@ -112,7 +118,7 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
     connect(m_canvas, &PdfCanvas::zoomChanged, this, &PdfViewer::updateZoomControls);
     connect(m_canvas, &PdfCanvas::zoomModeChanged, this, &PdfViewer::updateZoomControls);
 
-    connect(m_findBar, &FindBar::searchRequested, this, &PdfViewer::startSearch);
+    connect(m_findBar, &FindBar::searchRequested, this, [this](const QString &text) { startSearch(text); });
     connect(m_findBar, &FindBar::nextRequested, this, &PdfViewer::findNext);
     connect(m_findBar, &FindBar::previousRequested, this, &PdfViewer::findPrevious);
     connect(m_findBar, &FindBar::closed, this, [this] {
@@ -514,7 +520,7 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
     updateZoomControls();
     updateFindStatus();
     if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
-        startSearch(m_findBar->text());
+        startSearch(m_findBar->text(), m_search->mode());
     // Back where the reader left this document, in this run or an earlier one.
     if (!travelling) {
         if (const std::optional<ViewPlace> place = m_places.place(path))
@@ -654,6 +660,11 @@ void PdfViewer::setUrlOpener(UrlOpener opener)
     m_urlOpener = std::move(opener);
 }
 
+QString PdfViewer::notOnDiscText(const QString &target)
+{
+    return tr("The linked document %1 is not on this disc.").arg(target);
+}
+
 QString PdfViewer::resolveLinkedFile(const QString &target) const
 {
     QString name = target.trimmed();
@@ -687,7 +698,7 @@ void PdfViewer::followLink(const PdfLink &link)
     case PdfLink::Kind::File: {
         const QString path = resolveLinkedFile(link.target);
         if (path.isEmpty()) {
-            showNote(tr("The linked document %1 is not on this disc.").arg(link.target));
+            showNote(notOnDiscText(link.target));
             return;
         }
         QPointer<PdfViewer> self(this);
@@ -772,10 +783,10 @@ void PdfViewer::showOutline(bool show)
 
 // ---- find ------------------------------------------------------------------
 
-void PdfViewer::startSearch(const QString &text)
+void PdfViewer::startSearch(const QString &text, TextMatch::Mode mode)
 {
     m_canvas->setCurrentHit(-1);
-    m_search->start(text, m_canvas->currentPage());
+    m_search->start(text, m_canvas->currentPage(), mode);
     updateFindStatus();
 }
 
@@ -797,7 +808,8 @@ void PdfViewer::find(const QString &text) noexcept
     }
     // In the bar, so the user sees what is marked and steps on with F3.
     m_findBar->present(text);
-    startSearch(text);
+    // Whole words, as the text index found them.
+    startSearch(text, TextMatch::Mode::WholeWords);
 }
 
 void PdfViewer::findNext()

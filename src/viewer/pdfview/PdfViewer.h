@@ -5,6 +5,7 @@
 #include "viewer/pdfview/NavigationHistory.h"
 #include "viewer/pdfview/PdfLink.h"
 #include "viewer/pdfview/PlaceStore.h"
+#include "viewer/pdfview/TextMatch.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -111,7 +112,7 @@ private:
     void updatePageControls();
     void updateZoomControls();
     void updateFindStatus();
-    void startSearch(const QString &text);
+    void startSearch(const QString &text, TextMatch::Mode mode = TextMatch::Mode::Anywhere);
     void stepHit(int direction);
     void applyZoomText(const QString &text);
     void showOutline(bool show);
@@ -123,6 +124,7 @@ private:
     void rememberModes();
     void showNote(const QString &text);
     QString resolveLinkedFile(const QString &target) const;
+    static QString notOnDiscText(const QString &target);
 
     // Shared with the render thread while it renders a page of it.
     std::shared_ptr<QPdfDocument> m_document;

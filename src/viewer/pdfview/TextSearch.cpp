@@ -47,12 +47,13 @@ void TextSearch::resume()
         m_timer.start();
 }
 
-void TextSearch::start(const QString &text, int startPage)
+void TextSearch::start(const QString &text, int startPage, TextMatch::Mode mode)
 {
     clear();
     if (text.trimmed().isEmpty() || !m_document || m_document->pageCount() <= 0)
         return;
     m_text = text;
+    m_mode = mode;
     m_pagesLeft = m_document->pageCount();
     m_nextPage = std::clamp(startPage, 0, m_pagesLeft - 1);
     m_timer.start();
@@ -97,9 +98,8 @@ QList<SearchHit> TextSearch::searchPage(int page) const
 {
     QList<SearchHit> found;
     const QString pageText = m_document->getAllText(page).text();
-    for (qsizetype at = pageText.indexOf(m_text, 0, Qt::CaseInsensitive); at >= 0;
-         at = pageText.indexOf(m_text, at + m_text.size(), Qt::CaseInsensitive)) {
-        const QPdfSelection selection = m_document->getSelectionAtIndex(page, int(at), int(m_text.size()));
+    for (const TextMatch::Range &range : TextMatch::find(pageText, m_text, m_mode)) {
+        const QPdfSelection selection = m_document->getSelectionAtIndex(page, range.start, range.length);
         SearchHit hit{page, {}};
         for (const QPolygonF &polygon : selection.bounds())
             hit.rects.append(polygon.boundingRect());

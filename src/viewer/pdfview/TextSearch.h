@@ -8,6 +8,8 @@
 
 #include <QPdfDocument>
 
+#include "viewer/pdfview/TextMatch.h"
+
 namespace skyrell {
 
 struct SearchHit {
@@ -25,7 +27,7 @@ public:
 
     void setDocument(QPdfDocument *document);
     // Starts over; an empty text just clears.
-    void start(const QString &text, int startPage = 0);
+    void start(const QString &text, int startPage = 0, TextMatch::Mode mode = TextMatch::Mode::Anywhere);
     void clear();
     // Holds a running search back (while another document is being opened,
     // the engine is busy and each page would keep the window waiting).
@@ -33,6 +35,7 @@ public:
     void resume();
 
     QString text() const { return m_text; }
+    TextMatch::Mode mode() const { return m_mode; }
     const QList<SearchHit> &hits() const { return m_hits; }
     bool isRunning() const { return m_pagesLeft > 0; }
     // The hits of one page, as a range into hits().
@@ -50,6 +53,7 @@ private:
 
     QPointer<QPdfDocument> m_document;
     QString m_text;
+    TextMatch::Mode m_mode = TextMatch::Mode::Anywhere;
     QList<SearchHit> m_hits;
     QTimer m_timer;
     int m_nextPage = 0;

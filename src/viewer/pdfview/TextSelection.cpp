@@ -43,6 +43,9 @@ QString clipboardText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
+    // The engine gives a hyphen that breaks a word over a line as U+FFFE, a
+    // non-character, and drops the line end: the reader saw both.
+    text.replace(QChar(0xfffe), QStringLiteral("-\n"));
     return text;
 }
 
@@ -51,12 +54,14 @@ QString clipboardText(QString text)
 void TextSelection::clear()
 {
     m_page = -1;
+    m_anchorIndex = -1;
     m_text.clear();
     m_areas.clear();
     m_loadedPage = -1;
     m_loadedDocument = nullptr;
     m_pageText.clear();
     m_boxes.clear();
+    m_lines.clear();
 }
 
 void TextSelection::loadPage(QPdfDocument &document, int page)
@@ -66,40 +71,92 @@ void TextSelection::loadPage(QPdfDocument &document, int page)
     const QPdfSelection all = document.getAllText(page);
     m_pageText = all.text();
     m_boxes.clear();
-    for (const QPolygonF &polygon : all.bounds())
-        m_boxes.append(polygon.boundingRect());
+    for (const QPolygonF &polygon : all.bounds()) {
+        if (!polygon.boundingRect().isEmpty())
+            m_boxes.append(polygon.boundingRect());
+    }
+    // Runs that share most of their height make a line; lines go top to bottom.
+    QList<QRectF> byTop = m_boxes;
+    std::stable_sort(byTop.begin(), byTop.end(), [](const QRectF &a, const QRectF &b) { return a.center().y() < b.center().y(); });
+    m_lines.clear();
+    for (const QRectF &box : byTop) {
+        if (!m_lines.isEmpty()) {
+            Line &line = m_lines.last();
+            const qreal overlap = std::min(line.bottom, box.bottom()) - std::max(line.top, box.top());
+            if (overlap >= std::min(line.bottom - line.top, box.height()) / 2) {
+                line.top = std::min(line.top, box.top());
+                line.bottom = std::max(line.bottom, box.bottom());
+                line.runs.append(box);
+                continue;
+            }
+        }
+        m_lines.append(Line{box.top(), box.bottom(), {box}});
+    }
+    for (Line &line : m_lines)
+        std::stable_sort(line.runs.begin(), line.runs.end(), [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
     m_loadedPage = page;
     m_loadedDocument = &document;
 }
 
-std::optional<QPointF> TextSelection::nearestCharacter(QPointF point, qreal reach) const
+bool TextSelection::nearText(QPointF point, qreal reach) const
 {
-    std::optional<QPointF> best;
-    qreal bestDistance = reach;
-    for (const QRectF &box : m_boxes) {
-        const qreal d = distance(box, point);
-        if (d <= bestDistance) {
-            bestDistance = d;
-            best = box.center();
-            if (d == 0)
-                break;
-        }
-    }
-    return best;
+    return std::any_of(m_boxes.cbegin(), m_boxes.cend(), [&](const QRectF &box) { return distance(box, point) <= reach; });
 }
 
-int TextSelection::characterIndexAt(QPdfDocument &document, QPointF centre) const
+int TextSelection::engineBoundaryAt(QPdfDocument &document, QPointF point) const
 {
-    // The engine tells a character's index only as the end of a selection, so
-    // select from the page's first character to this one.
+    // The engine tells a position only as the end of a selection, so select
+    // from the page's first character to the point: past the middle of the
+    // character there, the selection takes it in.
     const QPdfSelection first = document.getSelectionAtIndex(m_page, 0, 1);
     if (!first.isValid())
         return -1;
-    const QPointF firstCentre = first.boundingRectangle().center();
-    const QPdfSelection span = document.getSelection(m_page, firstCentre, centre);
+    const QRectF firstBox = first.boundingRectangle();
+    const QPdfSelection span = document.getSelection(m_page, firstBox.center(), point);
     if (span.isValid())
         return span.endIndex();
-    return first.boundingRectangle().adjusted(-0.5, -0.5, 0.5, 0.5).contains(centre) ? 0 : -1;
+    if (firstBox.adjusted(-1, -1, 1, 1).contains(point))
+        return point.x() > firstBox.center().x() ? 1 : 0;
+    return -1;
+}
+
+int TextSelection::boundaryAt(QPdfDocument &document, QPointF point) const
+{
+    // A little inside a run's ends, so the engine finds its first or last letter.
+    const auto runStart = [&](const QRectF &run) {
+        return engineBoundaryAt(document, QPointF(run.left() + std::min(1.0, run.width() / 4), run.center().y()));
+    };
+    const auto runEnd = [&](const QRectF &run) {
+        return engineBoundaryAt(document, QPointF(run.right() - std::min(1.0, run.width() / 4), run.center().y()));
+    };
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines.at(i);
+        if (point.y() > line.bottom)
+            continue;
+        if (point.y() < line.top)
+            return i == 0 ? runStart(line.runs.first()) : runEnd(m_lines.at(i - 1).runs.last());
+        const QRectF *run = nullptr;
+        for (const QRectF &candidate : line.runs) {
+            if (candidate.left() <= point.x())
+                run = &candidate;
+        }
+        if (!run)
+            return runStart(line.runs.first());
+        if (point.x() >= run->right())
+            return runEnd(*run);
+        return engineBoundaryAt(document, QPointF(point.x(), run->center().y()));
+    }
+    return m_lines.isEmpty() ? -1 : runEnd(m_lines.last().runs.last());
+}
+
+int TextSelection::characterAt(QPdfDocument &document, QPointF point) const
+{
+    const int boundary = engineBoundaryAt(document, point);
+    if (boundary <= 0)
+        return boundary;
+    // Past the middle of a character the boundary follows it.
+    const QRectF before = document.getSelectionAtIndex(m_page, boundary - 1, 1).boundingRectangle();
+    return point.x() <= before.right() + 0.5 && point.x() >= before.left() - 0.5 ? boundary - 1 : boundary;
 }
 
 void TextSelection::selectRange(QPdfDocument &document, int start, int length)
@@ -125,23 +182,18 @@ void TextSelection::begin(QPdfDocument &document, int page, QPointF point, Unit 
     m_text.clear();
     m_areas.clear();
     m_page = page;
+    m_anchorIndex = -1;
     if (page < 0 || page >= document.pageCount())
         return;
     loadPage(document, page);
-    // A drag may start beside the text, in a margin; it starts from the nearest character.
-    const std::optional<QPointF> near = nearestCharacter(point, unit == Unit::Character ? 1e9 : ClickReach);
-    m_anchor = near.value_or(point);
-    m_anchorIndex = -1;
-    if (!near)
-        return;
-    const int at = characterIndexAt(document, *near);
     if (unit == Unit::Character) {
-        // Past the middle of a character, the selection starts after it.
-        m_anchorCharacter = at;
-        if (at >= 0)
-            m_anchorIndex = at + (point.x() > near->x() ? 1 : 0);
+        // A drag may start beside the text, in a margin: from where the reading order puts it.
+        m_anchorIndex = boundaryAt(document, point);
         return;
     }
+    if (!nearText(point, ClickReach))
+        return;
+    const int at = characterAt(document, point);
     if (at < 0 || at >= m_pageText.size())
         return;
     qsizetype from = at;
@@ -167,18 +219,13 @@ void TextSelection::extendTo(QPdfDocument &document, QPointF point)
     if (m_page < 0 || m_page >= document.pageCount())
         return;
     loadPage(document, m_page);
-    const std::optional<QPointF> near = nearestCharacter(point, 1e9);
     m_text.clear();
     m_areas.clear();
-    if (!near || m_anchorIndex < 0)
+    if (m_anchorIndex < 0)
         return;
-    // The engine selects from the first character hit up to, not including,
-    // the last; which end is the anchor's tells the index of the other.
-    const QPdfSelection span = document.getSelection(m_page, m_anchor, *near);
-    int at = m_anchorCharacter;
-    if (span.isValid())
-        at = span.startIndex() == m_anchorCharacter ? span.endIndex() : span.startIndex();
-    const int boundary = at + (point.x() > near->x() ? 1 : 0);
+    const int boundary = boundaryAt(document, point);
+    if (boundary < 0)
+        return;
     const int from = std::min(m_anchorIndex, boundary);
     const int to = std::max(m_anchorIndex, boundary);
     selectRange(document, from, to - from);

@@ -38,26 +38,39 @@ public:
     static QList<QRectF> mergeIntoRuns(const QList<QRectF> &boxes);
 
 private:
+    // The runs of text of one line as the reader sees it, left to right.
+    struct Line {
+        qreal top = 0;
+        qreal bottom = 0;
+        QList<QRectF> runs;
+    };
+
     void loadPage(QPdfDocument &document, int page);
-    // The centre of the character box nearest to `point`, or nullopt when
-    // none lies within `reach` points.
-    std::optional<QPointF> nearestCharacter(QPointF point, qreal reach) const;
-    int characterIndexAt(QPdfDocument &document, QPointF centre) const;
+    // True when a box of text lies within `reach` points of `point`.
+    bool nearText(QPointF point, qreal reach) const;
+    // The place between two characters of the page's text that a point
+    // stands for, in reading order as the page shows it: on a line, by
+    // its letters; beside one, its start or end; in the space below a line,
+    // its end (a footer earlier in the PDF's own order is not nearer).
+    // -1 on a page without text.
+    int boundaryAt(QPdfDocument &document, QPointF point) const;
+    // The boundary the engine finds at a point on a run of text.
+    int engineBoundaryAt(QPdfDocument &document, QPointF point) const;
+    int characterAt(QPdfDocument &document, QPointF point) const;
     void selectRange(QPdfDocument &document, int start, int length);
     void take(const QPdfSelection &selection);
 
     int m_page = -1;
-    QPointF m_anchor;
     // Where the selection starts, between two characters of the page's text.
     int m_anchorIndex = -1;
-    int m_anchorCharacter = -1;
     QString m_text;
     QList<QRectF> m_areas;
-    // The page's whole text and character boxes, read once per page.
+    // The page's whole text and its runs, read once per page.
     int m_loadedPage = -1;
     const QPdfDocument *m_loadedDocument = nullptr;
     QString m_pageText;
     QList<QRectF> m_boxes;
+    QList<Line> m_lines; // top to bottom
 };
 
 } // namespace skyrell
