@@ -53,7 +53,7 @@ const QString MissingDocumentMessage = QStringLiteral("The file is not in this C
 const QString LeaveMessage = QStringLiteral("You are leaving VIV Ezerozu. Are you sure?");
 const QString UnreadableDiscNameMessage = QStringLiteral(
     "The name of the disc folder cannot be read, so no document on it can be found: %1\n"
-    "Please copy the disc to a folder whose name has only plain letters and digits.");
+    "Please copy the disc to a folder with another name.");
 
 } // namespace
 
