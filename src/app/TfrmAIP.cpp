@@ -159,7 +159,8 @@ void TfrmAIP::browseTreeShown()
     // So is the documents' text index, from the session's rows, in workers.
     const QString disc = ProgramFolder;
     const QString set = CurrentSet;
-    ui.FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set, folders = m_setFolders](const QString &name) {
+    const std::shared_ptr<FolderNames> folders = m_setFolders;
+    ui.FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set, folders](const QString &name) {
         return DocumentPaths::resolveCatalogueDocument(disc, set, name, folders.get());
     });
 }
@@ -378,7 +379,8 @@ void TfrmAIP::loadDocument(const QString &path)
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 {
-    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName, m_setFolders.get());
+    const QString path =
+        DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName, m_setFolders.get());
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         return;
@@ -464,7 +466,8 @@ void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int pa
     // The row is focused in the browse tree, which the Browse tab shows; the
     // results stay in sight for the next hit.
     m_browse->showId(id);
-    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, pdfFileName, m_setFolders.get());
+    const QString path =
+        DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, pdfFileName, m_setFolders.get());
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         return;

@@ -158,8 +158,10 @@ void TestDisc::findsFilesRegardlessOfLetterCase_data()
     QTest::newRow("several match: the first by name") << "aip/pdf/dup.pdf" << "aip/pdf/DUP.pdf";
     QTest::newRow("a folder matching is passed over") << "aip/pdf/ad2.pdf" << "aip/pdf/Ad2.PDF";
     QTest::newRow("a FIFO matching is passed over") << "aip/pdf/pipe.pdf" << "aip/pdf/pipe.PDF";
-    QTest::newRow("a file matching a folder's name is passed over") << "aip/pdf/CHARTS/AD2.pdf" << "aip/pdf/Charts/AD2.pdf";
-    QTest::newRow("beyond ASCII") << QString::fromUtf8("aip/pdf/ÄRNBERG.pdf") << QString::fromUtf8("aip/pdf/Ärnberg.pdf");
+    QTest::newRow("a file matching a folder's name is passed over")
+        << "aip/pdf/CHARTS/AD2.pdf" << "aip/pdf/Charts/AD2.pdf";
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("aip/pdf/ÄRNBERG.pdf")
+                                  << QString::fromUtf8("aip/pdf/Ärnberg.pdf");
 }
 
 // The same rules whether each look-up lists its folders or a set's listings
@@ -198,9 +200,12 @@ void TestDisc::listsEachFolderOnceForASet()
         touch(root + QStringLiteral("aip/pdf/DOC_%1.pdf").arg(i));
     settle(root + "aip/pdf");
     FolderNames names;
+    const auto resolve = [&](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(root, "aip", name, &names);
+    };
     for (int i = 0; i < 50; ++i) {
-        QVERIFY(!DocumentPaths::resolveCatalogueDocument(root, "aip", QStringLiteral("doc_%1.PDF").arg(i), &names).isEmpty());
-        QVERIFY(DocumentPaths::resolveCatalogueDocument(root, "aip", QStringLiteral("missing_%1.pdf").arg(i), &names).isEmpty());
+        QVERIFY(!resolve(QStringLiteral("doc_%1.PDF").arg(i)).isEmpty());
+        QVERIFY(resolve(QStringLiteral("missing_%1.pdf").arg(i)).isEmpty());
     }
     QCOMPARE(names.listings(), 1);
 

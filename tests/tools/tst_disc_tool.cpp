@@ -800,10 +800,11 @@ void TestDiscTool::indexGoesOnPastAnUnreadableCatalogue()
     const Run run = runTool({"index", disc.root()});
     QCOMPARE(run.exitCode, 1);
     const QString report = QString::fromUtf8(run.out);
-    QVERIFY2(report.contains(QRegularExpression("^aip: 0 documents, 0 pages, 0 failures", QRegularExpression::MultilineOption)),
-             qPrintable(report));
-    QVERIFY2(report.contains(QRegularExpression("^amdt: 0 documents, 0 pages, 0 failures", QRegularExpression::MultilineOption)),
-             qPrintable(report));
+    for (const char *set : {"aip", "amdt"}) {
+        const QRegularExpression line(QStringLiteral("^%1: 0 documents, 0 pages, 0 failures").arg(QLatin1String(set)),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(report.contains(line), qPrintable(report));
+    }
     QVERIFY2(!report.contains("aic"), qPrintable(report));
     const QString errors = QString::fromUtf8(run.err);
     QCOMPARE(errors.count('\n'), 1);

@@ -182,7 +182,8 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
     const QString pdfFolder = m_disc + folder + QStringLiteral("/pdf");
     const bool havePdfFolder = !DiscPaths::resolveFolderInside(pdfFolder, m_disc, &names).isEmpty();
     if (!havePdfFolder && !DiscPaths::resolveFolderInside(pdfFolder, {}, &names).isEmpty())
-        add(Kind::Problem, QStringLiteral("the folder %1/pdf leads off the disc: no document of this set opens").arg(folder));
+        add(Kind::Problem,
+            QStringLiteral("the folder %1/pdf leads off the disc: no document of this set opens").arg(folder));
     else if (!havePdfFolder)
         add(Kind::Problem, QStringLiteral("the folder %1/pdf is missing: no document of this set opens").arg(folder));
 
