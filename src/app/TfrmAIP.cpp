@@ -9,6 +9,7 @@
 #include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
+#include "catalogue/FolderNames.h"
 #include "commands/ActionBarLayout.h"
 #include "commands/ActionManager.h"
 #include "commands/CustomizeDialog.h"
@@ -38,6 +39,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QSessionManager>
 #include <QToolButton>
 
@@ -49,6 +51,9 @@ namespace {
 
 const QString MissingDocumentMessage = QStringLiteral("The file is not in this CD ROM. Please contact nerith website.");
 const QString LeaveMessage = QStringLiteral("You are leaving VIV Ezerozu. Are you sure?");
+const QString UnreadableDiscNameMessage = QStringLiteral(
+    "The name of the disc folder cannot be read, so no document on it can be found: %1\n"
+    "Please copy the disc to a folder with another name.");
 
 } // namespace
 
@@ -154,8 +159,9 @@ void TfrmAIP::browseTreeShown()
     // So is the documents' text index, from the session's rows, in workers.
     const QString disc = ProgramFolder;
     const QString set = CurrentSet;
-    ui.FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set](const QString &name) {
-        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
+    const std::shared_ptr<FolderNames> folders = m_setFolders;
+    ui.FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set, folders](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(disc, set, name, folders.get());
     });
 }
 
@@ -202,7 +208,10 @@ void TfrmAIP::FormCreate()
         ui.btnSearchPane->pen()->setColor(Colors::AccentColor);
         setAvailability();
         ActionManager->layout()->highlight(ui.ActionToolBar1->bar(), QString(), clDefault);
-        const AutorunInfo info = AutorunInfo::load(DiscPaths::resolveFile(ProgramFolder + QStringLiteral("autorun.inf")));
+        // Told once the window shows: without a readable name the disc looks empty.
+        if (!DiscPaths::nameIsReadable(ProgramFolder))
+            QTimer::singleShot(0, this, [this] { m_dialogs.error(UnreadableDiscNameMessage.arg(ProgramFolder)); });
+        const AutorunInfo info = AutorunInfo::loadFromDisc(ProgramFolder);
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
         ui.AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
         AllowRightImageEnlarge = info.allowRightImageEnlarge();
@@ -306,7 +315,8 @@ void TfrmAIP::OpenSetDatabase(const QString &folder)
     ui.FullTextResults->closeSet();
     try {
         CurrentSet = folder;
-        ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet));
+        m_setFolders = std::make_shared<FolderNames>();
+        ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet), ProgramFolder);
         const QString file = ADOConnection->catalogueFile();
         showOpenStatus(0);
         m_opener->start(file, CatalogueConnection::tables());
@@ -370,7 +380,8 @@ void TfrmAIP::loadDocument(const QString &path)
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 {
-    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName);
+    const QString path =
+        DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName, m_setFolders.get());
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         return;
@@ -456,7 +467,8 @@ void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int pa
     // The row is focused in the browse tree, which the Browse tab shows; the
     // results stay in sight for the next hit.
     m_browse->showId(id);
-    const QString path = DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, pdfFileName);
+    const QString path =
+        DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, pdfFileName, m_setFolders.get());
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         return;

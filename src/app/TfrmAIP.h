@@ -22,6 +22,7 @@ class CatalogueTable;
 class CustomizeDialog;
 class DialogService;
 class DocumentViewFactory;
+class FolderNames;
 class SearchPane;
 
 // The main window. It composes the design's widgets (TfrmAIPDesign), the
@@ -121,6 +122,8 @@ private:
 
     QString ProgramFolder;
     QString CurrentSet;
+    // The listings of the current set's folders, shared with the text index's worker.
+    std::shared_ptr<FolderNames> m_setFolders;
     bool AllowRightImageEnlarge = false;
 
     // The data components and the command bars' model, by their design names.

@@ -1,6 +1,7 @@
 #include "catalogue/AutorunInfo.h"
 
 #include "catalogue/Cp1252.h"
+#include "catalogue/DiscPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +64,11 @@ AutorunInfo AutorunInfo::load(const QString &path)
         return {};
     // A release file is a few lines; never read more than a sane amount.
     return fromText(file.read(1 << 20));
+}
+
+QString AutorunInfo::pathOnDisc(const QString &discFolder)
+{
+    return DiscPaths::resolveFileInside(discFolder + QStringLiteral("autorun.inf"), discFolder);
 }
 
 AutorunInfo AutorunInfo::fromText(const QByteArray &content)

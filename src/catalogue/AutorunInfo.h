@@ -16,6 +16,10 @@ public:
     // A missing or unreadable file reads as empty: every key takes its default.
     static AutorunInfo load(const QString &path);
     static AutorunInfo fromText(const QByteArray &content);
+    // The disc's "autorun.inf", found as its documents are: one that leads
+    // off the disc reads as missing.
+    static QString pathOnDisc(const QString &discFolder);
+    static AutorunInfo loadFromDisc(const QString &discFolder) { return load(pathOnDisc(discFolder)); }
 
     QString readString(const QString &section, const QString &key, const QString &fallback = {}) const;
     // Decimal, or hexadecimal with "0x", "0X" or "$"; anything else gives the fallback.

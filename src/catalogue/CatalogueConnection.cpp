@@ -16,11 +16,12 @@ CatalogueConnection::CatalogueConnection(CatalogueReader reader, QObject *parent
 {
 }
 
-void CatalogueConnection::setDataSource(const QString &file)
+void CatalogueConnection::setDataSource(const QString &file, const QString &boundary)
 {
     if (connected())
         return;
     m_dataSource = file;
+    m_boundary = boundary;
     m_connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
                          + QStringLiteral(";Persist Security Info=False;");
 }
@@ -31,6 +32,7 @@ void CatalogueConnection::setConnectionString(const QString &connectionString)
         return;
     m_connectionString = connectionString;
     m_dataSource = dataSource(connectionString);
+    m_boundary.clear();
 }
 
 QString CatalogueConnection::dataSource(const QString &connectionString)
@@ -46,7 +48,8 @@ QString CatalogueConnection::dataSource(const QString &connectionString)
 
 QString CatalogueConnection::catalogueFile() const
 {
-    const QString file = DiscPaths::resolveFile(m_dataSource);
+    const QString file = m_boundary.isEmpty() ? DiscPaths::resolveFile(m_dataSource)
+                                              : DiscPaths::resolveFileInside(m_dataSource, m_boundary);
     if (file.isEmpty())
         throw CatalogueError(QStringLiteral("Could not find file '%1'").arg(m_dataSource));
     return file;

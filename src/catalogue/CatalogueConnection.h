@@ -19,9 +19,11 @@ public:
 
     // The catalogue file, kept as a path: a folder name may hold ';' or
     // "Data Source=", which a connection string cannot carry. The connection
-    // string is then composed from it, for display only. Replaced only while
-    // disconnected; ignored otherwise.
-    void setDataSource(const QString &file);
+    // string is then composed from it, for display only. A file found on a
+    // disc names the disc's folder as `boundary`: a file whose real location
+    // lies outside it is not read. Replaced only while disconnected; ignored
+    // otherwise.
+    void setDataSource(const QString &file, const QString &boundary = {});
     QString dataSource() const { return m_dataSource; }
 
     // Sets the file from a connection string's "Data Source=" part; for
@@ -59,6 +61,7 @@ private:
     CatalogueReader m_reader;
     QString m_connectionString;
     QString m_dataSource;
+    QString m_boundary;
     std::shared_ptr<const CatalogueSession> m_session;
 };
 

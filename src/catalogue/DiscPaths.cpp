@@ -1,5 +1,7 @@
 #include "catalogue/DiscPaths.h"
 
+#include "catalogue/FolderNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,31 +31,27 @@ bool isFile(const QString &path)
 }
 
 // The entry of `folder` whose name equals `name` ignoring case; exact first.
-QString matchEntry(const QString &folder, const QString &name, bool wantFolder)
+QString matchEntry(const QString &folder, const QString &name, bool wantFolder, FolderNames *names)
 {
     const QString exact = folder + name;
     const QFileInfo info(exact);
     if (wantFolder ? info.isDir() : info.isFile())
         return exact;
-    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QDir::Filters filters =
-        (wantFolder ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    // Sorted, so that the choice among several matches is stable.
-    for (const QString &entry : dir.entryList(filters, QDir::Name)) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0
-            && (wantFolder || isFile(folder + entry)))
+    const QStringList candidates = names ? names->matches(folder, name) : FolderNames::listMatches(folder, name);
+    for (const QString &entry : candidates) {
+        const QFileInfo candidate(folder + entry);
+        if (wantFolder ? candidate.isDir() : candidate.isFile())
             return folder + entry;
     }
     return {};
 }
 
-} // namespace
-
-QString resolveFile(const QString &path)
+// The file (or, with `wantFolder`, the folder) a path names, one component at a time.
+QString resolve(const QString &path, bool wantFolder, FolderNames *names)
 {
     if (path.isEmpty())
         return {};
-    if (isFile(path))
+    if (wantFolder ? QFileInfo(path).isDir() : isFile(path))
         return path;
     const QStringList parts = path.split(QLatin1Char('/'));
     QString current = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
@@ -61,7 +59,7 @@ QString resolveFile(const QString &path)
         const QString &part = parts[i];
         const bool last = i == parts.size() - 1;
         if (part.isEmpty()) {
-            if (last)
+            if (last && !wantFolder)
                 return {}; // a trailing separator names a folder
             continue;
         }
@@ -69,15 +67,15 @@ QString resolveFile(const QString &path)
             current += part + QLatin1Char('/');
             continue;
         }
-        const QString found = matchEntry(current, part, !last);
+        const QString found = matchEntry(current, part, wantFolder || !last, names);
         if (found.isEmpty())
             return {};
         current = last ? found : found + QLatin1Char('/');
     }
+    if (wantFolder)
+        return QFileInfo(current).isDir() ? current : QString();
     return isFile(current) ? current : QString();
 }
-
-namespace {
 
 bool inside(const QString &path, const QString &folder)
 {
@@ -85,23 +83,56 @@ bool inside(const QString &path, const QString &folder)
     return path.startsWith(prefix);
 }
 
+// Compared as absolute paths: "./x" lies inside "./" though "x" does not start with ".".
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
 } // namespace
 
-QString resolveFileInside(const QString &path, const QString &folder, const QString &boundary)
+QString resolveFile(const QString &path, FolderNames *names)
 {
-    // Compared as absolute paths: "./x" lies inside "./" though "x" does not start with ".".
-    const auto absolute = [](const QString &p) { return QDir::cleanPath(QDir::current().absoluteFilePath(p)); };
-    if (folder.isEmpty() || !inside(absolute(path), absolute(folder)))
-        return {};
-    const QString found = resolveFile(path);
+    return resolve(path, false, names);
+}
+
+QString resolveFolderInside(const QString &path, const QString &boundary, FolderNames *names)
+{
+    const QString found = resolve(path, true, names);
     if (found.isEmpty())
         return {};
     const QString real = QFileInfo(found).canonicalFilePath();
+    if (real.isEmpty() || boundary.isEmpty())
+        return real;
     // The boundary may itself be reached through a symlink (a mount point, say).
+    const QString realBoundary = QFileInfo(boundary).canonicalFilePath();
+    if (realBoundary.isEmpty() || (real != realBoundary && !inside(real, realBoundary)))
+        return {};
+    return real;
+}
+
+QString resolveFileInside(const QString &path, const QString &folder, const QString &boundary, FolderNames *names)
+{
+    if (folder.isEmpty() || !inside(absolute(path), absolute(folder)))
+        return {};
+    const QString found = resolveFile(path, names);
+    if (found.isEmpty())
+        return {};
+    const QString real = QFileInfo(found).canonicalFilePath();
     const QString realBoundary = QFileInfo(boundary.isEmpty() ? folder : boundary).canonicalFilePath();
     if (real.isEmpty() || realBoundary.isEmpty() || !inside(real, realBoundary))
         return {};
+    // A folder of the disc that leads elsewhere (a set's pdf folder, say)
+    // holds nothing of the disc's, even where its files lead back.
+    if (!boundary.isEmpty() && absolute(folder) != absolute(boundary)
+        && resolveFolderInside(folder, boundary, names).isEmpty())
+        return {};
     return real;
+}
+
+bool nameIsReadable(const QString &folder)
+{
+    return !folder.contains(QChar::ReplacementCharacter) || QFileInfo::exists(folder);
 }
 
 QString readError(const QString &path)

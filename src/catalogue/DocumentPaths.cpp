@@ -34,10 +34,11 @@ QString standaloneDocument(const QString &discFolder, const QString &name)
     return discFolder + name + QStringLiteral(".pdf");
 }
 
-QString resolveCatalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName)
+QString resolveCatalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName,
+                                 FolderNames *names)
 {
     return DiscPaths::resolveFileInside(catalogueDocument(discFolder, set, pdfFileName),
-                                        discFolder + set + QStringLiteral("/pdf"), discFolder);
+                                        discFolder + set + QStringLiteral("/pdf"), discFolder, names);
 }
 
 QString resolveStandaloneDocument(const QString &discFolder, const QString &name)

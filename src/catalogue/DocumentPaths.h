@@ -4,6 +4,8 @@
 
 namespace skyrell {
 
+class FolderNames;
+
 // Where the documents of a disc lie.
 namespace DocumentPaths {
 
@@ -19,8 +21,11 @@ QString standaloneDocument(const QString &discFolder, const QString &name);
 // The file to load for a catalogue row: the composed path resolved inside the
 // set's "pdf" folder (symlinks may lead elsewhere on the disc), as a
 // canonical path; empty when there is no such file or the name leads out of
-// the folder, which the viewer reports as a file not on the disc.
-QString resolveCatalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName);
+// the folder or off the disc, which the viewer reports as a file not on the
+// disc. Whoever resolves a set's many names passes the set's `names`, so that
+// its folders are listed once rather than at every name not found as written.
+QString resolveCatalogueDocument(const QString &discFolder, const QString &set, const QString &pdfFileName,
+                                 FolderNames *names = nullptr);
 
 // The same for a stand-alone document, which must lie inside the disc folder.
 QString resolveStandaloneDocument(const QString &discFolder, const QString &name);

@@ -37,6 +37,11 @@ QString cataloguePath(const QString &discFolder, const QString &folder)
     return discFolder + folder + QStringLiteral("/data.mdb");
 }
 
+QString catalogueFile(const QString &discFolder, const QString &folder)
+{
+    return DiscPaths::resolveFileInside(cataloguePath(discFolder, folder), discFolder);
+}
+
 QString connectionString(const QString &discFolder, const QString &folder)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + discFolder + folder
@@ -45,7 +50,7 @@ QString connectionString(const QString &discFolder, const QString &folder)
 
 bool isAvailable(const QString &discFolder, const DocumentSet &set)
 {
-    return DiscPaths::fileExists(cataloguePath(discFolder, QString::fromLatin1(set.folder)));
+    return !catalogueFile(discFolder, QString::fromLatin1(set.folder)).isEmpty();
 }
 
 } // namespace skyrell::DocumentSets

@@ -29,6 +29,10 @@ const std::array<int, 6> &displayOrder();
 // discFolder + folder + "/data.mdb": the set's catalogue.
 QString cataloguePath(const QString &discFolder, const QString &folder);
 
+// The set's catalogue file as it is read: found as documents are, on the
+// disc; empty when there is none there.
+QString catalogueFile(const QString &discFolder, const QString &folder);
+
 // The connection string of a set's catalogue, for display: the connection
 // is given the catalogue's path itself.
 QString connectionString(const QString &discFolder, const QString &folder);
@@ -37,7 +41,8 @@ QString connectionString(const QString &discFolder, const QString &folder);
 inline const QString OpenFailureMessage =
     QStringLiteral("No Data is supplied, Damaged CDROM or incomplete copy. Please Contact nerith website.");
 
-// Whether the set's catalogue file is present on the disc.
+// Whether the set's catalogue file is present on the disc (one that leads
+// off the disc is not).
 bool isAvailable(const QString &discFolder, const DocumentSet &set);
 
 } // namespace DocumentSets

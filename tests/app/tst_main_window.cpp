@@ -9,6 +9,7 @@
 #include "commands/SelectorToolBar.h"
 #include "app/Startup.h"
 #include "app/TfrmAIP.h"
+#include "catalogue/DiscPaths.h"
 #include "controls/CaptionShape.h"
 #include "navigation/core/CatalogueTreeModel.h"
 #include "support/FakeDocumentView.h"
@@ -27,6 +28,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skyrell;
 using namespace testsupport;
@@ -102,6 +107,7 @@ private slots:
     void enterActsOnceOnItsOwnPress();
     void reportsMissingAndDamagedDocuments();
     void opensStandaloneDocuments();
+    void tellsADiscFolderNameThatCannotBeRead();
     void tabsSwitchPanes();
     void searchFindsAndHandsOver();
     void searchWithoutResultOrKeywordTable();
@@ -180,6 +186,15 @@ void TestMainWindow::captionCarriesTheReleaseDate()
     none.open();
     QCOMPARE(none.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - "));
     QVERIFY(!flagProperty(none.w(), "AllowRightImageEnlarge"));
+
+    // A release file leading off the disc is no release file of the disc.
+    TestDiscBuilder elsewhere;
+    elsewhere.file("autorun.inf", "[Release]\nDate=root:x:0:0\n[Options]\nAllowRightImageEnlarge=1\n");
+    Fixture away;
+    QVERIFY(QFile::link(elsewhere.root() + "autorun.inf", away.disc.root() + "autorun.inf"));
+    away.open();
+    QCOMPARE(away.window->windowTitle(), QStringLiteral("Skyrell Electronic AIP - "));
+    QVERIFY(!flagProperty(away.w(), "AllowRightImageEnlarge"));
 }
 
 void TestMainWindow::offersExactlyTheSetsPresent()
@@ -188,6 +203,11 @@ void TestMainWindow::offersExactlyTheSetsPresent()
     f.disc.file("amdt/data.mdb");
     f.disc.file("AIC/Data.MDB"); // discs are authored where letter case does not matter
     QDir().mkpath(f.disc.root() + "sup/data.mdb");
+    // A catalogue leading off the disc is not the disc's.
+    TestDiscBuilder elsewhere;
+    elsewhere.file("aip/data.mdb");
+    QVERIFY(QDir().mkpath(f.disc.root() + "aip"));
+    QVERIFY(QFile::link(elsewhere.root() + "aip/data.mdb", f.disc.root() + "aip/data.mdb"));
     f.open();
     QStringList offered;
     for (QAction *a : actionManager(f.w())->selectorActions()) {
@@ -416,6 +436,43 @@ void TestMainWindow::opensStandaloneDocuments()
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
     QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+}
+
+// A folder name whose bytes are not UTF-8 reaches the window with
+// replacement characters and names nothing: the disc would look empty
+// without a word.
+void TestMainWindow::tellsADiscFolderNameThatCannotBeRead()
+{
+    Fixture f;
+    const QByteArray notUtf8 = QFile::encodeName(f.disc.root()) + "AIP-\xC5r\xE9";
+    QCOMPARE(::mkdir(notUtf8.constData(), 0755), 0);
+    const auto removeFolder = qScopeGuard([&] { ::rmdir(notUtf8.constData()); });
+    QCOMPARE(::mkdir((notUtf8 + "/aip").constData(), 0755), 0);
+    // Removed by their bytes: the temporary folder's removal goes by names.
+    const auto removeSet = qScopeGuard([&] {
+        ::unlink((notUtf8 + "/aip/data.mdb").constData());
+        ::rmdir((notUtf8 + "/aip").constData());
+    });
+    const int catalogue = ::creat((notUtf8 + "/aip/data.mdb").constData(), 0644);
+    QVERIFY(catalogue >= 0);
+    ::close(catalogue);
+
+    const QString folder = DiscPaths::asFolder(QFile::decodeName(notUtf8));
+    f.build(testWindowEnvironment(f.dialogs, folder, f.reader)).show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QTRY_COMPARE(f.dialogs.kinds(), QStringList{"error"});
+    QCOMPARE(f.dialogs.lastText(),
+             "The name of the disc folder cannot be read, so no document on it can be found: " + folder
+                 + "\nPlease copy the disc to a folder with another name.");
+    // The window stays usable.
+    actionManager(f.w())->actHelp->trigger();
+    QCOMPARE(f.dialogs.lastText(), QStringLiteral("The Help file is not in this CD ROM."));
+    QVERIFY(f.window->isVisible());
+
+    Fixture readable;
+    readable.open();
+    QCoreApplication::processEvents();
+    QVERIFY(readable.dialogs.shown.empty());
 }
 
 void TestMainWindow::tabsSwitchPanes()

@@ -1,7 +1,10 @@
 #include "catalogue/AutorunInfo.h"
+#include "catalogue/CatalogueConnection.h"
+#include "catalogue/CatalogueError.h"
 #include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
+#include "catalogue/FolderNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +37,13 @@ void symlink(const QString &target, const QString &link)
     QDir().mkpath(QFileInfo(link).absolutePath());
     QVERIFY(QFile::link(target, link));
 }
+
+// A folder last changed an hour ago, as a disc's folders were.
+void settle(const QString &folder)
+{
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), anHourAgo, 0), 0);
+}
 } // namespace
 
 class TestDisc : public QObject {
@@ -46,6 +57,9 @@ private slots:
     void missingReleaseFileGivesDefaults();
     void findsFilesRegardlessOfLetterCase_data();
     void findsFilesRegardlessOfLetterCase();
+    void listsEachFolderOnceForASet();
+    void seesFilesAddedAfterTheListing_data();
+    void seesFilesAddedAfterTheListing();
     void offersExactlyTheSetsPresent();
     void specialFilesAreAbsent();
     void documentsStayInsideTheirFolder_data();
@@ -53,6 +67,9 @@ private slots:
     void resolvesFromARelativeDiscFolder_data();
     void resolvesFromARelativeDiscFolder();
     void tellsUnreadableFromMissing();
+    void filesTheDiscSuppliesStayOnIt_data();
+    void filesTheDiscSuppliesStayOnIt();
+    void tellsUnreadableFolderNames();
 };
 
 void TestDisc::readsReleaseInformation_data()
@@ -138,8 +155,17 @@ void TestDisc::findsFilesRegardlessOfLetterCase_data()
     QTest::newRow("folder named like a file") << "sup/data.mdb" << "";
     QTest::newRow("absent") << "aip/pdf/none.pdf" << "";
     QTest::newRow("trailing separator") << "aip/pdf/" << "";
+    QTest::newRow("several match: the first by name") << "aip/pdf/dup.pdf" << "aip/pdf/DUP.pdf";
+    QTest::newRow("a folder matching is passed over") << "aip/pdf/ad2.pdf" << "aip/pdf/Ad2.PDF";
+    QTest::newRow("a FIFO matching is passed over") << "aip/pdf/pipe.pdf" << "aip/pdf/pipe.PDF";
+    QTest::newRow("a file matching a folder's name is passed over")
+        << "aip/pdf/CHARTS/AD2.pdf" << "aip/pdf/Charts/AD2.pdf";
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("aip/pdf/ÄRNBERG.pdf")
+                                  << QString::fromUtf8("aip/pdf/Ärnberg.pdf");
 }
 
+// The same rules whether each look-up lists its folders or a set's listings
+// are kept across look-ups.
 void TestDisc::findsFilesRegardlessOfLetterCase()
 {
     QFETCH(QString, asked);
@@ -148,8 +174,79 @@ void TestDisc::findsFilesRegardlessOfLetterCase()
     const QString root = dir.path() + QLatin1Char('/');
     touch(root + "aip/pdf/GEN_1.pdf");
     touch(root + "aip/pdf/Charts/AD2.pdf");
+    touch(root + "aip/pdf/Dup.pdf");
+    touch(root + "aip/pdf/DUP.pdf");
+    QDir().mkpath(root + "aip/pdf/AD2.pdf");
+    touch(root + "aip/pdf/Ad2.PDF");
+    fifo(root + "aip/pdf/PIPE.pdf");
+    touch(root + "aip/pdf/pipe.PDF");
+    touch(root + "aip/pdf/charts");
+    touch(root + QString::fromUtf8("aip/pdf/Ärnberg.pdf"));
     QDir().mkpath(root + "sup/data.mdb");
-    QCOMPARE(DiscPaths::resolveFile(root + asked), found.isEmpty() ? QString() : root + found);
+    const QString expected = found.isEmpty() ? QString() : root + found;
+    QCOMPARE(DiscPaths::resolveFile(root + asked), expected);
+    FolderNames names;
+    QCOMPARE(DiscPaths::resolveFile(root + asked, &names), expected);
+    QCOMPARE(DiscPaths::resolveFile(root + asked, &names), expected);
+}
+
+// A catalogue names tens of thousands of documents: those not found as
+// written are matched against one listing of their folder, not one each.
+void TestDisc::listsEachFolderOnceForASet()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    for (int i = 0; i < 50; ++i)
+        touch(root + QStringLiteral("aip/pdf/DOC_%1.pdf").arg(i));
+    settle(root + "aip/pdf");
+    FolderNames names;
+    const auto resolve = [&](const QString &name) {
+        return DocumentPaths::resolveCatalogueDocument(root, "aip", name, &names);
+    };
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY(!resolve(QStringLiteral("doc_%1.PDF").arg(i)).isEmpty());
+        QVERIFY(resolve(QStringLiteral("missing_%1.pdf").arg(i)).isEmpty());
+    }
+    QCOMPARE(names.listings(), 1);
+
+    // A change to the folder is seen at the next name not found as written.
+    touch(root + "aip/pdf/Added.pdf");
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "ADDED.PDF", &names),
+             QFileInfo(root + "aip/pdf/Added.pdf").canonicalFilePath());
+    QCOMPARE(names.listings(), 2);
+}
+
+void TestDisc::seesFilesAddedAfterTheListing_data()
+{
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("folder changed long ago") << true;
+    // A file system keeps times coarsely: a folder changed again within its
+    // clock tick keeps its time.
+    QTest::newRow("folder changed just now, again within a tick") << false;
+}
+
+void TestDisc::seesFilesAddedAfterTheListing()
+{
+    QFETCH(bool, settled);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    const QByteArray folder = QFile::encodeName(root + "aip/pdf");
+    touch(root + "aip/pdf/a.pdf");
+    if (settled)
+        settle(root + "aip/pdf");
+    struct stat listed {};
+    QCOMPARE(::stat(folder.constData(), &listed), 0);
+    FolderNames names;
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "B.pdf", &names), QString());
+    touch(root + "aip/pdf/b.PDF");
+    if (!settled) {
+        const timespec times[2] = {listed.st_atim, listed.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, folder.constData(), times, 0), 0);
+    }
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "B.pdf", &names),
+             QFileInfo(root + "aip/pdf/b.PDF").canonicalFilePath());
+    QVERIFY(QFile::remove(root + "aip/pdf/b.PDF"));
+    QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "B.pdf", &names), QString());
 }
 
 void TestDisc::offersExactlyTheSetsPresent()
@@ -282,6 +379,100 @@ void TestDisc::tellsUnreadableFromMissing()
     QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "a.pdf"), path);
     const QString message = DocumentPaths::readFailureMessage(path);
     QVERIFY2(message.startsWith("The file \"a.pdf\" is on the disc but cannot be read: "), qPrintable(message));
+}
+
+void TestDisc::filesTheDiscSuppliesStayOnIt_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("onDisc"); // the symlink leads to another place on the disc
+    for (const char *item : {"catalogue", "set folder", "pdf folder", "autorun.inf", "stand-alone document"}) {
+        QTest::addRow("%s leading off the disc", item) << QString::fromLatin1(item) << false;
+        QTest::addRow("%s leading elsewhere on the disc", item) << QString::fromLatin1(item) << true;
+    }
+}
+
+// A symlink on the disc that leads off it is no file of the disc, whatever
+// it stands for; one that stays on the disc is followed.
+void TestDisc::filesTheDiscSuppliesStayOnIt()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, onDisc);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/disc/");
+    // What the symlink leads to, off the disc or in a folder of its own on it.
+    const QString target = onDisc ? root + "common/" : dir.path() + QStringLiteral("/elsewhere/");
+    const QByteArray release = "[Release]\nDate=" + target.toUtf8() + "\n";
+    {
+        QDir().mkpath(target + "aip/pdf");
+        QFile file(target + "autorun.inf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(release);
+    }
+    touch(target + "data.mdb");
+    touch(target + "aip/data.mdb");
+    touch(target + "Help.pdf");
+    touch(root + "pdfs/a.pdf");
+    // A document in a pdf folder leading off the disc that leads back onto it.
+    symlink(root + "pdfs/a.pdf", target + "aip/pdf/a.pdf");
+    QDir().mkpath(root);
+
+    const QString catalogue = DocumentSets::cataloguePath(root, "aip");
+    if (item == "catalogue") {
+        symlink(target + "data.mdb", catalogue);
+    } else if (item == "set folder") {
+        symlink(target + "aip", root + "aip");
+    } else if (item == "pdf folder") {
+        touch(catalogue);
+        symlink(target + "aip/pdf", root + "aip/pdf");
+    } else if (item == "autorun.inf") {
+        symlink(target + "autorun.inf", root + "autorun.inf");
+    } else {
+        symlink(target + "Help.pdf", root + "Help.pdf");
+    }
+
+    if (item == "catalogue" || item == "set folder") {
+        QCOMPARE(DocumentSets::isAvailable(root, *DocumentSets::forTag(1)), onDisc);
+        QCOMPARE(DocumentSets::catalogueFile(root, "aip").isEmpty(), !onDisc);
+        CatalogueConnection connection;
+        connection.setDataSource(catalogue, root);
+        if (onDisc)
+            QCOMPARE(connection.catalogueFile(), QFileInfo(catalogue).canonicalFilePath());
+        else
+            QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.catalogueFile());
+    }
+    if (item == "set folder" || item == "pdf folder") {
+        QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "a.pdf").isEmpty(), !onDisc);
+        FolderNames names;
+        QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "aip", "A.PDF", &names).isEmpty(), !onDisc);
+    }
+    if (item == "autorun.inf") {
+        QCOMPARE(AutorunInfo::pathOnDisc(root).isEmpty(), !onDisc);
+        QCOMPARE(AutorunInfo::loadFromDisc(root).releaseDate(), onDisc ? target : QString());
+    }
+    if (item == "stand-alone document")
+        QCOMPARE(DocumentPaths::resolveStandaloneDocument(root, "Help").isEmpty(), !onDisc);
+}
+
+// A folder name whose bytes are not UTF-8 reaches the program with
+// replacement characters; the folder is then not found under that name.
+void TestDisc::tellsUnreadableFolderNames()
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    const QByteArray notUtf8 = base + "/disc-\xE9t\xE9";
+    QCOMPARE(::mkdir(notUtf8.constData(), 0755), 0);
+    const QString asGiven = DiscPaths::asFolder(QFile::decodeName(notUtf8));
+    QVERIFY(asGiven.contains(QChar::ReplacementCharacter));
+    QVERIFY(!DiscPaths::nameIsReadable(asGiven));
+
+    // A name that holds the replacement character itself is readable.
+    const QString replacement = dir.path() + QStringLiteral("/disc-\uFFFD/");
+    QVERIFY(QDir().mkpath(replacement));
+    QVERIFY(DiscPaths::nameIsReadable(replacement));
+    QVERIFY(DiscPaths::nameIsReadable(dir.path() + QStringLiteral("/d\u00E9j\u00E0/")));
+    QVERIFY(DiscPaths::nameIsReadable(dir.path() + QStringLiteral("/absent/")));
+    // Removed by its bytes: the temporary folder's removal goes by names.
+    QCOMPARE(::rmdir(notUtf8.constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDisc)

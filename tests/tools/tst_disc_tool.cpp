@@ -117,6 +117,7 @@ private slots:
     void brokenDiscNamesEveryProblem();
     void checkFindsTreeFaults();
     void checkTellsSpecialAndUnreadableFiles();
+    void keepsToTheDisc();
     void opensADiscWhosePathHoldsSemicolons();
     void buildWritesWhatTheDescriptionSays();
     void buildRefusesNonEmptyFolder();
@@ -126,6 +127,7 @@ private slots:
     void fullText_data();
     void fullText();
     void indexListsUnreadableDocuments();
+    void indexGoesOnPastAnUnreadableCatalogue();
 };
 
 void TestDiscTool::usageErrors_data()
@@ -444,6 +446,48 @@ void TestDiscTool::checkTellsSpecialAndUnreadableFiles()
     QVERIFY(report.contains("ok aip: present: 3 rows"));
 }
 
+// Symlinks that lead off the disc are reported and not followed, as the
+// viewer does not follow them; one that leads elsewhere on the disc is fine.
+void TestDiscTool::keepsToTheDisc()
+{
+    testsupport::TestDiscBuilder disc;
+    testsupport::TestDiscBuilder elsewhere;
+    const QString root = disc.root();
+    const QList<CatalogueRow> rows{testsupport::docRow(1, std::nullopt, "GEN", "GEN"),
+                                   testsupport::docRow(2, 1, "GEN 1", "GEN 1", QStringLiteral("gen1.pdf"))};
+    QVERIFY(elsewhere.catalogue("aip", rows));
+    elsewhere.file("aip/pdf/gen1.pdf");
+    elsewhere.file("autorun.inf", "[Release]\nDate=from elsewhere\n");
+    QVERIFY(disc.catalogue("aic", rows));
+    QVERIFY(disc.catalogue("common/sup", rows));
+    disc.file("common/sup/pdf/gen1.pdf");
+    QVERIFY(QDir().mkpath(root + "aip"));
+    QVERIFY(QFile::link(elsewhere.root() + "aip/data.mdb", root + "aip/data.mdb"));
+    QVERIFY(QDir(root + "aic/pdf").removeRecursively());
+    QVERIFY(QFile::link(elsewhere.root() + "aip/pdf", root + "aic/pdf"));
+    QVERIFY(QFile::link(elsewhere.root() + "autorun.inf", root + "autorun.inf"));
+    QVERIFY(QFile::link(root + "common/sup", root + "sup"));
+
+    const Run run = runTool({"check", root});
+    QCOMPARE(run.exitCode, 1);
+    const QString report = QString::fromUtf8(run.out);
+    const QStringList expected{
+        "PROBLEM aip: aip/data.mdb leads off the disc: the viewer does not offer AIP",
+        "PROBLEM aic: the folder aic/pdf leads off the disc: no document of this set opens",
+        "PROBLEM disc: autorun.inf leads off the disc: the window caption shows no release date",
+        "ok sup: present: 2 rows",
+    };
+    for (const QString &line : expected)
+        QVERIFY2(report.contains(line), qPrintable(line + "\n--- in ---\n" + report));
+    QVERIFY2(!report.contains("PROBLEM sup"), qPrintable(report));
+    QVERIFY2(!report.contains("from elsewhere"), qPrintable(report));
+
+    const Run tree = runTool({"tree", root, "aip"});
+    QCOMPARE(tree.exitCode, 1);
+    QVERIFY2(tree.err.contains("aip/data.mdb leads off the disc"), tree.err);
+    QCOMPARE(runTool({"tree", root, "sup"}).exitCode, 0);
+}
+
 void TestDiscTool::opensADiscWhosePathHoldsSemicolons()
 {
     QTemporaryDir dir;
@@ -742,6 +786,35 @@ void TestDiscTool::indexListsUnreadableDocuments()
     for (const char *set : {"aip", "aic", "sup", "suma", "sumb", "amdt"})
         QVERIFY2(all.out.contains(QByteArray("\n") + set + ": ") || all.out.startsWith(QByteArray(set) + ": "), set);
     QVERIFY(all.out.contains(" 0 failures"));
+}
+
+// One catalogue that cannot be read stops neither the sets after it nor the
+// report of it; the exit code tells that something failed.
+void TestDiscTool::indexGoesOnPastAnUnreadableCatalogue()
+{
+    testCache();
+    testsupport::TestDiscBuilder disc;
+    const QList<CatalogueRow> groupsOnly{testsupport::docRow(1, std::nullopt, "GEN", "GEN")};
+    QVERIFY(disc.catalogue("aip", groupsOnly));
+    disc.file("aic/data.mdb", "This is not a catalogue.\n");
+    QVERIFY(disc.catalogue("amdt", groupsOnly));
+
+    const Run run = runTool({"index", disc.root()});
+    QCOMPARE(run.exitCode, 1);
+    const QString report = QString::fromUtf8(run.out);
+    for (const char *set : {"aip", "amdt"}) {
+        const QRegularExpression line(QStringLiteral("^%1: 0 documents, 0 pages, 0 failures").arg(QLatin1String(set)),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(report.contains(line), qPrintable(report));
+    }
+    QVERIFY2(!report.contains("aic"), qPrintable(report));
+    const QString errors = QString::fromUtf8(run.err);
+    QCOMPARE(errors.count('\n'), 1);
+    QVERIFY2(errors.startsWith("skyrell-disc: aic: No Data is supplied, Damaged CDROM or incomplete copy."),
+             qPrintable(errors));
+
+    QCOMPARE(runTool({"index", disc.root(), "amdt"}).exitCode, 0);
+    QCOMPARE(runTool({"index", disc.root(), "aic"}).exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDiscTool)

@@ -5,6 +5,7 @@
 #include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
+#include "catalogue/FolderNames.h"
 #include "skyrell-disc/SetCatalogue.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTree.h"
@@ -23,11 +24,11 @@ using Kind = CheckFinding::Kind;
 // How a file named on the disc is found, as the viewer finds it.
 enum class Presence { Exact, OtherCase, Missing, Outside, Unreadable };
 
-Presence presence(const QString &path, const QString &folder, const QString &boundary)
+Presence presence(const QString &path, const QString &folder, const QString &boundary, FolderNames *names = nullptr)
 {
-    const QString found = DiscPaths::resolveFileInside(path, folder, boundary);
+    const QString found = DiscPaths::resolveFileInside(path, folder, boundary, names);
     if (found.isEmpty())
-        return DiscPaths::fileExists(path) ? Presence::Outside : Presence::Missing;
+        return DiscPaths::resolveFile(path, names).isEmpty() ? Presence::Missing : Presence::Outside;
     if (!DiscPaths::readError(found).isEmpty())
         return Presence::Unreadable;
     return QFileInfo(path).isFile() ? Presence::Exact : Presence::OtherCase;
@@ -101,6 +102,12 @@ QList<CheckFinding> DiscCheck::run() const
     for (const DocumentSet &set : DocumentSets::all()) {
         const QString folder = QString::fromLatin1(set.folder);
         if (!DocumentSets::isAvailable(m_disc, set)) {
+            if (DiscPaths::fileExists(DocumentSets::cataloguePath(m_disc, folder))) {
+                findings.append({Kind::Problem, folder,
+                                 QStringLiteral("%1/data.mdb leads off the disc: the viewer does not offer %2")
+                                     .arg(folder, QString::fromLatin1(set.caption))});
+                continue;
+            }
             findings.append({Kind::Note, folder,
                              QStringLiteral("not present (no %1/data.mdb): the viewer does not offer %2")
                                  .arg(folder, QString::fromLatin1(set.caption))});
@@ -170,9 +177,14 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
                                .arg(names.join(QStringLiteral(" -> "))));
     }
 
+    // Every document is looked up in the set's folders as listed once.
+    FolderNames names;
     const QString pdfFolder = m_disc + folder + QStringLiteral("/pdf");
-    const bool havePdfFolder = QFileInfo(pdfFolder).isDir();
-    if (!havePdfFolder)
+    const bool havePdfFolder = !DiscPaths::resolveFolderInside(pdfFolder, m_disc, &names).isEmpty();
+    if (!havePdfFolder && !DiscPaths::resolveFolderInside(pdfFolder, {}, &names).isEmpty())
+        add(Kind::Problem,
+            QStringLiteral("the folder %1/pdf leads off the disc: no document of this set opens").arg(folder));
+    else if (!havePdfFolder)
         add(Kind::Problem, QStringLiteral("the folder %1/pdf is missing: no document of this set opens").arg(folder));
 
     const CatalogueTree tree = CatalogueTree::build(rows);
@@ -188,13 +200,13 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
         if (!havePdfFolder)
             continue;
         const QString path = DocumentPaths::catalogueDocument(m_disc, folder, *row.pdfFileName);
-        switch (presence(path, pdfFolder, m_disc)) {
+        switch (presence(path, pdfFolder, m_disc, &names)) {
         case Presence::Exact:
             break;
         case Presence::OtherCase:
             add(Kind::Warning, QStringLiteral("%1: PdfFileName \"%2\" matches %3 only in another letter case")
                                    .arg(rowName(row), *row.pdfFileName,
-                                        relativeName(m_disc, DiscPaths::resolveFile(path))));
+                                        relativeName(m_disc, DiscPaths::resolveFile(path, &names))));
             break;
         case Presence::Missing:
             add(Kind::Problem, QStringLiteral("%1: PdfFileName \"%2\" names no file in %3/pdf")
@@ -208,7 +220,7 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
         case Presence::Unreadable:
             add(Kind::Problem, QStringLiteral("%1: PdfFileName \"%2\" is unreadable (%3)")
                                    .arg(rowName(row), *row.pdfFileName,
-                                        DiscPaths::readError(DiscPaths::resolveFile(path))));
+                                        DiscPaths::readError(DiscPaths::resolveFile(path, &names))));
             break;
         }
     }
@@ -247,7 +259,12 @@ void DiscCheck::checkStandaloneDocuments(QList<CheckFinding> &findings) const
 void DiscCheck::checkRelease(QList<CheckFinding> &findings) const
 {
     const QString disc = QStringLiteral("disc");
-    const QString path = DiscPaths::resolveFile(m_disc + QStringLiteral("autorun.inf"));
+    const QString path = AutorunInfo::pathOnDisc(m_disc);
+    if (path.isEmpty() && DiscPaths::fileExists(m_disc + QStringLiteral("autorun.inf"))) {
+        findings.append({Kind::Problem, disc,
+                         QStringLiteral("autorun.inf leads off the disc: the window caption shows no release date")});
+        return;
+    }
     if (path.isEmpty()) {
         findings.append({Kind::Problem, disc,
                          QStringLiteral("autorun.inf is missing: the window caption shows no release date")});

@@ -9,6 +9,7 @@
 #include "skyrell-disc/SetCatalogue.h"
 #include "skyrell-disc/TreeWriter.h"
 #include "catalogue/DocumentPaths.h"
+#include "catalogue/FolderNames.h"
 #include "skyrell-disc/FullTextWriter.h"
 #include "navigation/fulltext/FullTextSearch.h"
 #include "navigation/fulltext/PageTextExtractor.h"
@@ -112,6 +113,9 @@ void openSet(SetCatalogue &catalogue, const QString &disc, const QString &set)
     if (set.isEmpty() || set.contains(QLatin1Char('/')) || set.contains(QLatin1Char('\\')) || set == QLatin1String(".")
         || set == QLatin1String("..") || !DiscPaths::fileExists(DocumentSets::cataloguePath(DiscPaths::asFolder(disc), set)))
         throw CommandFailure{QStringLiteral("%1 holds no set folder \"%2\" with a data.mdb").arg(disc, set)};
+    if (DocumentSets::catalogueFile(DiscPaths::asFolder(disc), set).isEmpty())
+        throw CommandFailure{QStringLiteral("%1: %2/data.mdb leads off the disc: the viewer does not offer the set")
+                                 .arg(disc, set)};
     try {
         catalogue.open();
     } catch (const CatalogueError &e) {
@@ -204,8 +208,9 @@ int search(const Arguments &a, QIODevice &in, QIODevice &out)
 
 fulltext::SetDocuments documentsOf(const QString &disc, const QString &set, const DocumentRowSource &rows)
 {
+    FolderNames folders;
     return fulltext::setDocuments(rows, [&](const QString &name) {
-        return DocumentPaths::resolveCatalogueDocument(disc, set, name);
+        return DocumentPaths::resolveCatalogueDocument(disc, set, name, &folders);
     });
 }
 
@@ -254,7 +259,7 @@ int fullText(const Arguments &a, QIODevice &out)
     return Sound;
 }
 
-int indexCommand(const Arguments &a, QIODevice &out)
+int indexCommand(const Arguments &a, QIODevice &out, QIODevice &err)
 {
     if (a.positional.size() != 1 && a.positional.size() != 2)
         throw UsageFailure{QStringLiteral("index takes 1 or 2 arguments, %1 given").arg(a.positional.size())};
@@ -270,12 +275,19 @@ int indexCommand(const Arguments &a, QIODevice &out)
         if (sets.isEmpty())
             throw CommandFailure{QStringLiteral("%1 holds no document set").arg(a.positional[0])};
     }
+    // A set that cannot be indexed is reported and the others are indexed still.
     bool allRead = true;
     for (const QString &set : sets) {
-        SetCatalogue catalogue(disc, set);
-        openSet(catalogue, disc, set);
-        const fulltext::BuildSummary s
-            = indexSet(disc, set, documentsOf(disc, set, *catalogue.table().rowView()), true).summary;
+        fulltext::BuildSummary s;
+        try {
+            SetCatalogue catalogue(disc, set);
+            openSet(catalogue, disc, set);
+            s = indexSet(disc, set, documentsOf(disc, set, *catalogue.table().rowView()), true).summary;
+        } catch (const CommandFailure &f) {
+            write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message));
+            allRead = false;
+            continue;
+        }
         write(out, QStringLiteral("%1: %2 documents, %3 pages, %4 failures, %5 s\n")
                        .arg(set)
                        .arg(s.documents)
@@ -349,7 +361,7 @@ int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &
         if (command == QLatin1String("fulltext"))
             return fullText(parse(rest, {QStringLiteral("--format")}), out);
         if (command == QLatin1String("index"))
-            return indexCommand(parse(rest, {}), out);
+            return indexCommand(parse(rest, {}), out, err);
         if (command == QLatin1String("build"))
             return build(parse(rest, {QStringLiteral("--force")}), out);
         throw UsageFailure{QStringLiteral("unknown command \"%1\"").arg(command)};

@@ -14,7 +14,7 @@ QString SetCatalogue::connectionString(const QString &discFolder, const QString 
 
 void SetCatalogue::open()
 {
-    m_connection.setDataSource(DocumentSets::cataloguePath(m_discFolder, m_folder));
+    m_connection.setDataSource(DocumentSets::cataloguePath(m_discFolder, m_folder), m_discFolder);
     m_connection.open();
     m_table.open();
 }

@@ -1,7 +1,6 @@
 #include "navigation/fulltext/FullTextIndexBuild.h"
 
 #include "catalogue/AutorunInfo.h"
-#include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentSets.h"
 
 #include <QCryptographicHash>
@@ -18,7 +17,7 @@ IndexKey IndexKey::forSet(const QString &discFolder, const QString &set)
 {
     IndexKey key;
     key.set = set;
-    key.release = AutorunInfo::load(DiscPaths::resolveFile(discFolder + QStringLiteral("autorun.inf"))).releaseDate();
+    key.release = AutorunInfo::loadFromDisc(discFolder).releaseDate();
     const QFileInfo catalogue(DocumentSets::cataloguePath(discFolder, set));
     if (catalogue.isFile()) {
         key.catalogueSize = catalogue.size();
