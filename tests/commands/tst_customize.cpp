@@ -17,6 +17,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -32,6 +35,29 @@ using namespace testsupport;
 namespace {
 
 const QStringList AllSelectors{"&AIP", "A&MDT", "&Supplement", "A&IC", "&NOTAM List A", "N&OTAM List B"};
+
+QJsonObject storedBar(const QString &file, const QString &name)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue &bar : QJsonDocument::fromJson(f.readAll())["bars"].toArray()) {
+        if (bar["name"].toString() == name)
+            return bar.toObject();
+    }
+    return {};
+}
+
+QJsonObject storedEntry(const QJsonObject &parent, const QString &action)
+{
+    for (const QJsonValue &entry : parent["items"].toArray()) {
+        if (entry["action"].toString() == action)
+            return entry.toObject();
+        if (QJsonObject found = storedEntry(entry.toObject(), action); !found.isEmpty())
+            return found;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -139,11 +165,9 @@ void TestCustomize::closingWithTheDialogOpenWritesTheLayout()
     QVERIFY(!w.actions().isCustomizing());
     QVERIFY(!w.dialog()->isVisible());
     QVERIFY(QFile::exists(w.file()));
-    QFile f(w.file());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray stored = f.readAll();
-    QVERIFY(stored.contains("\"name\": \"ActionToolBar1\""));
-    QVERIFY(stored.contains("\"visible\": false"));
+    const QJsonObject toolBar = storedBar(w.file(), "ActionToolBar1");
+    QVERIFY(!toolBar.isEmpty());
+    QCOMPARE(toolBar["visible"], QJsonValue(false));
 }
 
 void TestCustomize::dragAndDrop()
@@ -298,9 +322,7 @@ void TestCustomize::usageDataReset()
     // Written again at exit.
     w.dialogs.answers = {true};
     QVERIFY(w.window->close());
-    QFile f(w.file());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("\"usageCount\": 1"));
+    QCOMPARE(storedEntry(storedBar(w.file(), "MainMenuBar"), "actFullScreen")["usageCount"], QJsonValue(1));
 }
 
 QTEST_MAIN(TestCustomize)
