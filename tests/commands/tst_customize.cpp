@@ -59,6 +59,24 @@ QJsonObject storedEntry(const QJsonObject &parent, const QString &action)
     return {};
 }
 
+// How a drop-down of the menu bar opens: "unfold" (a mask growing from the
+// top), "fade" (the window's opacity rising) or "none".
+QString openingOf(QMenuBar *bar, ActionMenu *menu)
+{
+    bar->setActiveAction(menu->menuAction());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return "not shown";
+    QString seen = "none";
+    if (!menu->mask().isEmpty() && menu->mask().boundingRect().height() < menu->height())
+        seen = "unfold";
+    else if (menu->windowOpacity() < 1.0)
+        seen = "fade";
+    const bool done = QTest::qWaitFor([menu] { return menu->mask().isEmpty() && menu->windowOpacity() == 1.0; });
+    bar->setActiveAction(nullptr);
+    menu->close();
+    return done ? seen : "unfinished";
+}
+
 } // namespace
 
 class TestCustomize : public QObject {
@@ -251,15 +269,19 @@ void TestCustomize::optionsReachTheBarsAndTheFile()
     QVERIFY(exit->toolTip().isEmpty());
     QVERIFY(!w.dialog()->tipShortcutsBox()->isEnabled());
 
-    // The design's drop-downs unfold; Qt's nearest is its menu roll effect.
+    // The design's drop-downs unfold. They animate themselves: Qt's menu
+    // effects, which would show them late, stay off.
+    QMenuBar *menuBar = w.window->menuBar();
+    ActionMenu *tools = w.menuBarView()->menu("&Tools");
     QCOMPARE(w.menuBar()->animation, QStringLiteral("unfold"));
-    QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    QCOMPARE(openingOf(menuBar, tools), QStringLiteral("unfold"));
+    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu) && !QApplication::isEffectEnabled(Qt::UI_FadeMenu));
     w.dialog()->animationBox()->setCurrentIndex(0);
     QCOMPARE(w.menuBar()->animation, QStringLiteral("none"));
-    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    QCOMPARE(openingOf(menuBar, tools), QStringLiteral("none"));
     w.dialog()->animationBox()->setCurrentIndex(2);
     QCOMPARE(w.menuBar()->animation, QStringLiteral("fade"));
-    QVERIFY(QApplication::isEffectEnabled(Qt::UI_FadeMenu));
+    QCOMPARE(openingOf(menuBar, tools), QStringLiteral("fade"));
 
     w.dialogs.answers = {true};
     QVERIFY(w.window->close());
