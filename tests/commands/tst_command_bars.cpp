@@ -17,6 +17,7 @@
 #include "support/WindowParts.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,6 +126,7 @@ private slots:
     void dropDownMarksFollowTheActions();
     void altOpensTheDropDownNotItsSubmenu_data();
     void altOpensTheDropDownNotItsSubmenu();
+    void buttonsThatDoNotFitGoBehindTheOverflowButton();
     void dropDownsUseTheMenuFont();
 };
 
@@ -510,6 +512,61 @@ void TestCommandBars::altOpensTheDropDownNotItsSubmenu()
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X);
     QCOMPARE(w.dialogs.kinds(), QStringList{"confirm"});
     QVERIFY(w.window->isVisible());
+}
+
+void TestCommandBars::buttonsThatDoNotFitGoBehindTheOverflowButton()
+{
+    Window w({"aip", "aic", "sup", "suma", "sumb", "amdt"});
+    w.open();
+    SelectorToolBar *bar = w.selectorBar();
+    QToolButton *overflow = bar->overflowButton();
+    QVERIFY(overflow);
+    QVERIFY(overflow->isHidden());
+    // Eight buttons after customising: more than the pane's width holds.
+    ActionBarLayout &layout = *w.actions().layout();
+    ActionBarItem *root = w.actions().layout()->bar("ActionToolBar1")->root.get();
+    layout.insert(root, root->count(), w.actions().makeItem("actBrowseWebsite"));
+    layout.insert(root, root->count(), w.actions().makeItem("actFullScreen"));
+    QCOMPARE(bar->entryCount(), 8);
+    QTRY_VERIFY(overflow->isVisible());
+    QStringList shown;
+    int right = 0;
+    for (int i = 0; i < bar->entryCount(); ++i) {
+        QToolButton *b = bar->button(i);
+        if (b->isHidden())
+            continue;
+        // Whole captions, side by side, clear of the overflow button.
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QVERIFY(b->x() >= right);
+        right = b->geometry().right() + 1;
+        shown << b->text();
+    }
+    QVERIFY(right <= overflow->x());
+    QVERIFY(overflow->geometry().right() < bar->width());
+    QVERIFY(shown.size() >= 2 && shown.size() < 8);
+
+    // The rest are offered by the overflow button, in order.
+    // (A click on the button runs the menu in a loop of its own; it opens as that does.)
+    QMenu *more = overflow->menu();
+    more->popup(overflow->mapToGlobal(overflow->rect().bottomLeft()));
+    QTRY_VERIFY(more->isVisible());
+    QStringList offered;
+    for (QAction *row : more->actions())
+        offered << row->text();
+    QCOMPARE(shown + offered, (QStringList{"&AIP", "A&MDT", "&Supplement", "A&IC", "&NOTAM List A", "N&OTAM List B",
+                                           "&Browse AIP website", "Full Screen"}));
+    // A row chosen there is the button's click.
+    QTest::mouseClick(more, Qt::LeftButton, {}, more->actionGeometry(more->actions().last()).center());
+    QTRY_VERIFY(part<Panel>(w.window.get(), "pLeft")->isHidden());
+    QCOMPARE(bar->entry(7)->usageCount, 1);
+    QTest::keyClick(w.window.get(), Qt::Key_F11);
+    QTRY_VERIFY(!part<Panel>(w.window.get(), "pLeft")->isHidden());
+
+    // Back to six: every button shows, and the overflow button goes.
+    layout.remove(bar->entry(7));
+    layout.remove(bar->entry(6));
+    QTRY_VERIFY(overflow->isHidden());
+    QCOMPARE(w.toolbarButtons().size(), 6);
 }
 
 void TestCommandBars::dropDownsUseTheMenuFont()
