@@ -73,7 +73,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     ActionManager = new skyrell::ActionManager(this);
     ActionManager->setImageList({QIcon(QStringLiteral(":/images/globe.png"))});
     // Each build of the window is a new session of the drop-downs' usage data.
-    ActionManager->layout()->setSessionCount(ActionManager->layout()->sessionCount() + 1);
+    ActionManager->layout()->startSession();
     addActions(ActionManager->findChildren<QAction *>());
     ADOConnection = new CatalogueConnection(m_reader, this);
     ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
@@ -197,6 +197,7 @@ void TfrmAIP::FormCreate()
     try {
         // Qt paints every widget through an off-screen buffer already.
         ActionManager->setFileName(LayoutFile::pathIn(m_configFolder));
+        LayoutFile::removeStaleTemporaries(ActionManager->fileName());
         if (!IgnoreStoredLayout())
             loadStoredLayout();
         // Placement: centred on the work area, keeping the window's size.

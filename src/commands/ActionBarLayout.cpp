@@ -1,6 +1,7 @@
 #include "commands/ActionBarLayout.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace skyrell {
@@ -140,9 +141,31 @@ ActionBar *ActionBarLayout::barOf(const ActionBarItem *item) const
     return nullptr;
 }
 
+int ActionBarLayout::depthOf(const ActionBarItem *item)
+{
+    int depth = 0;
+    for (; item && item->parent; item = item->parent)
+        ++depth;
+    return depth;
+}
+
+int ActionBarLayout::heightOf(const ActionBarItem &item)
+{
+    int below = 0;
+    for (const auto &child : item.items)
+        below = std::max(below, heightOf(*child));
+    return below + 1;
+}
+
+void ActionBarLayout::startSession()
+{
+    if (m_sessionCount < std::numeric_limits<int>::max())
+        ++m_sessionCount;
+}
+
 ActionBarItem *ActionBarLayout::insert(ActionBarItem *parent, int row, std::unique_ptr<ActionBarItem> item)
 {
-    if (!parent || !item)
+    if (!parent || !item || depthOf(parent) + heightOf(*item) > MaxDepth)
         return nullptr;
     row = std::clamp(row, 0, parent->count());
     item->parent = parent;
@@ -173,6 +196,11 @@ bool ActionBarLayout::move(ActionBarItem *item, ActionBarItem *newParent, int ro
         if (p == item)
             return false;
     }
+    // Leaving its bar would delete it from there.
+    if (!(item->changesAllowed & ActionBarItem::Delete) && barOf(newParent) != barOf(item))
+        return false;
+    if (depthOf(newParent) + heightOf(*item) > MaxDepth)
+        return false;
     ActionBarItem *oldParent = item->parent;
     const int oldRow = item->row();
     // A row counted before the entry was taken out.
@@ -270,14 +298,18 @@ void ActionBarLayout::setShowHints(bool show, bool withShortcuts)
 void ActionBarLayout::recordUse(ActionBarItem *item)
 {
     for (; item && item->parent; item = item->parent) {
-        ++item->usageCount;
+        if (item->usageCount < std::numeric_limits<int>::max())
+            ++item->usageCount;
         item->lastSession = m_sessionCount;
     }
 }
 
 bool ActionBarLayout::isRecent(const ActionBarItem *item) const
 {
-    return isRecentlyUsed(m_sessionCount - item->lastSession, item->usageCount);
+    // Stored sessions may lie anywhere in their range: no difference may overflow.
+    const qint64 since = qint64(m_sessionCount) - item->lastSession;
+    return isRecentlyUsed(int(std::clamp<qint64>(since, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())),
+                          item->usageCount);
 }
 
 void ActionBarLayout::clearUsage()

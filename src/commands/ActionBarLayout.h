@@ -88,6 +88,9 @@ class ActionBarLayout : public QObject {
     Q_OBJECT
 public:
     static constexpr int DesignSessionCount = 56;
+    // How deep entries may nest below a bar: the design needs three levels
+    // (menu, submenu, entry); customising may add a few more, never more.
+    static constexpr int MaxDepth = 8;
 
     explicit ActionBarLayout(QObject *parent = nullptr);
     ~ActionBarLayout() override;
@@ -101,14 +104,17 @@ public:
 
     int sessionCount() const { return m_sessionCount; }
     void setSessionCount(int count) { m_sessionCount = count; }
+    // The next session; a count at the top of its range stays there.
+    void startSession();
 
     // Tips on toolbar buttons, with or without the shortcut key.
     bool showHints() const { return m_showHints; }
     bool hintShortcuts() const { return m_hintShortcuts; }
     void setShowHints(bool show, bool withShortcuts);
 
-    // Structure. Rows are clamped to the parent's range. Moving an entry into
-    // itself or below itself, or a root, is refused.
+    // Structure. Rows are clamped to the parent's range. Refused: moving an
+    // entry into itself or below itself, or a root; an entry that cannot be
+    // deleted leaving its bar; anything that would nest deeper than MaxDepth.
     ActionBarItem *insert(ActionBarItem *parent, int row, std::unique_ptr<ActionBarItem> item);
     std::unique_ptr<ActionBarItem> take(ActionBarItem *item);
     void remove(ActionBarItem *item) { take(item); }
@@ -138,6 +144,11 @@ public:
 
     // Every entry presenting the action, in any bar.
     std::vector<ActionBarItem *> itemsFor(const QString &action) const;
+
+    // Levels below the bar's root: 1 for a bar's own entry.
+    static int depthOf(const ActionBarItem *item);
+    // Levels an entry takes with its sub-entries: 1 for one without.
+    static int heightOf(const ActionBarItem &item);
 
 signals:
     void itemInserted(ActionBarItem *parent, int row);

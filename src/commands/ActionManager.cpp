@@ -6,7 +6,6 @@
 #include "commands/LayoutFile.h"
 
 #include <QActionGroup>
-#include <QFile>
 
 namespace skyrell {
 
@@ -219,17 +218,14 @@ void ActionManager::choose(ActionBarItem *item, Choice how)
 
 bool ActionManager::loadLayout(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray data;
+    if (!LayoutFile::read(path, &data, error))
         return false;
-    }
     const auto isAction = [this](const QString &name) { return action(name) != nullptr; };
-    if (!LayoutFile::deserialize(file.readAll(), *m_layout, isAction, error))
+    if (!LayoutFile::deserialize(data, *m_layout, isAction, error))
         return false;
     // Stored usage data would never age if a run kept the stored count.
-    m_layout->setSessionCount(m_layout->sessionCount() + 1);
+    m_layout->startSession();
     return true;
 }
 

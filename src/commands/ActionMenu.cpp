@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace skyrell {
@@ -58,8 +59,22 @@ QStyle *dropDownStyle()
 } // namespace
 
 ActionMenu::ActionMenu(ActionManager *manager, ActionBarItem *item, ActionMenu *parentMenu, QWidget *parent)
-    : QMenu(parent), m_manager(manager), m_item(item), m_parentMenu(parentMenu)
+    : QMenu(parent), m_manager(manager), m_item(item), m_parentMenu(parentMenu), m_opening(new QVariantAnimation(this))
 {
+    m_opening->setStartValue(0.0);
+    m_opening->setEndValue(1.0);
+    m_opening->setDuration(150);
+    connect(m_opening, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal shown = value.toReal();
+        if (m_fading)
+            setWindowOpacity(shown);
+        else
+            setMask(QRect(0, 0, width(), std::max(1, int(height() * shown))));
+    });
+    connect(m_opening, &QVariantAnimation::finished, this, [this] {
+        clearMask();
+        setWindowOpacity(1.0);
+    });
     // A separator next to a shown entry shows, even at the top.
     setSeparatorsCollapsible(false);
     setStyle(dropDownStyle());
@@ -86,6 +101,17 @@ void ActionMenu::build()
         } else {
             row.action = addAction(m_manager->captionOf(*entry));
             connect(row.action, &QAction::triggered, this, [this, entry] { choose(entry); });
+            // Qt toggles a checkable row when it is chosen, before the choice
+            // runs; the mark is the action's alone, so the row takes it back.
+            QAction *rowAction = row.action;
+            connect(row.action, &QAction::toggled, this, [this, entry, rowAction](bool checked) {
+                if (!m_item)
+                    return;
+                const QAction *real = m_manager->action(entry->action);
+                const bool actionChecked = real && real->isChecked();
+                if (checked != actionChecked)
+                    rowAction->setChecked(actionChecked);
+            });
             if (QAction *real = m_manager->action(entry->action))
                 connect(real, &QAction::changed, this, &ActionMenu::refresh);
         }
@@ -163,10 +189,8 @@ void ActionMenu::arrange(bool showAll)
 
 void ActionMenu::expand()
 {
-    QAction *active = activeAction();
+    // The selected row stays selected; selecting it again would open its submenu.
     arrange(true);
-    if (active && active->isVisible() && active != m_expand)
-        setActiveAction(active);
 }
 
 void ActionMenu::choose(ActionBarItem *item)
@@ -394,6 +418,30 @@ void ActionMenu::keyPressEvent(QKeyEvent *event)
     }
     m_leftButtonChoice = false;
     QMenu::keyPressEvent(event);
+}
+
+void ActionMenu::showEvent(QShowEvent *event)
+{
+    QMenu::showEvent(event);
+    const ActionBar *bar = m_item ? m_manager->layout()->barOf(m_item) : nullptr;
+    const QString animation = bar ? bar->animation : QString();
+    m_opening->stop();
+    m_fading = animation == QLatin1String("fade");
+    if (!m_fading && animation != QLatin1String("unfold"))
+        return;
+    if (m_fading)
+        setWindowOpacity(0.0);
+    else
+        setMask(QRect(0, 0, width(), 1));
+    m_opening->start();
+}
+
+void ActionMenu::hideEvent(QHideEvent *event)
+{
+    m_opening->stop();
+    clearMask();
+    setWindowOpacity(1.0);
+    QMenu::hideEvent(event);
 }
 
 void ActionMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const

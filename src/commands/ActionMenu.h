@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <vector>
 
+class QVariantAnimation;
+
 namespace skyrell {
 
 class ActionManager;
@@ -13,7 +15,10 @@ struct ActionBarItem;
 // A drop-down of a bar entry. It presents the entry's sub-entries, adapts
 // to use (only recently used entries and an expand button, or everything
 // with the rest on a lighter shade), and tells a left-button choice from a
-// keyboard choice so that the check rule can be applied.
+// keyboard choice so that the check rule can be applied. It opens with its
+// bar's animation, which it runs itself: Qt's menu effects show a menu only
+// after the menu bar has selected its first row, and QMenu then opens that
+// row's submenu as if the user had.
 class ActionMenu : public QMenu {
     Q_OBJECT
 public:
@@ -56,6 +61,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
 
@@ -87,6 +94,9 @@ private:
     QPoint m_pressAt;
     // The release that ends a drag started here chooses nothing.
     bool m_dragged = false;
+    // Unfolds (a growing mask) or fades in (the window's opacity), 0 to 1.
+    QVariantAnimation *m_opening;
+    bool m_fading = false;
 };
 
 } // namespace skyrell

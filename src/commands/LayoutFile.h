@@ -25,21 +25,32 @@ class ActionBarLayout;
 //            "lastSession": 0, "items": [ ENTRY, ... ] }
 //
 // Readers take what they know from any version: unknown keys are ignored.
+// A file that is too large, nested deeper than the bars allow, holds entries
+// that are not objects, or lacks an entry the design does not let the user
+// delete ("&Skyrell") is damaged and refused whole.
 namespace LayoutFile {
 
 constexpr const char *Name = "SkyrellConf.cfg";
 constexpr int Version = 1;
+// No real layout comes near this (the design's is about 3 KB); refusing a
+// larger file before reading it keeps a damaged one from holding up the start.
+constexpr qint64 MaxSize = 1024 * 1024;
 
 // folder + "/SkyrellConf.cfg"; empty for an empty folder.
 QString pathIn(const QString &folder);
 
+// The file's content; false with a reason when it cannot be read or is
+// larger than MaxSize (then nothing of it is read).
+bool read(const QString &path, QByteArray *data, QString *error);
+
+// Compact JSON.
 QByteArray serialize(const ActionBarLayout &layout, const QString &fileName, const QString &imageListName);
 
 // Reads a stored layout over `layout`, which holds the design: stored bars
 // replace the design's entries of the bars of the same name, entries naming
 // unknown actions are dropped, bars the design lacks are ignored. The
 // session count is the stored one. False with a reason, `layout` untouched,
-// when the data is not a layout file.
+// when the data is not a layout file or is damaged.
 bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::function<bool(const QString &)> &isAction,
                  QString *error);
 
@@ -48,6 +59,11 @@ bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::fun
 // stays as it was. `writeBody` stands in for the plain write in tests.
 bool save(const QString &path, const QByteArray &data, QString *error,
           const std::function<bool(QIODevice &, const QByteArray &)> &writeBody = {});
+
+// Removes what interrupted writes of the file at `path` left beside it: the
+// temporary files of its atomic write, once untouched for a few seconds (a
+// write in progress touches its file).
+void removeStaleTemporaries(const QString &path);
 
 } // namespace LayoutFile
 

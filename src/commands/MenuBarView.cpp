@@ -30,12 +30,13 @@ MenuBarView::MenuBarView(ActionManager *manager, const QString &barName, QMenuBa
     connect(layout, &ActionBarLayout::itemMoved, this, &MenuBarView::rebuild);
     connect(layout, &ActionBarLayout::itemChanged, this, rebuildIfMine);
     connect(manager, &ActionManager::customizingChanged, this, &MenuBarView::refresh);
-    connect(layout, &ActionBarLayout::barChanged, this, [this](ActionBar *changed) {
-        if (changed == bar())
-            applyAnimation();
-    });
     for (Action *action : manager->actions())
         connect(action, &QAction::changed, this, &MenuBarView::refresh);
+    // The drop-downs run their bar's animation themselves. Qt's menu effects
+    // (application-wide) show a menu late, after the bar has selected its
+    // first row, and QMenu then opens that row's submenu as if chosen.
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+    QApplication::setEffectEnabled(Qt::UI_FadeMenu, false);
     menuBar->setAcceptDrops(true);
     menuBar->installEventFilter(this);
     rebuild();
@@ -69,7 +70,6 @@ void MenuBarView::rebuild()
     ActionBar *b = bar();
     if (!b)
         return;
-    applyAnimation();
     for (const auto &child : b->root->items) {
         ActionBarItem *entry = child.get();
         Row row{entry, nullptr, nullptr};
@@ -90,19 +90,6 @@ void MenuBarView::rebuild()
         m_rows.push_back(row);
     }
     refresh();
-}
-
-void MenuBarView::applyAnimation()
-{
-    const ActionBar *b = bar();
-    const QString animation = b ? b->animation : QString();
-    // Qt unrolls a menu from its top edge: the nearest to the platform's unfold.
-    const bool unfold = animation == QLatin1String("unfold");
-    const bool fade = animation == QLatin1String("fade");
-    if (unfold || fade)
-        QApplication::setEffectEnabled(Qt::UI_General, true);
-    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, unfold);
-    QApplication::setEffectEnabled(Qt::UI_FadeMenu, fade);
 }
 
 void MenuBarView::refresh()

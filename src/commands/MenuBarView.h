@@ -48,8 +48,6 @@ protected:
 
 private:
     void refresh();
-    // Drop-downs open as the bar's animation says (an application-wide setting in Qt).
-    void applyAnimation();
     // Shows where a drag over the bar would drop; over a drop-down's entry
     // the drop-down opens so that the drag can go on into it.
     void showDropTarget(const QPoint &pos);

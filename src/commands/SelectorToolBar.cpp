@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 #include <qdrawutil.h>
+
+#include <limits>
 
 namespace skyrell {
 
@@ -106,13 +109,25 @@ protected:
 
 } // namespace
 
-SelectorToolBar::SelectorToolBar(QWidget *parent) : QFrame(parent), m_layout(new QHBoxLayout(this))
+SelectorToolBar::SelectorToolBar(QWidget *parent)
+    : QFrame(parent), m_layout(new QHBoxLayout(this)), m_overflow(new QToolButton(this)), m_overflowMenu(new QMenu(this))
 {
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
     m_layout->setContentsMargins(2, 2, 2, 2);
     m_layout->setSpacing(0);
+    // The entries' buttons, a stretch, and the overflow button at the right end.
     m_layout->addStretch(1);
+    m_overflow->setObjectName(QStringLiteral("overflowButton"));
+    m_overflow->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, this));
+    m_overflow->setAutoRaise(true);
+    m_overflow->setFocusPolicy(Qt::NoFocus);
+    m_overflow->setPopupMode(QToolButton::InstantPopup);
+    m_overflow->setMenu(m_overflowMenu);
+    m_overflow->hide();
+    m_layout->addWidget(m_overflow);
+    m_overflowMenu->setObjectName(QStringLiteral("overflowMenu"));
+    connect(m_overflowMenu, &QMenu::aboutToShow, this, &SelectorToolBar::fillOverflowMenu);
     setAcceptDrops(true);
 }
 
@@ -126,10 +141,11 @@ void SelectorToolBar::setBar(ActionManager *manager, const QString &barName)
     connect(layout, &ActionBarLayout::itemRemoved, this, &SelectorToolBar::rebuild);
     connect(layout, &ActionBarLayout::itemMoved, this, &SelectorToolBar::rebuild);
     connect(layout, &ActionBarLayout::itemChanged, this, [this](ActionBarItem *item) {
-        for (const Entry &entry : m_entries) {
+        for (Entry &entry : m_entries) {
             if (entry.item == item)
                 sync(entry);
         }
+        fit();
     });
     connect(layout, &ActionBarLayout::barChanged, this, [this](ActionBar *changed) {
         if (changed == bar())
@@ -159,6 +175,7 @@ void SelectorToolBar::rebuild()
         entry.button->deleteLater();
     }
     m_entries.clear();
+    m_overflowMenu->clear();
     ActionBar *b = bar();
     if (!b)
         return;
@@ -183,7 +200,7 @@ void SelectorToolBar::rebuild()
             button = selector;
         }
         button->installEventFilter(this);
-        m_layout->insertWidget(m_layout->count() - 1, button);
+        m_layout->insertWidget(int(m_entries.size()), button);
         m_entries.push_back(Entry{item, button});
     }
     syncAll();
@@ -191,11 +208,12 @@ void SelectorToolBar::rebuild()
 
 void SelectorToolBar::syncAll()
 {
-    for (const Entry &entry : m_entries)
+    for (Entry &entry : m_entries)
         sync(entry);
+    fit();
 }
 
-void SelectorToolBar::sync(const Entry &entry)
+void SelectorToolBar::sync(Entry &entry)
 {
     const bool customizing = m_manager->isCustomizing();
     const ActionBarItem &item = *entry.item;
@@ -203,7 +221,7 @@ void SelectorToolBar::sync(const Entry &entry)
     bool visible = item.visible || customizing;
     if (!item.action.isEmpty())
         visible = visible && (customizing || (action && action->isVisible()));
-    entry.button->setVisible(visible);
+    entry.present = visible;
     auto *selector = dynamic_cast<SelectorButton *>(entry.button);
     if (!selector)
         return;
@@ -221,6 +239,67 @@ void SelectorToolBar::sync(const Entry &entry)
     selector->setColor(item.color);
     if (auto *menu = qobject_cast<ActionMenu *>(selector->menu()))
         menu->refresh();
+}
+
+void SelectorToolBar::fit()
+{
+    // Until the bar has a size of its own, every present button shows.
+    const QMargins margins = m_layout->contentsMargins();
+    const int room = testAttribute(Qt::WA_Resized) ? width() - margins.left() - margins.right()
+                                                   : std::numeric_limits<int>::max();
+    int needed = 0;
+    for (const Entry &entry : m_entries) {
+        if (entry.present)
+            needed += entry.button->sizeHint().width();
+    }
+    const bool overflows = needed > room;
+    int left = overflows ? room - m_overflow->sizeHint().width() : room;
+    // Buttons keep their order: once one does not fit, the rest go behind the overflow button too.
+    bool full = false;
+    for (const Entry &entry : m_entries) {
+        bool shown = false;
+        if (entry.present && !full) {
+            const int width = entry.button->sizeHint().width();
+            full = width > left;
+            shown = !full;
+            if (shown)
+                left -= width;
+        }
+        entry.button->setVisible(shown);
+    }
+    m_overflow->setVisible(overflows);
+}
+
+void SelectorToolBar::fillOverflowMenu()
+{
+    m_overflowMenu->clear();
+    for (const Entry &entry : m_entries) {
+        if (!entry.present || !entry.button->isHidden())
+            continue;
+        if (entry.item->isSeparator()) {
+            m_overflowMenu->addSeparator();
+            continue;
+        }
+        if (QMenu *dropDown = entry.button->menu()) {
+            m_overflowMenu->addMenu(dropDown);
+            continue;
+        }
+        // Built afresh at each opening, so the marks are the actions' own.
+        QAction *row = m_overflowMenu->addAction(entry.button->text());
+        const Action *action = m_manager->action(entry.item->action);
+        row->setEnabled(entry.button->isEnabled());
+        row->setCheckable(action && action->isCheckable());
+        row->setChecked(action && action->isChecked());
+        ActionBarItem *item = entry.item;
+        connect(row, &QAction::triggered, this,
+                [this, item] { m_manager->choose(item, ActionManager::Choice::ToolBarButton); });
+    }
+}
+
+void SelectorToolBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fit();
 }
 
 QColor SelectorToolBar::entryColor(int index) const

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QMenu;
 class QToolButton;
 
 namespace skyrell {
@@ -20,7 +21,8 @@ struct ActionBarItem;
 // layout, one button per entry, each with its entry's caption and colour.
 // An entry whose action is hidden has no button and the others close up
 // (except while customising). The buttons' marked letters are only drawn:
-// they have no keyboard effect.
+// they have no keyboard effect. Buttons that do not fit at their full width
+// go, from the end, behind an overflow button whose menu offers them.
 class SelectorToolBar : public QFrame {
     Q_OBJECT
 public:
@@ -38,11 +40,14 @@ public:
     int entryAt(const QPoint &pos) const;
     int insertionRow(const QPoint &pos) const;
     BarDrag::Target dropTarget(const QPoint &pos) const;
+    // Offers the entries that do not fit; shown only while some do not.
+    QToolButton *overflowButton() const { return m_overflow; }
 
     void rebuild();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Customise mode: entries dropped here, buttons dragged away.
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -54,14 +59,21 @@ private:
     struct Entry {
         ActionBarItem *item;
         QToolButton *button;
+        // Present on the bar: its action is visible, or the bar is being customised.
+        bool present = false;
     };
-    void sync(const Entry &entry);
+    void sync(Entry &entry);
     void syncAll();
+    // Shows the present buttons that fit, in order, and the overflow button for the rest.
+    void fit();
+    void fillOverflowMenu();
 
     ActionManager *m_manager = nullptr;
     QString m_barName;
     QHBoxLayout *m_layout;
     std::vector<Entry> m_entries;
+    QToolButton *m_overflow;
+    QMenu *m_overflowMenu;
     QPoint m_pressAt;
     ActionBarItem *m_pressed = nullptr;
 };

@@ -178,6 +178,28 @@ void TestActionBarLayout::refusesImpossibleMoves()
     QVERIFY(!t.layout.take(t.bar->root.get()));
     QCOMPARE(moved.count(), 0);
     QCOMPARE(t.names(t.menu), (QStringList{"actX", "actY"}));
+
+    // An entry that cannot be deleted stays on its bar, where it still moves.
+    ActionBar *other = t.layout.addBar("C", "Other");
+    t.menu->changesAllowed = ActionBarItem::Modify | ActionBarItem::Move;
+    QVERIFY(!t.layout.move(t.menu, other->root.get(), 0));
+    QVERIFY(!t.layout.move(t.menu, t.layout.insert(other->root.get(), 0, entry(QString(), "&N")), 0));
+    QVERIFY(t.layout.move(t.menu, t.bar->root.get(), 0));
+    QCOMPARE(t.layout.barOf(t.menu), t.bar);
+
+    // Nothing nests deeper than the bars allow.
+    ActionBarItem *parent = t.bar->root.get();
+    for (int depth = 1; depth < ActionBarLayout::MaxDepth; ++depth)
+        parent = t.layout.insert(parent, 0, entry(QString(), "&Deeper"));
+    ActionBarItem *deepest = t.layout.insert(parent, 0, entry("actDeep"));
+    QVERIFY(deepest);
+    QCOMPARE(ActionBarLayout::depthOf(deepest), ActionBarLayout::MaxDepth);
+    QVERIFY(!t.layout.insert(deepest, 0, entry("actTooDeep")));
+    // A submenu with entries takes two levels: it fits one level higher only.
+    ActionBarItem *twoLevels = t.layout.insert(t.bar->root.get(), 0, entry(QString(), "&Two"));
+    QVERIFY(t.layout.insert(twoLevels, 0, entry("actT")));
+    QVERIFY(!t.layout.move(twoLevels, parent, 0));
+    QVERIFY(t.layout.move(twoLevels, parent->parent, 0));
 }
 
 void TestActionBarLayout::useCountsForTheEntryAndThoseAbove()

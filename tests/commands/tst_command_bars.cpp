@@ -17,7 +17,9 @@
 #include "support/WindowParts.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -120,6 +122,11 @@ private slots:
     void toolbarClickIsUseOfTheToolbarEntryOnly();
     void altLettersOpenMenusEveryTime_data();
     void altLettersOpenMenusEveryTime();
+    void dropDownMarksFollowTheActions_data();
+    void dropDownMarksFollowTheActions();
+    void altOpensTheDropDownNotItsSubmenu_data();
+    void altOpensTheDropDownNotItsSubmenu();
+    void buttonsThatDoNotFitGoBehindTheOverflowButton();
     void dropDownsUseTheMenuFont();
 };
 
@@ -408,6 +415,158 @@ void TestCommandBars::altLettersOpenMenusEveryTime()
     QVERIFY(w.dialogs.shown.empty());
     for (QAction *a : w.actions().selectorActions())
         QVERIFY(!a->isChecked());
+}
+
+void TestCommandBars::dropDownMarksFollowTheActions_data()
+{
+    // With "AIP" chosen and "&Browse Pane" checked, the user chooses a row:
+    // the row's own check mark is what the drop-down draws.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("searchChecked");
+    QTest::newRow("\"&Search Pane\" by its letter") << "letter" << "actSearchPane" << false;
+    QTest::newRow("\"&Search Pane\" by arrows and Enter") << "arrows" << "actSearchPane" << false;
+    QTest::newRow("\"&Search Pane\" by mouse") << "mouse" << "actSearchPane" << true;
+    QTest::newRow("the checked \"&Browse Pane\" by mouse") << "mouse" << "actBrowsePane" << false;
+    QTest::newRow("the chosen set again from the submenu") << "mouse" << "actDocSelAIP" << false;
+}
+
+void TestCommandBars::dropDownMarksFollowTheActions()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, row);
+    QFETCH(bool, searchChecked);
+    Window w({"aip"});
+    w.open();
+    auto &a = w.actions();
+    a.actDocSelAIP->trigger();
+    QVERIFY(waitForSet(w.window.get()));
+    ActionMenu *skyrell = w.openMenu("&Skyrell");
+    QVERIFY(skyrell);
+    ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
+    QAction *chosen = a.action(row);
+    if (how == "letter") {
+        QTest::keyClick(skyrell, Qt::Key_S);
+    } else if (how == "arrows") {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(skyrell, Qt::Key_Down);
+        QCOMPARE(skyrell->activeAction(), w.row(skyrell, chosen));
+        QTest::keyClick(skyrell, Qt::Key_Return);
+    } else if (chosen == a.actDocSelAIP) {
+        w.clickRow(skyrell, selector->menuAction());
+        QTRY_VERIFY(selector->isVisible());
+        w.clickRow(selector, w.row(selector, chosen));
+    } else {
+        w.clickRow(skyrell, w.row(skyrell, chosen));
+    }
+    QTRY_VERIFY(!skyrell->isVisible());
+    QCOMPARE(a.actSearchPane->isChecked(), searchChecked);
+    QCOMPARE(a.actBrowsePane->isChecked(), !searchChecked);
+    QVERIFY(a.actDocSelAIP->isChecked());
+    // Every row's mark, in the drop-down and its submenu, is its action's.
+    for (ActionMenu *m : {skyrell, selector}) {
+        for (const auto &entry : m->item()->items) {
+            if (QAction *real = a.action(entry->action))
+                QVERIFY2(m->rowOf(entry.get())->isChecked() == real->isChecked(), qPrintable(real->text()));
+        }
+    }
+    // And so it shows when the drop-down opens again.
+    QVERIFY(w.openMenu("&Skyrell"));
+    QCOMPARE(w.row(skyrell, a.actSearchPane)->isChecked(), searchChecked);
+    QCOMPARE(w.row(skyrell, a.actBrowsePane)->isChecked(), !searchChecked);
+    w.closeMenus();
+}
+
+void TestCommandBars::altOpensTheDropDownNotItsSubmenu_data()
+{
+    QTest::addColumn<bool>("expand");
+    QTest::newRow("Alt+S") << false;
+    QTest::newRow("Alt+S, then Ctrl+Down to show all") << true;
+}
+
+void TestCommandBars::altOpensTheDropDownNotItsSubmenu()
+{
+    QFETCH(bool, expand);
+    Window w({"aip"});
+    w.open();
+    ActionMenu *skyrell = w.menu("&Skyrell");
+    ActionMenu *selector = skyrell->submenuOf(skyrell->item()->item(0));
+    if (expand) // a set chosen from the submenu: "&Skyrell" opens with only "&Document Selector"
+        w.actions().layout()->recordUse(selector->item()->item(0));
+    // A submenu that is opened says so at once, however long it then takes to appear.
+    QSignalSpy selectorOpened(selector, &QMenu::aboutToShow);
+    QTest::keyClick(w.window.get(), 's', Qt::AltModifier);
+    QTRY_VERIFY(skyrell->isVisible());
+    QCOMPARE(skyrell->activeAction(), selector->menuAction());
+    if (expand) {
+        QCOMPARE(w.shown(skyrell), (QStringList{"&Document Selector", "+"}));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(w.shown(skyrell).size(), 5);
+        QCOMPARE(skyrell->activeAction(), selector->menuAction());
+    }
+    QCOMPARE(selectorOpened.count(), 0);
+    QVERIFY(!selector->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), skyrell);
+    // The keys go to "&Skyrell": X chooses "E&xit", whose close is declined here.
+    w.dialogs.answers = {false};
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X);
+    QCOMPARE(w.dialogs.kinds(), QStringList{"confirm"});
+    QVERIFY(w.window->isVisible());
+}
+
+void TestCommandBars::buttonsThatDoNotFitGoBehindTheOverflowButton()
+{
+    Window w({"aip", "aic", "sup", "suma", "sumb", "amdt"});
+    w.open();
+    SelectorToolBar *bar = w.selectorBar();
+    QToolButton *overflow = bar->overflowButton();
+    QVERIFY(overflow);
+    QVERIFY(overflow->isHidden());
+    // Eight buttons after customising: more than the pane's width holds.
+    ActionBarLayout &layout = *w.actions().layout();
+    ActionBarItem *root = w.actions().layout()->bar("ActionToolBar1")->root.get();
+    layout.insert(root, root->count(), w.actions().makeItem("actBrowseWebsite"));
+    layout.insert(root, root->count(), w.actions().makeItem("actFullScreen"));
+    QCOMPARE(bar->entryCount(), 8);
+    QTRY_VERIFY(overflow->isVisible());
+    QStringList shown;
+    int right = 0;
+    for (int i = 0; i < bar->entryCount(); ++i) {
+        QToolButton *b = bar->button(i);
+        if (b->isHidden())
+            continue;
+        // Whole captions, side by side, clear of the overflow button.
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QVERIFY(b->x() >= right);
+        right = b->geometry().right() + 1;
+        shown << b->text();
+    }
+    QVERIFY(right <= overflow->x());
+    QVERIFY(overflow->geometry().right() < bar->width());
+    QVERIFY(shown.size() >= 2 && shown.size() < 8);
+
+    // The rest are offered by the overflow button, in order.
+    // (A click on the button runs the menu in a loop of its own; it opens as that does.)
+    QMenu *more = overflow->menu();
+    more->popup(overflow->mapToGlobal(overflow->rect().bottomLeft()));
+    QTRY_VERIFY(more->isVisible());
+    QStringList offered;
+    for (QAction *row : more->actions())
+        offered << row->text();
+    QCOMPARE(shown + offered, (QStringList{"&AIP", "A&MDT", "&Supplement", "A&IC", "&NOTAM List A", "N&OTAM List B",
+                                           "&Browse AIP website", "Full Screen"}));
+    // A row chosen there is the button's click.
+    QTest::mouseClick(more, Qt::LeftButton, {}, more->actionGeometry(more->actions().last()).center());
+    QTRY_VERIFY(part<Panel>(w.window.get(), "pLeft")->isHidden());
+    QCOMPARE(bar->entry(7)->usageCount, 1);
+    QTest::keyClick(w.window.get(), Qt::Key_F11);
+    QTRY_VERIFY(!part<Panel>(w.window.get(), "pLeft")->isHidden());
+
+    // Back to six: every button shows, and the overflow button goes.
+    layout.remove(bar->entry(7));
+    layout.remove(bar->entry(6));
+    QTRY_VERIFY(overflow->isHidden());
+    QCOMPARE(w.toolbarButtons().size(), 6);
 }
 
 void TestCommandBars::dropDownsUseTheMenuFont()

@@ -17,6 +17,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -32,6 +35,47 @@ using namespace testsupport;
 namespace {
 
 const QStringList AllSelectors{"&AIP", "A&MDT", "&Supplement", "A&IC", "&NOTAM List A", "N&OTAM List B"};
+
+QJsonObject storedBar(const QString &file, const QString &name)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QJsonValue &bar : QJsonDocument::fromJson(f.readAll())["bars"].toArray()) {
+        if (bar["name"].toString() == name)
+            return bar.toObject();
+    }
+    return {};
+}
+
+QJsonObject storedEntry(const QJsonObject &parent, const QString &action)
+{
+    for (const QJsonValue &entry : parent["items"].toArray()) {
+        if (entry["action"].toString() == action)
+            return entry.toObject();
+        if (QJsonObject found = storedEntry(entry.toObject(), action); !found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// How a drop-down of the menu bar opens: "unfold" (a mask growing from the
+// top), "fade" (the window's opacity rising) or "none".
+QString openingOf(QMenuBar *bar, ActionMenu *menu)
+{
+    bar->setActiveAction(menu->menuAction());
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return "not shown";
+    QString seen = "none";
+    if (!menu->mask().isEmpty() && menu->mask().boundingRect().height() < menu->height())
+        seen = "unfold";
+    else if (menu->windowOpacity() < 1.0)
+        seen = "fade";
+    const bool done = QTest::qWaitFor([menu] { return menu->mask().isEmpty() && menu->windowOpacity() == 1.0; });
+    bar->setActiveAction(nullptr);
+    menu->close();
+    return done ? seen : "unfinished";
+}
 
 } // namespace
 
@@ -139,11 +183,9 @@ void TestCustomize::closingWithTheDialogOpenWritesTheLayout()
     QVERIFY(!w.actions().isCustomizing());
     QVERIFY(!w.dialog()->isVisible());
     QVERIFY(QFile::exists(w.file()));
-    QFile f(w.file());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray stored = f.readAll();
-    QVERIFY(stored.contains("\"name\": \"ActionToolBar1\""));
-    QVERIFY(stored.contains("\"visible\": false"));
+    const QJsonObject toolBar = storedBar(w.file(), "ActionToolBar1");
+    QVERIFY(!toolBar.isEmpty());
+    QCOMPARE(toolBar["visible"], QJsonValue(false));
 }
 
 void TestCustomize::dragAndDrop()
@@ -227,15 +269,19 @@ void TestCustomize::optionsReachTheBarsAndTheFile()
     QVERIFY(exit->toolTip().isEmpty());
     QVERIFY(!w.dialog()->tipShortcutsBox()->isEnabled());
 
-    // The design's drop-downs unfold; Qt's nearest is its menu roll effect.
+    // The design's drop-downs unfold. They animate themselves: Qt's menu
+    // effects, which would show them late, stay off.
+    QMenuBar *menuBar = w.window->menuBar();
+    ActionMenu *tools = w.menuBarView()->menu("&Tools");
     QCOMPARE(w.menuBar()->animation, QStringLiteral("unfold"));
-    QVERIFY(QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    QCOMPARE(openingOf(menuBar, tools), QStringLiteral("unfold"));
+    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu) && !QApplication::isEffectEnabled(Qt::UI_FadeMenu));
     w.dialog()->animationBox()->setCurrentIndex(0);
     QCOMPARE(w.menuBar()->animation, QStringLiteral("none"));
-    QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateMenu));
+    QCOMPARE(openingOf(menuBar, tools), QStringLiteral("none"));
     w.dialog()->animationBox()->setCurrentIndex(2);
     QCOMPARE(w.menuBar()->animation, QStringLiteral("fade"));
-    QVERIFY(QApplication::isEffectEnabled(Qt::UI_FadeMenu));
+    QCOMPARE(openingOf(menuBar, tools), QStringLiteral("fade"));
 
     w.dialogs.answers = {true};
     QVERIFY(w.window->close());
@@ -298,9 +344,7 @@ void TestCustomize::usageDataReset()
     // Written again at exit.
     w.dialogs.answers = {true};
     QVERIFY(w.window->close());
-    QFile f(w.file());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("\"usageCount\": 1"));
+    QCOMPARE(storedEntry(storedBar(w.file(), "MainMenuBar"), "actFullScreen")["usageCount"], QJsonValue(1));
 }
 
 QTEST_MAIN(TestCustomize)

@@ -13,12 +13,15 @@
 #include "support/TestDiscBuilder.h"
 #include "support/WindowParts.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace skyrell;
 using namespace testsupport;
@@ -107,6 +110,9 @@ private slots:
     void unreadableFileOffersToDelete_data();
     void unreadableFileOffersToDelete();
     void otherVersionsLoadWhatTheyCan();
+    void countsStayInRange();
+    void writtenBackWithoutGrowing();
+    void staleTemporariesAreRemovedAtStart();
     void noFolderNoFile();
 };
 
@@ -240,6 +246,30 @@ void TestLayoutFile::unreadableFileOffersToDelete_data()
     QTest::newRow("empty, Yes") << QByteArray() << true;
     QTest::newRow("another format, Yes") << QByteArray(R"({"format": "other", "version": 1})") << true;
     QTest::newRow("no bars, No") << QByteArray(R"({"format": "SkyrellConf", "version": 1})") << false;
+
+    // The right shape, the wrong content: no menu would be left to reset it.
+    const auto withMenuBar = [](const QByteArray &bar) {
+        return R"({"format": "SkyrellConf", "version": 1, "sessionCount": 60, "bars": [)" + bar + "]}";
+    };
+    QTest::newRow("empty menu bar") << withMenuBar(R"({"name": "MainMenuBar", "items": []})") << true;
+    QTest::newRow("menu bar without entries") << withMenuBar(R"({"name": "MainMenuBar"})") << false;
+    QTest::newRow("junk entries") << withMenuBar(R"({"name": "MainMenuBar", "items": [1, "x", null]})") << true;
+    QTest::newRow("junk bar") << withMenuBar(R"(7)") << true;
+    QTest::newRow("entries that are not a list") << withMenuBar(R"({"name": "MainMenuBar", "items": "x"})") << true;
+    QTest::newRow("menu bar without \"&Skyrell\"")
+        << withMenuBar(R"({"name": "MainMenuBar", "items": [{"caption": "&Tools", "items": [{"action": "actExit"}]}]})")
+        << true;
+
+    // Nested deeper than any bar allows, as by a runaway writer.
+    QByteArray deep = R"({"action": "actExit"})";
+    for (int i = 0; i < 500; ++i)
+        deep = R"({"caption": "&Skyrell", "items": [)" + deep + "]}";
+    QTest::newRow("500 levels deep") << withMenuBar(R"({"name": "MainMenuBar", "items": [)" + deep + "]}") << true;
+
+    // A sound layout that no real one could be as large as.
+    QByteArray huge = valid;
+    huge.insert(huge.lastIndexOf('}'), QByteArray(LayoutFile::MaxSize, ' '));
+    QTest::newRow("larger than any layout") << huge << false;
 }
 
 void TestLayoutFile::unreadableFileOffersToDelete()
@@ -286,6 +316,83 @@ void TestLayoutFile::otherVersionsLoadWhatTheyCan()
     QCOMPARE(bar->entryColor(0), clDefault);
     // The menu bar was not in the file: the design's stays.
     QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
+}
+
+void TestLayoutFile::countsStayInRange()
+{
+    Runs r;
+    QVERIFY(QDir().mkpath(r.configFolder));
+    {
+        ActionManager manager;
+        manager.layout()->setSessionCount(std::numeric_limits<int>::max());
+        for (ActionBarItem *e : manager.layout()->itemsFor("actFullScreen"))
+            e->usageCount = std::numeric_limits<int>::max();
+        writeFile(r.file(), LayoutFile::serialize(*manager.layout(), r.file(), "ImageList1"));
+    }
+    r.start();
+    QVERIFY(r.dialogs.shown.empty());
+    QCOMPARE(r.layout().sessionCount(), std::numeric_limits<int>::max());
+    r.useFullScreen();
+    QCOMPARE(r.toolsEntry("actFullScreen")->usageCount, std::numeric_limits<int>::max());
+    QVERIFY(r.layout().isRecent(r.toolsEntry("actFullScreen")));
+    r.exit();
+    const QJsonDocument stored = QJsonDocument::fromJson(readAll(r.file()));
+    QCOMPARE(stored["sessionCount"].toInt(), std::numeric_limits<int>::max());
+}
+
+void TestLayoutFile::writtenBackWithoutGrowing()
+{
+    // A layout nested as deep as the bars allow, read and written back by a run.
+    Runs r;
+    r.start();
+    ActionBarItem *parent = r.menuBar()->root->item(3);
+    while (ActionBarLayout::depthOf(parent) < ActionBarLayout::MaxDepth - 1) {
+        auto submenu = std::make_unique<ActionBarItem>();
+        submenu->caption = "&Deeper";
+        parent = r.layout().insert(parent, 0, std::move(submenu));
+        QVERIFY(parent);
+        for (const char *name : {"actHelp", "actAbout", "actInfoNews"})
+            QVERIFY(r.layout().insert(parent, parent->count(), r.actions().makeItem(name)));
+    }
+    r.exit();
+    const QByteArray compact = QJsonDocument::fromJson(readAll(r.file())).toJson(QJsonDocument::Compact);
+    QVERIFY(!compact.isEmpty());
+    writeFile(r.file(), compact);
+    r.start();
+    QCOMPARE(r.dialogs.kinds(), QStringList{"confirm"}); // the first run's close, nothing since
+    QCOMPARE(ActionBarLayout::heightOf(*r.menuBar()->root), ActionBarLayout::MaxDepth + 1);
+    r.exit();
+    const QByteArray second = readAll(r.file());
+    // Only the session count differs; no indentation piles up with depth.
+    QVERIFY2(second.size() <= compact.size() + 2,
+             qPrintable(QString("%1 -> %2 bytes").arg(compact.size()).arg(second.size())));
+}
+
+void TestLayoutFile::staleTemporariesAreRemovedAtStart()
+{
+    Runs r;
+    QVERIFY(QDir().mkpath(r.configFolder));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const auto make = [&](const QString &name, const QDateTime &when) {
+        const QString path = r.configFolder + "/" + name;
+        writeFile(path, "{\"format\": \"Sky");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    // Left by writes that were killed, long ago and just now (perhaps still going on).
+    make("SkyrellConf.cfg.Xa12bZ", old);
+    make("SkyrellConf.cfg.q9W2e7", QDateTime::currentDateTime());
+    // Not ours to touch.
+    make("SkyrellConf.cfg.bak", old);
+    make("SkyrellConf.cfg.Xa12bZ7", old);
+    make("places.json.Xa12bZ", old);
+    r.start();
+    QStringList left = QDir(r.configFolder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList{"SkyrellConf.cfg.Xa12bZ7", "SkyrellConf.cfg.bak", "SkyrellConf.cfg.q9W2e7",
+                                "places.json.Xa12bZ"}));
+    r.exit();
 }
 
 void TestLayoutFile::noFolderNoFile()
