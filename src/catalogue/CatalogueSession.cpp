@@ -4,6 +4,7 @@
 #include "catalogue/reader/CatalogueStream.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,20 @@ QStringView SessionTable::view(int column, int row) const
 std::optional<QString> SessionTable::string(int column, int row) const
 {
     return m_session->string(text(column, row));
+}
+
+void SessionTable::dropRowsFrom(int row)
+{
+    for (Column &c : m_data) {
+        if (c.integers.size() > size_t(row))
+            c.integers.resize(size_t(row));
+        if (c.dates.size() > size_t(row))
+            c.dates.resize(size_t(row));
+        if (c.texts.size() > size_t(row))
+            c.texts.resize(size_t(row));
+        if (c.present.size() > size_t(row))
+            c.present.resize(size_t(row));
+    }
 }
 
 TextRef SessionTable::text(int column, int row) const
@@ -262,52 +277,27 @@ private:
         }
         if (tag != cs::RowTag)
             return Step::Bad;
-        // First make sure the whole row is there, then store it: a row is
-        // never stored in part.
-        Cursor scan = c;
-        for (const SessionTable::Column &column : table.m_data) {
-            quint8 present = 0;
-            if (!scan.u8(present))
-                return Step::More;
-            if (present > 1)
-                return Step::Bad;
-            if (!present)
-                continue;
-            switch (cs::Kind(column.kind)) {
-            case cs::Kind::Integer:
-                if (!scan.has(4))
-                    return Step::More;
-                scan.p += 4;
-                break;
-            case cs::Kind::Date:
-                if (!scan.has(8))
-                    return Step::More;
-                scan.p += 8;
-                break;
-            case cs::Kind::Text: {
-                quint32 bytes = 0;
-                if (!scan.u32(bytes))
-                    return Step::More;
-                if (bytes & 1)
-                    return Step::Bad;
-                if (!scan.has(bytes))
-                    return Step::More;
-                scan.p += bytes;
-                break;
-            }
-            case cs::Kind::Other:
-                break;
-            }
-        }
+        // Values are stored as they are read; a row the chunk cuts off is
+        // taken back, so a row is never stored in part.
+        Cursor r = c;
         std::u16string &arena = m_session.m_text;
+        const size_t arenaBefore = arena.size();
+        const auto more = [&] {
+            table.dropRowsFrom(table.m_rowCount);
+            arena.resize(arenaBefore);
+            return Step::More;
+        };
         for (SessionTable::Column &column : table.m_data) {
             quint8 present = 0;
-            c.u8(present);
+            if (!r.u8(present))
+                return more();
+            if (present > 1)
+                return Step::Bad;
             switch (cs::Kind(column.kind)) {
             case cs::Kind::Integer: {
                 quint32 v = 0;
-                if (present)
-                    c.u32(v);
+                if (present && !r.u32(v))
+                    return more();
                 column.integers.push_back(qint32(v));
                 column.present.push_back(present);
                 break;
@@ -315,11 +305,10 @@ private:
             case cs::Kind::Date: {
                 double d = 0;
                 if (present) {
-                    quint64 bits = 0;
-                    for (int i = 0; i < 8; ++i)
-                        bits |= quint64(c.p[i]) << (8 * i);
-                    c.p += 8;
-                    std::memcpy(&d, &bits, sizeof d);
+                    if (!r.has(8))
+                        return more();
+                    d = qFromLittleEndian<double>(r.p);
+                    r.p += 8;
                 }
                 column.dates.push_back(d);
                 column.present.push_back(present);
@@ -331,7 +320,12 @@ private:
                     break;
                 }
                 quint32 bytes = 0;
-                c.u32(bytes);
+                if (!r.u32(bytes))
+                    return more();
+                if (bytes & 1)
+                    return Step::Bad;
+                if (!r.has(bytes))
+                    return more();
                 const quint32 units = bytes / 2;
                 if (arena.size() + units > quint32(0x7FFFFFFF)) {
                     m_why = "the catalogue is too large";
@@ -339,10 +333,8 @@ private:
                 }
                 const size_t offset = arena.size();
                 arena.resize(offset + units);
-                char16_t *d = arena.data() + offset;
-                for (quint32 i = 0; i < units; ++i)
-                    d[i] = char16_t(c.p[2 * i] | (c.p[2 * i + 1] << 8));
-                c.p += bytes;
+                qFromLittleEndian<quint16>(r.p, qsizetype(units), arena.data() + offset);
+                r.p += bytes;
                 column.texts.push_back(TextRef{quint32(offset), qint32(units)});
                 break;
             }
@@ -350,6 +342,7 @@ private:
                 break;
             }
         }
+        c = r;
         ++table.m_rowCount;
         return Step::Done;
     }

@@ -39,6 +39,9 @@ public:
 
 private:
     friend class CatalogueStreamBuilder;
+    // Takes back the values of a row stored in part.
+    void dropRowsFrom(int row);
+
     struct Column {
         int kind = 0;
         std::vector<qint32> integers;

@@ -151,6 +151,7 @@ private slots:
     void rejectsMalformedStreams();
     void stopsAReaderThatMakesNoProgress_data();
     void stopsAReaderThatMakesNoProgress();
+    void streamsATableLargerThanTheReadersMemory();
     void dataSourceIsTakenFromConnectionString();
     void opensAPathThatHoldsSemicolons();
 };
@@ -468,28 +469,41 @@ void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<int>("idleMilliseconds");
     QTest::addColumn<int>("cpuSeconds");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("tables"); // -1: refused
+    QTest::addColumn<int>("rows");   // of the last table
     QTest::addColumn<int>("withinMilliseconds");
 
-    QTest::newRow("silent") << QByteArray("exec /bin/sleep 600") << 500 << 60 << false << 3000;
+    QTest::newRow("silent") << QByteArray("exec /bin/sleep 600") << 500 << 60 << -1 << 0 << 3000;
     QTest::newRow("silent after a start") << QByteArray("printf 'SKYCAT1\\n'; exec /bin/sleep 600") << 500 << 60
-                                          << false << 3000;
-    QTest::newRow("spins without output") << QByteArray("while :; do :; done") << 60'000 << 1 << false << 8000;
+                                          << -1 << 0 << 3000;
+    QTest::newRow("silent in the middle of a row")
+        << QByteArray("printf 'SKYCAT1\\nT\\001\\000XC\\001\\000\\002\\000ID\\001\\004\\003\\000\\000\\000R\\001\\007';"
+                      " exec /bin/sleep 600")
+        << 1000 << 60 << -1 << 0 << 10'000;
+    QTest::newRow("spins without output") << QByteArray("while :; do :; done") << 60'000 << 1 << -1 << 0 << 8000;
     // Longer in all than the idle limit, but never silent for that long.
     QTest::newRow("slow but steady")
         << QByteArray("printf 'SKYCAT1\\n'; for i in 1 2 3 4 5 6; do /bin/sleep 0.2; printf 'T\\001\\000XM'; done; "
                       "printf Z")
-        << 700 << 60 << true << 10'000;
+        << 700 << 60 << 6 << 0 << 10'000;
+    // A table whose rows come over seconds, cut anywhere, as a busy drive delivers them.
+    QTest::newRow("rows in pieces over seconds")
+        << QByteArray("printf 'SKYCAT1\\nT\\001\\000XC\\001\\000\\002\\000ID\\001\\004\\003\\000\\000\\000';"
+                      " for piece in 'R\\001\\007' '\\000\\000\\000R' '\\001\\010\\000\\000\\000R\\001' "
+                      "'\\011\\000\\000' '\\000E\\003\\000' '\\000\\000Z'; do /bin/sleep 0.6; printf \"$piece\"; done")
+        << 2000 << 60 << 1 << 3 << 30'000;
 }
 
 // The reader is stopped when it stalls or spins, however long a reader that
-// keeps writing takes.
+// keeps writing takes: both as the tools read a catalogue and as the viewer
+// does, parsing the stream as it comes.
 void TestCatalogueAccess::stopsAReaderThatMakesNoProgress()
 {
     QFETCH(QByteArray, script);
     QFETCH(int, idleMilliseconds);
     QFETCH(int, cpuSeconds);
-    QFETCH(bool, ok);
+    QFETCH(int, tables);
+    QFETCH(int, rows);
     QFETCH(int, withinMilliseconds);
 
     QTemporaryDir dir;
@@ -502,13 +516,62 @@ void TestCatalogueAccess::stopsAReaderThatMakesNoProgress()
     CatalogueReader::Limits limits;
     limits.idleMilliseconds = idleMilliseconds;
     limits.cpuSeconds = cpuSeconds;
+    const CatalogueReader reader(program.fileName(), limits);
     QElapsedTimer timer;
     timer.start();
-    const ReadResult result = CatalogueReader(program.fileName(), limits).read(QStringLiteral("x.mdb"), {"X"});
-    QVERIFY2(result.ok == ok, qPrintable(result.error));
+    const ReadResult result = reader.read(QStringLiteral("x.mdb"), {"X"});
+    QVERIFY2(result.ok == (tables >= 0), qPrintable(result.error));
     QVERIFY(timer.elapsed() < withinMilliseconds);
-    if (ok)
-        QCOMPARE(result.tables.size(), size_t(6));
+    if (tables >= 0) {
+        QCOMPARE(result.tables.size(), size_t(tables));
+        QCOMPARE(result.tables.back().rows.size(), size_t(rows));
+    }
+
+    timer.restart();
+    CatalogueSession session;
+    QVERIFY2(session.read(reader, QStringLiteral("x.mdb"), {"X"}) == (tables >= 0), qPrintable(session.error()));
+    QVERIFY(timer.elapsed() < withinMilliseconds);
+    if (tables >= 0) {
+        QCOMPARE(session.table(QStringLiteral("X"))->rowCount(), tables == 1 ? rows : 0);
+        if (rows > 0)
+            QCOMPARE(session.table(QStringLiteral("X"))->integer(0, rows - 1), std::optional<qint32>(9));
+    } else {
+        QVERIFY(session.error().contains(QStringLiteral("the catalogue reader")));
+    }
+}
+
+// The reader hands its rows on as it reads them: a table whose stream is as
+// large as the address space the reader may use is read whole.
+void TestCatalogueAccess::streamsATableLargerThanTheReadersMemory()
+{
+    if (CatalogueReader::Limits().memoryBytes == 0)
+        QSKIP("sanitized builds run the reader without an address-space limit");
+    constexpr int Rows = 240;
+    constexpr int TitleLength = 50'000; // a memo of 100 KB, stored and streamed: 24 MB in all
+    jet::TableSpec spec = jet::documentTableSpec();
+    spec.columns[2].type = jet::ColumnType::Memo;
+    spec.columns[2].length = 0;
+    jet::TableData documents{spec, {}};
+    for (int id = 1; id <= Rows; ++id) {
+        const QString title = QString(TitleLength - 1, QChar(u'a' + id % 26)) + QChar(u'é');
+        documents.rows.append({id, std::nullopt, title, QStringLiteral("s%1").arg(id), std::nullopt, std::nullopt, 0,
+                               QStringLiteral("a.pdf"), std::nullopt});
+    }
+    jet::TableData keywords{jet::keywordTableSpec(), {{QStringLiteral("w"), 1}}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.mdb"));
+    QString error;
+    QVERIFY2(jet::DatabaseWriter::writeTables({documents, keywords}, file, true, &error), qPrintable(error));
+
+    CatalogueReader::Limits limits;
+    limits.memoryBytes = qint64(24) << 20; // the reader's own code and libraries take half
+    OpenCatalogue cat(file, limits);
+    QCOMPARE(cat.open(), QString());
+    QCOMPARE(cat.table.rowCount(), Rows);
+    QVERIFY(cat.table.locate(Rows));
+    QCOMPARE(cat.table.currentRow()->title->size(), TitleLength);
+    QCOMPARE(cat.table.currentRow()->title->back(), QChar(u'é'));
+    QCOMPARE(cat.table.currentRow()->shortTitle, std::optional<QString>(QStringLiteral("s%1").arg(Rows)));
 }
 
 void TestCatalogueAccess::dataSourceIsTakenFromConnectionString()

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -21,51 +22,99 @@ namespace {
 
 using namespace skyrell::catalogue_stream;
 
+// The stream leaves in pieces as rows are read: the viewer stops a reader
+// that writes nothing for a while, and a large table must not be held whole.
+// A piece leaves when the buffer fills or, on a slow drive or a busy
+// machine, when a row ends a while after the last piece left.
 class Output {
 public:
-    explicit Output(FILE *file) : m_file(file) { m_buffer.reserve(1 << 16); }
+    static constexpr size_t Capacity = size_t(1) << 16;
+    static constexpr long IntervalNanoseconds = 100'000'000;
+
+    explicit Output(FILE *file) : m_file(file), m_buffer(Capacity), m_lastFlush(now()) {}
     ~Output() { flush(); }
+
+    // Room for `size` more bytes, to be filled and then committed.
+    unsigned char *reserve(size_t size)
+    {
+        if (m_size + size > m_buffer.size()) {
+            flush();
+            // One value larger than the buffer (a long memo) gets room of its own.
+            if (size > m_buffer.size())
+                m_buffer.resize(size);
+        }
+        return m_buffer.data() + m_size;
+    }
+    void commit(const unsigned char *end) { m_size = size_t(end - m_buffer.data()); }
 
     void bytes(const void *data, size_t size)
     {
-        const auto *p = static_cast<const unsigned char *>(data);
-        m_buffer.insert(m_buffer.end(), p, p + size);
-        if (m_buffer.size() >= (1 << 16))
-            flush();
+        unsigned char *p = reserve(size);
+        std::memcpy(p, data, size);
+        commit(p + size);
     }
-    void u8(std::uint8_t v) { m_buffer.push_back(v); }
-    void u16(std::uint16_t v) { le(v, 2); }
-    void u32(std::uint32_t v) { le(v, 4); }
-    void i32(std::int32_t v) { le(static_cast<std::uint32_t>(v), 4); }
-    void f64(double v)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        le(bits, 8);
-    }
+    void u8(std::uint8_t v) { commit(put8(reserve(1), v)); }
+    void u16(std::uint16_t v) { commit(put16(reserve(2), v)); }
+    void u32(std::uint32_t v) { commit(put32(reserve(4), v)); }
     void str(const std::string &s)
     {
         u16(static_cast<std::uint16_t>(s.size()));
         bytes(s.data(), s.size());
     }
+
+    static unsigned char *put8(unsigned char *p, std::uint8_t v)
+    {
+        *p = v;
+        return p + 1;
+    }
+    static unsigned char *put16(unsigned char *p, std::uint16_t v)
+    {
+        p[0] = static_cast<unsigned char>(v);
+        p[1] = static_cast<unsigned char>(v >> 8);
+        return p + 2;
+    }
+    static unsigned char *put32(unsigned char *p, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<unsigned char>(v >> (8 * i));
+        return p + 4;
+    }
+    static unsigned char *put64(unsigned char *p, std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            p[i] = static_cast<unsigned char>(v >> (8 * i));
+        return p + 8;
+    }
+
+    // At the end of a row: lets the buffer go when it has waited long enough.
+    void rowEnded()
+    {
+        if (m_size > 0 && now() - m_lastFlush >= IntervalNanoseconds)
+            flush();
+    }
     bool flush()
     {
-        if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+        if (m_size > 0 && std::fwrite(m_buffer.data(), 1, m_size, m_file) != m_size)
             m_failed = true;
-        m_buffer.clear();
-        return !m_failed && std::fflush(m_file) == 0;
+        m_size = 0;
+        m_lastFlush = now();
+        return std::fflush(m_file) == 0 && !m_failed;
     }
-    bool failed() const { return m_failed; }
 
 private:
-    void le(std::uint64_t v, int n)
+    static long now()
     {
-        for (int i = 0; i < n; ++i)
-            m_buffer.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        // The coarse clock is read without a system call; its few
+        // milliseconds of resolution are plenty here.
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return long(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     }
 
     FILE *m_file;
     std::vector<unsigned char> m_buffer;
+    size_t m_size = 0;
+    long m_lastFlush;
     bool m_failed = false;
 };
 
@@ -86,44 +135,45 @@ Kind kindOf(int jetType)
     }
 }
 
-// Stored text bytes to UTF-16 code units. Jet 4 keeps UTF-16LE, or the
-// "compressed" form (FF FE, then runs of one-byte characters switched to and
-// from two-byte runs by a zero byte). Decoding here keeps characters outside
-// the Basic Multilingual Plane, which libmdb's own conversion turns into '?'.
-std::u16string decodeText(const unsigned char *p, size_t n, bool jet3)
+// Stored text bytes to UTF-16LE, written at `out`, which has room for
+// 2 * n bytes; returns the end of what was written. Jet 4 keeps UTF-16LE, or
+// the "compressed" form (FF FE, then runs of one-byte characters switched to
+// and from two-byte runs by a zero byte). Decoding here keeps characters
+// outside the Basic Multilingual Plane, which libmdb's own conversion turns
+// into '?'.
+unsigned char *decodeText(const unsigned char *p, size_t n, bool jet3, unsigned char *out)
 {
-    std::u16string out;
     if (jet3) {
-        out.reserve(n);
         // Jet 3 texts are in the code page of the Western discs.
         for (size_t i = 0; i < n; ++i)
-            out.push_back(skyrell::fromCp1252(p[i]));
+            out = Output::put16(out, skyrell::fromCp1252(p[i]));
         return out;
     }
     if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
         bool compressed = true;
         size_t i = 2;
-        out.reserve(n);
         while (i < n) {
             if (p[i] == 0) {
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                out.push_back(char16_t(p[i]));
+                *out++ = p[i];
+                *out++ = 0;
                 ++i;
             } else {
                 if (i + 1 >= n)
                     break;
-                out.push_back(char16_t(p[i] | (p[i + 1] << 8)));
+                *out++ = p[i];
+                *out++ = p[i + 1];
                 i += 2;
             }
         }
         return out;
     }
-    out.reserve(n / 2);
-    for (size_t i = 0; i + 1 < n; i += 2)
-        out.push_back(char16_t(p[i] | (p[i + 1] << 8)));
-    return out;
+    const size_t even = n & ~size_t(1);
+    if (even > 0)
+        std::memcpy(out, p, even);
+    return out + even;
 }
 
 // The bytes of a memo value: inline, on one long-value page, or chained
@@ -227,12 +277,14 @@ bool writeTable(const char *path, const std::string &name, Output &out)
 
     const unsigned numCols = std::min<unsigned>(table->num_cols, table->columns->len);
     std::vector<MdbColumn *> columns(numCols);
+    std::vector<Kind> kinds(numCols);
     out.u8(ColumnsTag);
     out.u16(static_cast<std::uint16_t>(numCols));
     for (unsigned c = 0; c < numCols; ++c) {
         columns[c] = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
+        kinds[c] = kindOf(columns[c]->col_type);
         out.str(columns[c]->name);
-        out.u8(static_cast<std::uint8_t>(kindOf(columns[c]->col_type)));
+        out.u8(static_cast<std::uint8_t>(kinds[c]));
         out.u8(static_cast<std::uint8_t>(columns[c]->col_type));
     }
     out.u32(table->num_rows);
@@ -254,7 +306,7 @@ bool writeTable(const char *path, const std::string &name, Output &out)
         for (unsigned c = 0; c < numCols; ++c) {
             const MdbField &f = fields[c];
             const MdbColumn *col = columns[c];
-            const Kind kind = kindOf(col->col_type);
+            const Kind kind = kinds[c];
             const auto *value = static_cast<const unsigned char *>(f.value);
             if (f.is_null || kind == Kind::Other) {
                 out.u8(f.is_null ? 0 : 1);
@@ -262,38 +314,45 @@ bool writeTable(const char *path, const std::string &name, Output &out)
             }
             if (f.siz < 0 || (f.siz > 0 && !value))
                 return false;
-            out.u8(1);
             switch (kind) {
-            case Kind::Integer:
-                out.i32(readInteger(col->col_type, value, f.siz));
+            case Kind::Integer: {
+                unsigned char *p = out.reserve(5);
+                p = Output::put8(p, 1);
+                out.commit(Output::put32(p, std::uint32_t(readInteger(col->col_type, value, f.siz))));
                 break;
+            }
             case Kind::Date: {
-                double d = 0;
+                std::uint64_t bits = 0;
                 if (f.siz >= 8)
-                    std::memcpy(&d, value, 8);
-                out.f64(d);
+                    std::memcpy(&bits, value, 8);
+                unsigned char *p = out.reserve(9);
+                p = Output::put8(p, 1);
+                out.commit(Output::put64(p, bits));
                 break;
             }
             case Kind::Text: {
-                std::u16string text;
+                const unsigned char *text = value;
+                size_t size = size_t(f.siz);
                 if (col->col_type == MDB_MEMO) {
-                    if (!readMemo(mdb, value, size_t(f.siz), memo))
+                    if (!readMemo(mdb, value, size, memo))
                         return false;
-                    text = decodeText(memo.data(), memo.size(), jet3);
-                } else {
-                    text = decodeText(value, size_t(f.siz), jet3);
+                    text = memo.data();
+                    size = memo.size();
                 }
-                out.u32(static_cast<std::uint32_t>(text.size() * 2));
-                for (char16_t u : text) {
-                    out.u8(static_cast<std::uint8_t>(u & 0xFF));
-                    out.u8(static_cast<std::uint8_t>(u >> 8));
-                }
+                // The length goes before the text, once the text is decoded behind it.
+                unsigned char *p = out.reserve(5 + 2 * size);
+                p = Output::put8(p, 1);
+                unsigned char *const start = p + 4;
+                unsigned char *const end = decodeText(text, size, jet3, start);
+                Output::put32(p, std::uint32_t(end - start));
+                out.commit(end);
                 break;
             }
             case Kind::Other:
                 break;
             }
         }
+        out.rowEnded();
         ++written;
         // More rows than declared means the page chain is broken; stop before it loops.
         if (written > table->num_rows)
