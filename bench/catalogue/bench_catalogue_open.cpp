@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QFutureWatcher>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -98,6 +99,7 @@ int measure(int argc, char **argv, const QString &file)
     bool failed = false;
     // As the window does it: the table opened on the UI thread, its tree
     // built in a worker, then shown.
+    QThreadPool treePool;
     QFuture<void> tree;
     QFutureWatcher<void> treeWatcher;
     std::shared_ptr<CatalogueTree> built;
@@ -115,7 +117,7 @@ int measure(int argc, char **argv, const QString &file)
         }
         const std::shared_ptr<const DocumentRowSource> rows = table.rowView();
         built = std::make_shared<CatalogueTree>();
-        tree = QtConcurrent::run([rows, target = built] { *target = CatalogueTree::build(rows); });
+        tree = QtConcurrent::run(&treePool, [rows, target = built] { *target = CatalogueTree::build(rows); });
         treeWatcher.setFuture(tree);
     });
     QObject::connect(&treeWatcher, &QFutureWatcher<void>::finished, [&] {
@@ -135,8 +137,11 @@ int measure(int argc, char **argv, const QString &file)
     sinceTick.start();
     ticker.start();
     opener.start(file, CatalogueConnection::tables());
+    // Waits for events as the window's loop does; with a time limit the call
+    // would not wait at all, and its spinning would take a core from the read.
+    // The ticker wakes it to look at the search index.
     while (!failed && (shownMs < 0 || !query.ready()))
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     ticker.stop();
     if (failed)
