@@ -7,6 +7,7 @@
 #include "catalogue/JetDate.h"
 #include "jetwriter/CatalogueTables.h"
 #include "jetwriter/DatabaseWriter.h"
+#include "support/CatalogueDamage.h"
 #include "support/FixtureRows.h"
 #include "support/SharedFiles.h"
 
@@ -102,24 +103,6 @@ QList<jet::TableData> soundTables()
     for (qint32 i = 0; i < qint32(KeywordRows); ++i)
         keywords.append({QStringLiteral("word%1").arg(i), 1 + i % qint32(DocumentRows)});
     return jet::catalogueTables(documents, keywords);
-}
-
-// Sets the row count of the one table definition page that declares `from` rows.
-bool patchRowCount(QByteArray &image, quint32 from, quint32 to)
-{
-    constexpr qsizetype PageSize = 4096, CountOffset = 16;
-    int patched = 0;
-    for (qsizetype page = 0; page + PageSize <= image.size(); page += PageSize) {
-        uchar *p = reinterpret_cast<uchar *>(image.data() + page);
-        const quint32 count = quint32(p[CountOffset]) | quint32(p[CountOffset + 1]) << 8
-                              | quint32(p[CountOffset + 2]) << 16 | quint32(p[CountOffset + 3]) << 24;
-        if (p[0] != 0x02 || count != from)
-            continue;
-        for (int i = 0; i < 4; ++i)
-            p[CountOffset + i] = uchar(to >> (8 * i));
-        ++patched;
-    }
-    return patched == 1;
 }
 
 QString dateText(const std::optional<JetDate> &d)
@@ -284,7 +267,7 @@ void TestCatalogueAccess::refusesDamagedTables()
     std::optional<QByteArray> image = writer.build(&error);
     QVERIFY2(image, qPrintable(error));
     if (countFrom != countTo)
-        QVERIFY(patchRowCount(*image, countFrom, countTo));
+        QVERIFY(testsupport::patchRowCount(*image, countFrom, countTo));
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("data.mdb")));
     QVERIFY(file.open(QIODevice::WriteOnly));

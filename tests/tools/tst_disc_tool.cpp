@@ -1,12 +1,15 @@
 #include "skyrell-disc/DiscCheck.h"
 #include "skyrell-disc/DiscDescription.h"
+#include "skyrell-disc/TreeWriter.h"
 #include "jetwriter/CatalogueTables.h"
+#include "support/CatalogueDamage.h"
 #include "support/FixtureRows.h"
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/CatalogueSchema.h"
+#include "catalogue/DocumentSets.h"
 #include "navigation/core/CatalogueTree.h"
 
 #include <QDirIterator>
@@ -109,6 +112,8 @@ private slots:
     void usageErrors();
     void treeFollowsTheViewerOrder();
     void treeText();
+    void treeWriterKeepsItsBytes();
+    void treeReadsDocumentAlone();
     void search_data();
     void search();
     void searchWithoutKeywordTable();
@@ -217,6 +222,112 @@ void TestDiscTool::treeText()
     QVERIFY(lines.contains(QStringLiteral("      \tuntitled")));                // Null title
 }
 
+// The writer's output is what publishers' scripts compare: every byte of it
+// stays, escapes and UTF-8 included, in both layouts.
+void TestDiscTool::treeWriterKeepsItsBytes()
+{
+    using testsupport::docRow;
+    const QChar lone(char16_t(0xD800));
+    std::vector<CatalogueRow> rows{
+        docRow(5, std::nullopt, "Z"),
+        docRow(1, std::nullopt, "Part \"A\"\\ tab\there", QString(), QStringLiteral("a\\b.pdf")),
+        docRow(3, 1, QString(), "y"),
+        docRow(2, 1, QStringLiteral(""), QStringLiteral("é 日 😀"), std::nullopt),
+        docRow(4, 2, QString(lone) + QStringLiteral("\x01\x1f\r\n\x7f") + lone + QChar(u'x'), "x"),
+    };
+    rows[0].pdfFileName = QString(); // empty, not Null
+    rows[1].shortTitle = std::nullopt;
+    rows[2].title = std::nullopt;
+    rows[3].pdfFileName = QStringLiteral("p.pdf");
+    rows[4].pdfFileName = QStringLiteral("q.pdf");
+    const CatalogueTree tree = CatalogueTree::build(rows);
+
+    const QByteArray indented = R"([
+  {
+    "id": 1,
+    "title": "Part \"A\"\\ tab\there",
+    "shortTitle": null,
+    "pdfFileName": "a\\b.pdf",
+    "children": [
+      {
+        "id": 2,
+        "title": "",
+        "shortTitle": "é 日 😀",
+        "pdfFileName": "p.pdf",
+        "children": [
+          {
+            "id": 4,
+            "title": "?\u0001\u001f\r\n)" "\x7f" R"(?x",
+            "shortTitle": "x",
+            "pdfFileName": "q.pdf",
+            "children": []
+          }
+        ]
+      },
+      {
+        "id": 3,
+        "title": null,
+        "shortTitle": "y",
+        "pdfFileName": null,
+        "children": []
+      }
+    ]
+  },
+  {
+    "id": 5,
+    "title": "Z",
+    "shortTitle": "",
+    "pdfFileName": "",
+    "children": []
+  }
+]
+)";
+    QCOMPARE(TreeWriter::json(tree, true), indented);
+    QCOMPARE(TreeWriter::json(tree, false, TreeWriter::Layout::OneLine),
+             QByteArray(R"([{"id": 1,"title": "Part \"A\"\\ tab\there","shortTitle": null,"children": [{"id": 2,)"
+                        R"("title": "","shortTitle": "é 日 😀","children": [{"id": 4,"title": "?\u0001\u001f\r\n)"
+                        "\x7f"
+                        R"(?x","shortTitle": "x","children": []}]},{"id": 3,"title": null,"shortTitle": "y",)"
+                        R"("children": []}]},{"id": 5,"title": "Z","shortTitle": "","children": []}])"));
+    QCOMPARE(TreeWriter::json(CatalogueTree::build(std::vector<CatalogueRow>{}), false), QByteArray("[]\n"));
+    QCOMPARE(TreeWriter::text(tree), QByteArray("Part \"A\"\\ tab\there\t\n"
+                                                "  \té 日 😀\n"
+                                                "    ?\x01\x1f\r\n\x7f?x\tx\n"
+                                                "  \ty\n"
+                                                "Z\t\n"));
+}
+
+// The tree shows Document alone and reads nothing else: a Keyword table that
+// the search refuses as damaged does not keep the tree from printing.
+void TestDiscTool::treeReadsDocumentAlone()
+{
+    // Row counts no system table has, so the Keyword definition is found by its count.
+    QList<CatalogueRow> documents;
+    for (int id = 1; id <= 37; ++id)
+        documents.append(testsupport::docRow(id, id > 1 ? std::optional<qint32>(1) : std::nullopt,
+                                             QStringLiteral("Title %1").arg(id, 2, 10, QLatin1Char('0'))));
+    QList<KeywordRow> keywords;
+    for (int i = 0; i < 23; ++i)
+        keywords.append({QStringLiteral("word%1").arg(i), 1 + i});
+    testsupport::TestDiscBuilder disc;
+    QVERIFY(disc.catalogue("aip", documents, keywords));
+    QFile file(disc.root() + "aip/data.mdb");
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray image = file.readAll();
+    QVERIFY(testsupport::patchRowCount(image, 23, 24));
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(image), image.size());
+    file.close();
+
+    const Run tree = runTool({"tree", disc.root(), "aip", "--format", "text"});
+    QVERIFY2(tree.exitCode == 0, tree.err);
+    QCOMPARE(tree.out.count('\n'), 37);
+    QVERIFY(tree.out.startsWith("Title 01\t\n  Title 02\t\n"));
+    const Run search = runTool({"search", disc.root(), "aip", "Title"});
+    QCOMPARE(search.exitCode, 1);
+    QVERIFY2(search.err.contains(DocumentSets::OpenFailureMessage.toUtf8()), search.err);
+}
+
 void TestDiscTool::search_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -278,6 +389,8 @@ void TestDiscTool::searchesManyTextsFromStandardInput()
             const QJsonArray answer = QJsonDocument::fromJson(lines[i], &error).array();
             QCOMPARE(error.error, QJsonParseError::NoError);
             QCOMPARE(answer, QJsonDocument::fromJson(single.out).array());
+            // Byte for byte the same answer, only without line breaks and indents.
+            QCOMPARE(lines[i], QString::fromUtf8(single.out).remove(QRegularExpression("\n *")).toUtf8());
         }
     }
     const Run text = runTool({"search", disc, "sample", "--stdin", "--format", "text"});

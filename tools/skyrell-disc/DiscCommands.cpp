@@ -106,7 +106,8 @@ void expectCount(const Arguments &arguments, int count, const QString &command)
 }
 
 // Opens a set as the viewer does; `set` is any folder of the disc that holds a data.mdb.
-void openSet(SetCatalogue &catalogue, const QString &disc, const QString &set)
+void openSet(SetCatalogue &catalogue, const QString &disc, const QString &set,
+             SetCatalogue::Tables tables = SetCatalogue::Tables::All)
 {
     if (!QFileInfo(disc).isDir())
         throw CommandFailure{QStringLiteral("%1 is not a folder").arg(disc)};
@@ -117,7 +118,7 @@ void openSet(SetCatalogue &catalogue, const QString &disc, const QString &set)
         throw CommandFailure{QStringLiteral("%1: %2/data.mdb leads off the disc: the viewer does not offer the set")
                                  .arg(disc, set)};
     try {
-        catalogue.open();
+        catalogue.open(tables);
     } catch (const CatalogueError &e) {
         throw CommandFailure{QStringLiteral("%1: %2 (%3)").arg(set, OpenFailureMessage, e.message())};
     }
@@ -143,24 +144,10 @@ int tree(const Arguments &a, QIODevice &out)
     expectCount(a, 2, QStringLiteral("tree"));
     const QString disc = DiscPaths::asFolder(a.positional[0]);
     SetCatalogue catalogue(disc, a.positional[1]);
-    openSet(catalogue, disc, a.positional[1]);
-    out.write(treeOutput(CatalogueTree::build(catalogue.table().rows()), a.json, true));
+    // The tree shows Document alone; the keywords are the search's.
+    openSet(catalogue, disc, a.positional[1], SetCatalogue::Tables::Document);
+    out.write(treeOutput(CatalogueTree::build(catalogue.table().rowView()), a.json, true));
     return Sound;
-}
-
-// The pretty JSON on one line: its line breaks and indents lie outside the
-// strings, which carry their own line breaks escaped.
-QByteArray oneLine(const QByteArray &json)
-{
-    QByteArray out;
-    out.reserve(json.size());
-    for (const QByteArray &line : json.split('\n')) {
-        qsizetype i = 0;
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        out.append(line.constData() + i, line.size() - i);
-    }
-    return out;
 }
 
 int search(const Arguments &a, QIODevice &in, QIODevice &out)
@@ -182,7 +169,7 @@ int search(const Arguments &a, QIODevice &in, QIODevice &out)
         } catch (const CatalogueError &e) {
             throw CommandFailure{QStringLiteral("%1: the catalogue cannot be searched (%2)").arg(set, e.message())};
         }
-        return CatalogueTree::build(query.rows());
+        return CatalogueTree::build(query.rowView());
     };
     if (!a.stdinTexts) {
         out.write(treeOutput(runSearch(a.positional[2]), a.json, false));
@@ -199,7 +186,9 @@ int search(const Arguments &a, QIODevice &in, QIODevice &out)
             line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
-        out.write(oneLine(treeOutput(runSearch(QString::fromUtf8(line)), true, false)) + '\n');
+        QByteArray answer = TreeWriter::json(runSearch(QString::fromUtf8(line)), false, TreeWriter::Layout::OneLine);
+        answer += '\n';
+        out.write(answer);
         if (auto *file = qobject_cast<QFileDevice *>(&out))
             file->flush();
     }

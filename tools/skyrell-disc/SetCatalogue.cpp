@@ -12,10 +12,16 @@ QString SetCatalogue::connectionString(const QString &discFolder, const QString 
     return DocumentSets::connectionString(discFolder, folder);
 }
 
-void SetCatalogue::open()
+void SetCatalogue::open(Tables tables)
 {
     m_connection.setDataSource(DocumentSets::cataloguePath(m_discFolder, m_folder), m_discFolder);
-    m_connection.open();
+    if (tables == Tables::All) {
+        m_connection.open();
+    } else {
+        auto session = std::make_shared<CatalogueSession>();
+        session->read(m_connection.reader(), m_connection.catalogueFile(), {QStringLiteral("Document")});
+        m_connection.open(std::move(session));
+    }
     m_table.open();
 }
 

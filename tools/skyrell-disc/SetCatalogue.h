@@ -15,9 +15,14 @@ class SetCatalogue {
 public:
     SetCatalogue(const QString &discFolder, const QString &folder, CatalogueReader reader = CatalogueReader());
 
+    enum class Tables {
+        All,     // as the viewer reads them: a damaged Keyword refuses the set
+        Document // for what needs no search
+    };
+
     // Throws CatalogueError, with the technical reason, when the viewer
-    // could not open the set either.
-    void open();
+    // could not open the set either (or, reading Document alone, its Document).
+    void open(Tables tables = Tables::All);
 
     CatalogueConnection &connection() { return m_connection; }
     CatalogueTable &table() { return m_table; }

@@ -41,6 +41,8 @@ public:
     qint32 id(int node) const { return m_rows->id(m_nodes[size_t(node)].row); }
     // The node's row number in its source.
     int sourceRow(int node) const { return m_nodes[size_t(node)].row; }
+    // The rows the tree was built from, for reading fields in place.
+    const DocumentRowSource &source() const { return *m_rows; }
     // NoNode for a top-level node.
     int parent(int node) const { return m_nodes[size_t(node)].parent; }
     // Position of the node among its siblings (or among the top-level nodes).
