@@ -1,7 +1,9 @@
 #pragma once
 
 // The compact stream the catalogue reader program writes on its standard
-// output and the viewer reads back. All integers are little-endian.
+// output and the viewer reads back. All integers are little-endian. The
+// reader writes it in pieces as it reads the rows, never holding a table, and
+// the viewer parses each piece as it arrives.
 //
 //   magic "SKYCAT1\n"
 //   per requested table:
