@@ -131,6 +131,7 @@ private slots:
     void descriptionErrors();
     void fullText_data();
     void fullText();
+    void fullTextLimit();
     void indexListsUnreadableDocuments();
     void indexGoesOnPastAnUnreadableCatalogue();
 };
@@ -861,6 +862,29 @@ void TestDiscTool::fullText()
     const Run text = runTool({"fulltext", DemoDisc, "aip", arguments.join(' '), "--format", "text"});
     QCOMPARE(text.exitCode, 0);
     QVERIFY(text.out.startsWith(first.value("title").toString().toUtf8() + " (" + first.value("pdfFileName").toString().toUtf8()));
+}
+
+// A script gets every page by default; --limit keeps the best N.
+void TestDiscTool::fullTextLimit()
+{
+    if (!QFileInfo::exists(DemoDisc + "/aip/data.mdb"))
+        QSKIP("the demo disc has not been built");
+    testCache();
+    const Run all = runTool({"fulltext", DemoDisc, "aip", "\"prior permission\""});
+    QVERIFY2(all.exitCode == 0, all.err);
+    const QJsonArray every = QJsonDocument::fromJson(all.out).array();
+    QVERIFY2(every.size() > 200, qPrintable(QString::number(every.size())));
+    const Run five = runTool({"fulltext", DemoDisc, "aip", "\"prior permission\"", "--limit", "5"});
+    QVERIFY2(five.exitCode == 0, five.err);
+    const QJsonArray best = QJsonDocument::fromJson(five.out).array();
+    QCOMPARE(best.size(), 5);
+    for (int i = 0; i < best.size(); ++i)
+        QCOMPARE(best[i], every[i]);
+    for (const char *bad : {"0", "-3", "many"}) {
+        const Run refused = runTool({"fulltext", DemoDisc, "aip", "the", "--limit", bad});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.err.contains("--limit must be a whole number"));
+    }
 }
 
 void TestDiscTool::indexListsUnreadableDocuments()

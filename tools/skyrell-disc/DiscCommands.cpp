@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace skyrell::DiscCommands {
 
 namespace {
@@ -49,6 +51,8 @@ struct Arguments {
     bool json = true;
     bool stdinTexts = false;
     bool formatGiven = false;
+    int limit = -1; // --limit N; -1 when not given
+
 };
 
 Arguments parse(const QStringList &arguments, const QStringList &allowed)
@@ -83,6 +87,16 @@ Arguments parse(const QStringList &arguments, const QStringList &allowed)
                 throw UsageFailure{QStringLiteral("--format must be json or text, not \"%1\"").arg(value)};
             parsed.json = value == QLatin1String("json");
             parsed.formatGiven = true;
+        } else if (option == QLatin1String("--limit")) {
+            if (eq < 0) {
+                if (i + 1 >= arguments.size())
+                    throw UsageFailure{QStringLiteral("--limit needs a number of results")};
+                value = arguments[++i];
+            }
+            bool ok = false;
+            parsed.limit = value.toInt(&ok);
+            if (!ok || parsed.limit < 1)
+                throw UsageFailure{QStringLiteral("--limit must be a whole number from 1, not \"%1\"").arg(value)};
         } else if (eq > 0) {
             throw UsageFailure{QStringLiteral("%1 takes no value").arg(option)};
         } else if (option == QLatin1String("--substring")) {
@@ -241,7 +255,9 @@ int fullText(const Arguments &a, QIODevice &out)
     QString error;
     const auto opened = fulltext::FullTextIndex::openForSearching(index.path, index.key, &error);
     std::vector<fulltext::PageHit> hits;
-    if (!opened || !opened->search(query, fulltext::ResultLimit, hits, &error))
+    // Every page unless told otherwise: a script wants every hit.
+    const int limit = a.limit > 0 ? a.limit : std::numeric_limits<int>::max();
+    if (!opened || !opened->search(query, limit, hits, &error))
         throw CommandFailure{QStringLiteral("%1: the text index cannot be searched (%2)").arg(set, error)};
     const auto results = fulltext::describeHits(hits, rows, documents.firstRow);
     out.write(a.json ? FullTextWriter::json(results) : FullTextWriter::text(results));
@@ -312,7 +328,7 @@ QString usage()
                           "  skyrell-disc tree DISC SET [--format json|text]\n"
                           "  skyrell-disc search DISC SET TEXT [--substring] [--format json|text]\n"
                           "  skyrell-disc search DISC SET --stdin [--substring]\n"
-                          "  skyrell-disc fulltext DISC SET TEXT [--format json|text]\n"
+                          "  skyrell-disc fulltext DISC SET TEXT [--limit N] [--format json|text]\n"
                           "  skyrell-disc index DISC [SET]\n"
                           "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n");
 }
@@ -348,7 +364,7 @@ int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &
             return search(parse(rest, {QStringLiteral("--format"), QStringLiteral("--substring"), QStringLiteral("--stdin")}),
                           in, out);
         if (command == QLatin1String("fulltext"))
-            return fullText(parse(rest, {QStringLiteral("--format")}), out);
+            return fullText(parse(rest, {QStringLiteral("--format"), QStringLiteral("--limit")}), out);
         if (command == QLatin1String("index"))
             return indexCommand(parse(rest, {}), out, err);
         if (command == QLatin1String("build"))
