@@ -53,6 +53,7 @@ private slots:
     void reopeningReturnsToThePlace();
     void placesOutliveTheRun();
     void placeKeepsTheSidewaysScroll();
+    void placeHoldsWhenTheViewNarrows();
     void damagedStateFileIsIgnored_data();
     void damagedStateFileIsIgnored();
     void internalLinkJumpsAndBackReturns();
@@ -497,6 +498,50 @@ void ReadingTest::placeKeepsTheSidewaysScroll()
     canvas = m_viewer->canvas();
     QCOMPARE(canvas->zoom(), 3.0);
     QCOMPARE(QPoint(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value()), scrolled);
+}
+
+// The place is restored into a wide view that then narrows (the outline pane
+// appears after the document): the spot the reader left stays at the left.
+void ReadingTest::placeHoldsWhenTheViewNarrows()
+{
+    const QString disc = m_dir.filePath("narrowdisc");
+    QVERIFY(QDir().mkpath(disc + "/aip/pdf"));
+    const QString document = disc + "/aip/pdf/wide.pdf";
+    writeTestPdf(document, numberedPages(3));
+    const QString other = pagesPdf("other2.pdf", 2);
+    QFile::remove(PlaceStore::defaultFileName());
+    m_viewer->setDisc(disc, "2020-01-01");
+    const QSize wide = m_viewer->size();
+    const QSize narrow(wide.width() - 300, wide.height());
+    PdfCanvas *canvas = m_viewer->canvas();
+    // Read in the narrow view, scrolled to the right edge of a page that the wide view can almost hold.
+    m_viewer->resize(narrow);
+    QVERIFY(m_viewer->load(document, nullptr));
+    QTRY_COMPARE(canvas->width() > 0, true);
+    // An A4 page, 595 points wide, made 200 pixels wider than the narrow view.
+    const qreal pixelsPer100 = canvas->pageToViewport(0, QPointF(100, 0)).x() - canvas->pageToViewport(0, QPointF(0, 0)).x();
+    canvas->setZoom(canvas->zoom() * (canvas->viewport()->width() + 200) / (pixelsPer100 * 5.95));
+    QTRY_VERIFY(canvas->horizontalScrollBar()->maximum() > 100);
+    canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->maximum());
+    const QPointF left = canvas->viewportToPage(canvas->currentPage(), QPoint(0, 0));
+    QVERIFY(m_viewer->load(other, nullptr));
+
+    // Back in the wide view, which then narrows again.
+    m_viewer->resize(wide);
+    QTRY_COMPARE(m_viewer->size(), wide);
+    QVERIFY(m_viewer->load(document, nullptr));
+    m_viewer->resize(narrow);
+    QTRY_COMPARE(m_viewer->size(), narrow);
+    QTRY_VERIFY2((canvas->viewportToPage(canvas->currentPage(), QPoint(0, 0)) - left).manhattanLength() < 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(canvas->viewportToPage(canvas->currentPage(), QPoint(0, 0)).x())
+                                .arg(left.x())));
+
+    // Once the reader has moved, a change of size leaves the view where it is.
+    canvas->horizontalScrollBar()->setValue(0);
+    m_viewer->resize(wide);
+    QTRY_COMPARE(m_viewer->size(), wide);
+    QTest::qWait(50);
+    QCOMPARE(canvas->horizontalScrollBar()->value(), 0);
 }
 
 void ReadingTest::damagedStateFileIsIgnored_data()

@@ -154,6 +154,11 @@ PdfViewer::PdfViewer(QWidget *parent) : QWidget(parent)
         m_canvas->goToLocation(page, location);
     });
     connect(m_canvas, &PdfCanvas::zoomModeChanged, this, &PdfViewer::rememberModes);
+    // Queued: the canvas has finished laying itself out at its new size.
+    connect(m_canvas->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &PdfViewer::keepRestoredPlace,
+            Qt::QueuedConnection);
+    connect(m_canvas->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PdfViewer::keepRestoredPlace,
+            Qt::QueuedConnection);
     connect(m_outline, &OutlinePane::outlineReady, this, [this](bool hasEntries) {
         action(QStringLiteral("outline"))->setEnabled(hasEntries);
         showOutline(hasEntries && m_outlineWanted);
@@ -522,9 +527,13 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
     if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
         startSearch(m_findBar->text(), m_search->mode());
     // Back where the reader left this document, in this run or an earlier one.
+    m_restored.reset();
     if (!travelling) {
-        if (const std::optional<ViewPlace> place = m_places.place(path))
+        if (const std::optional<ViewPlace> place = m_places.place(path)) {
             applyPlace(*place);
+            m_restored = place;
+            m_restoredScroll = scrollPosition();
+        }
     }
     updateHistoryControls();
 }
@@ -573,6 +582,28 @@ void PdfViewer::applyPlace(const ViewPlace &place)
     const QPoint shift = m_canvas->pageToViewport(place.page, place.location);
     m_canvas->horizontalScrollBar()->setValue(m_canvas->horizontalScrollBar()->value() + shift.x());
     m_canvas->verticalScrollBar()->setValue(m_canvas->verticalScrollBar()->value() + shift.y());
+}
+
+QPoint PdfViewer::scrollPosition() const
+{
+    return {m_canvas->horizontalScrollBar()->value(), m_canvas->verticalScrollBar()->value()};
+}
+
+void PdfViewer::keepRestoredPlace()
+{
+    // Applied while the view was another size, the place may have been cut
+    // short at the edge; once the reader scrolls, it is theirs.
+    if (!m_restored)
+        return;
+    // A narrower range cuts the position short by itself: that is no move of the reader's.
+    const QPoint untouched(std::min(m_restoredScroll.x(), m_canvas->horizontalScrollBar()->maximum()),
+                           std::min(m_restoredScroll.y(), m_canvas->verticalScrollBar()->maximum()));
+    if (scrollPosition() != untouched) {
+        m_restored.reset();
+        return;
+    }
+    applyPlace(*m_restored);
+    m_restoredScroll = scrollPosition();
 }
 
 void PdfViewer::recordJump()

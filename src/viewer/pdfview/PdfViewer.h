@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -120,6 +122,10 @@ private:
     void recordJump();
     void travel(const ViewPlace &place);
     void applyPlace(const ViewPlace &place);
+    // A restored place holds while the view only changes size (the outline
+    // pane appearing after the document) and the reader has not moved it.
+    void keepRestoredPlace();
+    QPoint scrollPosition() const;
     void updateHistoryControls();
     void rememberModes();
     void showNote(const QString &text);
@@ -154,6 +160,8 @@ private:
     PlaceStore m_places;
     // The load that goes back or forward: it brings its own place and records no jump.
     quint64 m_travelLoad = 0;
+    std::optional<ViewPlace> m_restored;
+    QPoint m_restoredScroll;
     QLabel *m_note = nullptr;
     DocumentLinks *m_links = nullptr;
     UrlOpener m_urlOpener;
