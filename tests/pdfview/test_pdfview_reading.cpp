@@ -69,6 +69,8 @@ private slots:
 private:
     QString textPdf();
     QString pagesPdf(const QString &name, int pages);
+    // A disc of one three-page document with no places remembered yet; returns the document.
+    QString placeDisc(const QString &name, const QString &release);
     PdfViewer *newViewer();
     void loadWithLinks(const QString &path);
     void hover(QPoint pos);
@@ -468,16 +470,21 @@ void ReadingTest::placesOutliveTheRun()
     QCOMPARE(m_viewer->canvas()->currentPage(), 0);
 }
 
-void ReadingTest::placeKeepsTheSidewaysScroll()
+QString ReadingTest::placeDisc(const QString &name, const QString &release)
 {
-    const QString disc = m_dir.filePath("widedisc");
-    QVERIFY(QDir().mkpath(disc + "/aip/pdf"));
+    const QString disc = m_dir.filePath(name);
+    QDir().mkpath(disc + "/aip/pdf");
     const QString document = disc + "/aip/pdf/wide.pdf";
     writeTestPdf(document, numberedPages(3));
-    const QString other = pagesPdf("other.pdf", 2);
     QFile::remove(PlaceStore::defaultFileName());
+    m_viewer->setDisc(disc, release);
+    return document;
+}
 
-    m_viewer->setDisc(disc, "2019-05-23");
+void ReadingTest::placeKeepsTheSidewaysScroll()
+{
+    const QString document = placeDisc("widedisc", "2019-05-23");
+    const QString other = pagesPdf("other.pdf", 2);
     QVERIFY(m_viewer->load(document, nullptr));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(3.0);
@@ -493,7 +500,7 @@ void ReadingTest::placeKeepsTheSidewaysScroll()
     delete m_viewer;
     m_viewer = newViewer();
     QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
-    m_viewer->setDisc(disc, "2019-05-23");
+    m_viewer->setDisc(m_dir.filePath("widedisc"), "2019-05-23");
     QVERIFY(m_viewer->load(document, nullptr));
     canvas = m_viewer->canvas();
     QCOMPARE(canvas->zoom(), 3.0);
@@ -504,13 +511,8 @@ void ReadingTest::placeKeepsTheSidewaysScroll()
 // appears after the document): the spot the reader left stays at the left.
 void ReadingTest::placeHoldsWhenTheViewNarrows()
 {
-    const QString disc = m_dir.filePath("narrowdisc");
-    QVERIFY(QDir().mkpath(disc + "/aip/pdf"));
-    const QString document = disc + "/aip/pdf/wide.pdf";
-    writeTestPdf(document, numberedPages(3));
+    const QString document = placeDisc("narrowdisc", "2020-01-01");
     const QString other = pagesPdf("other2.pdf", 2);
-    QFile::remove(PlaceStore::defaultFileName());
-    m_viewer->setDisc(disc, "2020-01-01");
     const QSize wide = m_viewer->size();
     const QSize narrow(wide.width() - 300, wide.height());
     PdfCanvas *canvas = m_viewer->canvas();
