@@ -2,43 +2,11 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-#include <vector>
 
 namespace skyrell {
 
 class HelperProcess;
 struct HelperResult;
-
-// A table as the reader program streamed it: libmdb's column types, and per
-// row one value per column (an invalid QVariant is Null; texts are QString,
-// integers qint32, dates the stored double).
-struct RawColumn {
-    QString name;
-    int jetType = 0;
-};
-
-// A table's name and columns as the stream announces them.
-struct TableShape {
-    QString name;
-    bool present = false;
-    std::vector<RawColumn> columns;
-    quint32 declaredRows = 0;
-
-    int columnIndex(const QString &columnName) const; // case-insensitive, -1 when absent
-};
-
-struct RawTable : TableShape {
-    std::vector<std::vector<QVariant>> rows;
-};
-
-struct ReadResult {
-    bool ok = false;
-    QString error; // why the file could not be read, for logs and tools
-    std::vector<RawTable> tables;
-
-    const RawTable *table(const QString &name) const; // case-insensitive
-};
 
 // Limits the reader program runs under. A sound catalogue of 100,000 rows
 // (19 MB) reads in half a second and a few tens of megabytes, writing its
@@ -73,8 +41,6 @@ public:
 
     explicit CatalogueReader(QString programPath = defaultProgramPath(), Limits limits = Limits());
 
-    ReadResult read(const QString &file, const QStringList &tables) const;
-
     // The reader program, its arguments and limits set on a helper; the
     // caller runs it and reads the stream it writes.
     void prepare(HelperProcess &helper, const QString &file, const QStringList &tables) const;
@@ -89,8 +55,5 @@ private:
     QString m_program;
     Limits m_limits;
 };
-
-// Parses a reader stream; exposed for tests of malformed streams.
-ReadResult parseCatalogueStream(const QByteArray &stream);
 
 } // namespace skyrell
