@@ -1,9 +1,7 @@
 #include "catalogue/CatalogueReader.h"
 
-#include "process/HelperProcess.h"
+#include "process/HelperPrograms.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -17,8 +15,10 @@ CatalogueReader::CatalogueReader(QString programPath, Limits limits)
 
 QString CatalogueReader::defaultProgramPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(ProgramName));
+    return HelperPrograms::find(HelperProgram::CatalogueReader);
 }
+
+ReaderLimits::ReaderLimits() : HelperLimits(HelperPrograms::limits(HelperProgram::CatalogueReader)) {}
 
 int ReaderLimits::cpuSecondsFor(qint64 fileBytes) const
 {
@@ -33,8 +33,9 @@ void CatalogueReader::prepare(HelperProcess &helper, const QString &file, const 
     helper.setProgram(m_program, QStringList{file} + tables);
     // The helper's environment is empty: libmdb takes options, character
     // sets and search paths from it, and the reader gets none of them.
-    helper.setLimits(HelperLimits{m_limits.memoryBytes, m_limits.cpuSecondsFor(QFileInfo(file).size()),
-                                  m_limits.idleMilliseconds, m_limits.outputBytes});
+    HelperLimits limits = m_limits;
+    limits.cpuSeconds = m_limits.cpuSecondsFor(QFileInfo(file).size());
+    helper.setLimits(limits);
 }
 
 QString CatalogueReader::failure(const HelperResult &run)

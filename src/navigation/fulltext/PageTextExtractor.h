@@ -1,7 +1,7 @@
 #pragma once
 
 #include "navigation/fulltext/FullTextIndexBuild.h"
-#include "process/HelperProcess.h"
+#include "process/HelperPrograms.h"
 
 #include <QString>
 
@@ -9,17 +9,12 @@
 
 namespace skyrell::fulltext {
 
-// Limits of the extraction program. A sound 100-page document is read in
-// well under a second and a few tens of megabytes, writing page after page;
-// a damaged one that makes the PDF engine loop writes nothing for a while.
-HelperLimits pageTextLimits();
-
 // Reads documents' pages with the extraction program, one process per
 // document, through the helper runner. A crash, a limit reached, a
 // malformed stream or a non-zero exit is a document that cannot be read.
 class PageTextExtractor {
 public:
-    explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = pageTextLimits());
+    explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = HelperPrograms::limits(HelperProgram::PageText));
 
     // Blocks until the document is read; callable from a worker thread.
     ExtractedText extract(const QString &path);
@@ -32,7 +27,6 @@ public:
     }
 
     static QString defaultProgramPath();
-    static constexpr const char *ProgramName = "skyrell-pagetext";
 
 private:
     QString m_program;

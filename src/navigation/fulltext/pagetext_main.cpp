@@ -6,25 +6,22 @@
 
 #include "navigation/fulltext/PageText.h"
 #include "navigation/fulltext/PageTextStream.h"
-#include "process/HelperSanitizerOptions.h"
+#include "process/HelperStart.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2)
-        return 2;
+    skyrell::HelperStart start(argc, argv);
+    if (!start.usageOk())
+        return skyrell::HelperStart::ExitUsage;
     QPdfDocument document;
-    if (document.load(args.at(1)) != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready)
+    if (document.load(start.file()) != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready)
         return 1;
-    QFile output;
-    if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!start.outputOpen())
         return 1;
+    QFile &output = start.output();
     namespace stream = skyrell::fulltext::PageTextStream;
     output.write(stream::header());
     const int pages = document.pageCount();
