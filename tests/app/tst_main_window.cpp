@@ -585,7 +585,8 @@ void TestMainWindow::searchWithoutResultOrKeywordTable()
 }
 
 // A reader that, over the AIP set only, writes its process ID to `slow.pid`
-// and waits for a file `go` before it reads.
+// and waits for a file `go` (a minute at most, so a failed test leaves no
+// process behind) before it reads.
 static QString slowReaderFor(const QTemporaryDir &dir, const QString &slowFile)
 {
     const QString path = dir.filePath(QStringLiteral("slow-reader"));
@@ -593,8 +594,8 @@ static QString slowReaderFor(const QTemporaryDir &dir, const QString &slowFile)
     if (!script.open(QIODevice::WriteOnly))
         return {};
     script.write("#!/bin/sh\nif [ \"$1\" = \"" + slowFile.toUtf8() + "\" ]; then\n  echo $$ >\""
-                 + dir.filePath("slow.pid").toUtf8() + "\"\n  while [ ! -e \"" + dir.filePath("go").toUtf8()
-                 + "\" ]; do /bin/sleep 0.05; done\nfi\nexec \"" + readerProgram().toUtf8() + "\" \"$@\"\n");
+                 + dir.filePath("slow.pid").toUtf8() + "\"\n  i=0\n  while [ ! -e \"" + dir.filePath("go").toUtf8()
+                 + "\" ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\nfi\nexec \"" + readerProgram().toUtf8() + "\" \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
