@@ -172,13 +172,8 @@ void TestLayout::splitterRefusesNarrowWindows()
         drag(splitter, 500, {500 + to});
         QCOMPARE(left->width(), before);
     }
-    int size = 439;
-    bool accept = true;
-    splitter->canResize(size, accept);
-    QVERIFY(!accept);
-    size = 440;
-    splitter->canResize(size, accept);
-    QVERIFY(accept);
+    QVERIFY(!splitter->canResize(439));
+    QVERIFY(splitter->canResize(440));
 }
 
 void TestLayout::splitterPaintsDashedLine()

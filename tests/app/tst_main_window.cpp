@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -400,11 +401,15 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
     f.open();
     f.choose("actDocSelAIP");
     CatalogueTreeView *browse = tree(f.w(), "TreeListBrowse");
+    QSignalSpy shown(documentShower(f.w()), SIGNAL(shown(QString)));
+    QSignalSpy failed(documentShower(f.w()), SIGNAL(failed(QString,QString)));
 
     f.doubleClick(browse, 4);
     QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The file is not in this CD ROM. Please contact nerith website."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.last(), (QVariantList{QStringLiteral("charts\\NONE.pdf"), f.dialogs.lastText()}));
 
     // An empty name is the pdf folder itself: no file.
     f.dialogs.clear();
@@ -418,6 +423,17 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The document is damaged."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     QVERIFY(f.window->isVisible());
+    const QString ad = f.disc.root() + "aip/pdf/AD.pdf";
+    QCOMPARE(failed.size(), 3);
+    QCOMPARE(failed.last(), (QVariantList{ad, QStringLiteral("The document is damaged")}));
+    QVERIFY(shown.isEmpty());
+
+    // The same choice once the view can read it.
+    f.doubleClick(browse, 5);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().at(0).toString(), ad);
+    QCOMPARE(f.view()->loaded, QStringList{ad});
+    QCOMPARE(failed.size(), 3);
 }
 
 void TestMainWindow::opensStandaloneDocuments()
@@ -425,15 +441,21 @@ void TestMainWindow::opensStandaloneDocuments()
     Fixture f;
     f.disc.file("Help.pdf");
     f.open();
+    QSignalSpy shown(documentShower(f.w()), SIGNAL(shown(QString)));
+    QSignalSpy failed(documentShower(f.w()), SIGNAL(failed(QString,QString)));
     const auto *actions = actionManager(f.w());
     actions->actAbout->trigger();
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The about file is not in this CD ROM."));
+    QCOMPARE(failed.last(), (QVariantList{QStringLiteral("about"), f.dialogs.lastText()}));
     actions->actInfoValidity->trigger();
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The Validity file is not in this CD ROM."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
     QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().at(0).toString(), f.disc.root() + "Help.pdf");
+    QCOMPARE(failed.size(), 2);
 }
 
 // A folder name whose bytes are not UTF-8 reaches the window with
