@@ -19,6 +19,9 @@ namespace ErrorReport {
 
 void setReporter(std::function<void(const QString &message)> reporter);
 
+// Reports an error that was not thrown (one a component reports later, for instance).
+void report(const QString &message);
+
 // Reports the exception being handled; a SilentAbort shows nothing.
 void reportCurrentException();
 

@@ -87,6 +87,14 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     ui.FullTextResults->setCacheFolder(m_cacheFolder);
     ui.AcroPDF1->setPasswordProvider(
         [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
+    ui.AcroPDF1->setLoadReports({[this](const QString &) { ui.pStartImageRight->hide(); },
+                                 [](const QString &, const QString &error) {
+                                     ErrorReport::report(error.isEmpty() ? QStringLiteral("The document could not be opened")
+                                                                         : error);
+                                 }});
+    ui.AcroPDF1->setLinkResolver([this](const QString &fromDocument, const QString &target) {
+        return DocumentPaths::resolveLinkedDocument(ProgramFolder, fromDocument, target);
+    });
     m_browse = new BrowsePane(ADOTable1, ui.TreeListBrowse, this);
     m_search = new SearchPane(ADOQuery1,
                               {ui.edSearch, ui.cbWholeWord, ui.cbFullText, ui.btnSearch, ui.TreeListSearch,
@@ -373,10 +381,8 @@ void TfrmAIP::loadDocument(const QString &path)
     // The view's own message for a file it cannot open says it is not found.
     if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty())
         throw std::runtime_error(unreadable.toStdString());
-    QString error;
-    if (!ui.AcroPDF1->load(path, &error))
-        throw std::runtime_error(error.isEmpty() ? "The document could not be opened" : error.toStdString());
-    ui.pStartImageRight->hide();
+    // The view reports the outcome (see its load reports in the constructor).
+    ui.AcroPDF1->load(path);
 }
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)

@@ -44,3 +44,47 @@ HelperLimits documentHelperLimits(int idleMilliseconds, qint64 outputBytes)
 }
 
 } // namespace skyrell
+
+namespace skyrell {
+
+DocumentHelperRun::DocumentHelperRun(int idleMilliseconds, qint64 outputBytes, QObject *parent)
+    : QObject(parent), m_idleMilliseconds(idleMilliseconds), m_outputBytes(outputBytes)
+{
+}
+
+DocumentHelperRun::~DocumentHelperRun()
+{
+    stop();
+}
+
+bool DocumentHelperRun::start(const QString &program, const QString &path, const QString &password)
+{
+    stop();
+    if (program.isEmpty())
+        return false;
+    auto *process = new HelperProcess(this);
+    m_process = process;
+    process->setProgram(program, {path});
+    // Under limits and with an empty environment, like every helper.
+    process->setLimits(documentHelperLimits(m_idleMilliseconds, m_outputBytes));
+    process->setStandardInput(password.toUtf8());
+    connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {
+        stop();
+        emit finished(result);
+    });
+    process->start();
+    return true;
+}
+
+void DocumentHelperRun::stop()
+{
+    if (m_process) {
+        HelperProcess *process = m_process;
+        m_process = nullptr;
+        process->disconnect(this);
+        process->cancel();
+        process->deleteLater();
+    }
+}
+
+} // namespace skyrell
