@@ -318,7 +318,8 @@ void TestMainWindow::leavesOpenDocumentsAndGroupsToggle()
 
     f.doubleClick(browse, 3);
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "aip/pdf/gen_1_1.PDF"});
-    QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    // Once the view reports the document loaded.
+    QTRY_VERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
 
     // A group only toggles.
     const QModelIndex group = browse->catalogueModel()->indexForId(2);
@@ -416,7 +417,8 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
     f.dialogs.clear();
     f.view()->failNext = true;
     f.doubleClick(browse, 5);
-    QCOMPARE(f.dialogs.kinds(), QStringList{"report"});
+    // Once the view reports the failure.
+    QTRY_COMPARE(f.dialogs.kinds(), QStringList{"report"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The document is damaged."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     QVERIFY(f.window->isVisible());
@@ -435,7 +437,7 @@ void TestMainWindow::opensStandaloneDocuments()
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
-    QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    QTRY_VERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
 }
 
 // A folder name whose bytes are not UTF-8 reaches the window with

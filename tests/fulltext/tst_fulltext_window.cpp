@@ -187,7 +187,7 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
     QCOMPARE(f.view()->found, u"ILS"_s);
     QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 2);
     QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(2));
-    QVERIFY(part<Panel>(w, "pStartImageRight")->isHidden());
+    QTRY_VERIFY(part<Panel>(w, "pStartImageRight")->isHidden());
     QVERIFY(f.dialogs.shown.empty());
     QCOMPARE(FullTextPane::firstTerm(u"\"ILS RWY\" 19"_s), u"ILS RWY"_s);
 
@@ -327,8 +327,8 @@ void TestFullTextWindow::theRealViewShowsThePageAndFinds()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"three.pdf"_s);
     QVERIFY(writeTextPdf(pdf, {u"first page"_s, u"second page"_s, u"third page: localizer 110.30 MHz"_s}));
-    QVERIFY(view->load(pdf, &error));
-
+    // Asked for at once, as the window does: the page and the text wait for the document.
+    view->load(pdf);
     view->showPage(3);
     view->find(u"localizer"_s);
     const auto boxes = view->widget()->findChildren<QSpinBox *>();
