@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,6 +108,7 @@ private slots:
     void enterActsOnceOnItsOwnPress();
     void reportsMissingAndDamagedDocuments();
     void opensStandaloneDocuments();
+    void resolvesLinksBetweenDocumentsOnTheDisc();
     void tellsADiscFolderNameThatCannotBeRead();
     void tabsSwitchPanes();
     void searchFindsAndHandsOver();
@@ -438,6 +440,22 @@ void TestMainWindow::opensStandaloneDocuments()
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
     QTRY_VERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+}
+
+// The view follows a link to another document only where the window's resolver finds it on the disc.
+void TestMainWindow::resolvesLinksBetweenDocumentsOnTheDisc()
+{
+    Fixture f;
+    f.disc.file("aip/pdf/gen_1_1.pdf");
+    f.disc.file("aic/pdf/aic_01.pdf");
+    f.open();
+    const auto &resolve = f.view()->linkResolver;
+    QVERIFY(resolve);
+    const QString from = f.disc.root() + "aip/pdf/gen_1_1.pdf";
+    QCOMPARE(resolve(from, "..\\..\\aic\\pdf\\AIC_01.PDF"),
+             QFileInfo(f.disc.root() + "aic/pdf/aic_01.pdf").canonicalFilePath());
+    QCOMPARE(resolve(from, "../../../elsewhere.pdf"), QString());
+    QCOMPARE(resolve(from, "missing.pdf"), QString());
 }
 
 // A folder name whose bytes are not UTF-8 reaches the window with
