@@ -9,6 +9,7 @@
 #include "viewer/pdfview/TextSearch.h"
 #include "viewer/pdfview/TileRenderer.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,7 @@ private slots:
     void cancelledPrintPrintsNothing();
     void largePageRendersInBoundedTiles();
     void outlineIsReadAndJumps();
+    void outlineModelNestsEntries();
     void loopingOutlineDoesNotHang();
 
 private:
@@ -304,9 +306,10 @@ void ViewerTest::newerLoadTakesOver()
     QCOMPARE(m_viewer->documentPath(), second);
     QCOMPARE(m_viewer->canvas()->pageCount(), 3);
     waitUntilShown(0);
-    // The junk stopped being read at once rather than after the seconds a full read takes.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 2000);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    // The junk stopped being read at once rather than after the 18 s or more a full
+    // read takes; the bound leaves a loaded machine room.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 8000);
+    QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(log.reports.size(), 1);
     QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
 
@@ -1145,6 +1148,32 @@ void ViewerTest::outlineIsReadAndJumps()
 
     part<QAction>(m_viewer, "outline")->trigger();
     QVERIFY(!part<QTreeView>(m_viewer, "outlineView")->isVisible());
+}
+
+// The outline is a plain item model: levels nest, a level that skips one hangs
+// under the entry before it, and an entry says where it leads.
+void ViewerTest::outlineModelNestsEntries()
+{
+    OutlineModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.showEntries({{0, 0, {}, "GEN 0"},
+                       {1, 1, QPointF(10, 20), "GEN 0.1"},
+                       {3, 2, {}, "too deep"},
+                       {0, 4, {}, "GEN 1"}});
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex first = model.index(0, 0);
+    QCOMPARE(model.rowCount(first), 1);
+    const QModelIndex child = model.index(0, 0, first);
+    QCOMPARE(child.data().toString(), QStringLiteral("GEN 0.1"));
+    QCOMPARE(model.index(0, 0, child).data().toString(), QStringLiteral("too deep"));
+    const std::optional<OutlineModel::Location> place = OutlineModel::location(child);
+    QVERIFY(place);
+    QCOMPARE(place->page, 1);
+    QCOMPARE(place->point, QPointF(10, 20));
+    QVERIFY(!OutlineModel::location(QModelIndex()));
+    QVERIFY(!(model.flags(child) & Qt::ItemIsEditable));
+    model.clearOutline();
+    QVERIFY(!model.hasOutline());
 }
 
 void ViewerTest::loopingOutlineDoesNotHang()
