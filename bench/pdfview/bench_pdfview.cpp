@@ -9,7 +9,8 @@
 // Needs poppler-utils and mupdf-tools for the yardsticks (see README.md here).
 // Run: QT_QPA_PLATFORM=offscreen bench_pdfview [corpus-folder] [rounds] [stalls|first]
 
-#include "viewer/pdfview/OutlinePane.h"
+#include "viewer/pdfview/OutlineModel.h"
+#include "viewer/pdfview/ViewerToolBar.h"
 #include "viewer/pdfview/PdfCanvas.h"
 #include "viewer/pdfview/PdfViewer.h"
 
@@ -147,6 +148,17 @@ Stalls stallsOf(const QList<double> &samples)
     return {percentile(samples, 0.9), percentile(samples, 1.0)};
 }
 
+// Loads a document and waits for the view's report; true when it loaded.
+bool loadAndWait(skyrell::PdfViewer &viewer, const QString &path)
+{
+    std::optional<bool> loaded;
+    viewer.setLoadReports({[&](const QString &) { loaded = true; }, [&](const QString &, const QString &) { loaded = false; }});
+    viewer.load(path);
+    waitFor([&] { return loaded.has_value(); }, 60000);
+    viewer.setLoadReports({});
+    return loaded.value_or(false);
+}
+
 struct Actions {
     Stalls scroll, zoom, night;
 };
@@ -158,10 +170,10 @@ Actions measureStalls(LatenessProbe &probe, const QString &path)
     skyrell::PdfViewer viewer;
     viewer.resize(900, 1000);
     showAndWait(viewer);
-    if (!viewer.load(path, nullptr))
+    if (!loadAndWait(viewer, path))
         return {};
     skyrell::PdfCanvas *canvas = viewer.canvas();
-    viewer.action(QStringLiteral("fitWidth"))->trigger();
+    viewer.findChild<skyrell::ViewerToolBar *>()->fitWidth->trigger();
     waitFor([&] { return canvas->pageShown(0) && !canvas->isRendering(); });
     QWidget *target = canvas->viewport();
     const QPoint centre = target->rect().center();
@@ -181,12 +193,12 @@ Actions measureStalls(LatenessProbe &probe, const QString &path)
     const Stalls zoom = stallsOf(probe.samples());
 
     probe.record(true);
-    viewer.action(QStringLiteral("nightMode"))->trigger();
+    viewer.findChild<skyrell::ViewerToolBar *>()->nightMode->trigger();
     waitFor([&] { return !canvas->isRendering(); }, 10000);
     waitFor([] { return false; }, 50); // the probe's ticks late behind the switch arrive
     const Stalls night = stallsOf(probe.samples());
     probe.record(false);
-    viewer.action(QStringLiteral("nightMode"))->trigger();
+    viewer.findChild<skyrell::ViewerToolBar *>()->nightMode->trigger();
     return {scroll, zoom, night};
 }
 
@@ -197,7 +209,7 @@ double timeFirstPage(const QString &path)
     showAndWait(viewer);
     QElapsedTimer timer;
     timer.start();
-    if (!viewer.load(path, nullptr))
+    if (!loadAndWait(viewer, path))
         return -1;
     skyrell::PdfCanvas *canvas = viewer.canvas();
     canvas->viewport()->repaint(); // asks for the visible tiles
@@ -228,7 +240,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     clock_.start();
-    skyrell::OutlinePane::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
+    skyrell::OutlineModel::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
     const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QStringLiteral(SKYRELL_SHARED_DIR "/corpus/pdf");
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;

@@ -22,6 +22,11 @@ DocumentShower::DocumentShower(const OpenSet *set, DocumentView *view, QWidget *
     : QObject(parent), m_set(set), m_view(view), m_startPicture(startPicture), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("DocumentShower"));
+    m_view->setLoadReports({[this](const QString &path) {
+                                m_startPicture->hide();
+                                emit shown(path);
+                            },
+                            [this](const QString &path, const QString &error) { reportFailure(path, error); }});
 }
 
 QString DocumentShower::resolveCatalogueDocument(const QString &pdfFileName)
@@ -64,18 +69,20 @@ void DocumentShower::showStandaloneDocument(const QString &name)
 bool DocumentShower::load(const QString &path)
 {
     // The view's own message for a file it cannot open says it is not found.
-    QString error = DocumentPaths::readFailureMessage(path);
-    const bool loaded = error.isEmpty() && m_view->load(path, &error);
-    if (!loaded) {
-        if (error.isEmpty())
-            error = QStringLiteral("The document could not be opened");
-        ErrorReport::report(error);
-        emit failed(path, error);
+    if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty()) {
+        reportFailure(path, unreadable);
         return false;
     }
-    m_startPicture->hide();
-    emit shown(path);
+    // The view reports how it went (see the constructor).
+    m_view->load(path);
     return true;
+}
+
+void DocumentShower::reportFailure(const QString &path, const QString &error)
+{
+    const QString message = error.isEmpty() ? QStringLiteral("The document could not be opened") : error;
+    ErrorReport::report(message);
+    emit failed(path, message);
 }
 
 } // namespace skyrell

@@ -30,7 +30,7 @@ public:
     void showStandaloneDocument(const QString &name);
 
 signals:
-    // The view shows the file.
+    // The view shows the file (it loads after the call that asked for it returns).
     void shown(const QString &path);
     // The document is not shown: `document` is the file's path, or the name
     // asked for when no file has it; the user has been told `message`.
@@ -39,8 +39,11 @@ signals:
 private:
     // Empty, after the "missing" box, when the name leads to no file.
     QString resolveCatalogueDocument(const QString &pdfFileName);
-    // Loads the file and reports how it went; the only call of the view's load.
+    // Starts the view loading the file, which reports how it went; false,
+    // after the report, when the file cannot be read. The only call of the
+    // view's load.
     bool load(const QString &path);
+    void reportFailure(const QString &path, const QString &error);
 
     const OpenSet *m_set;
     DocumentView *m_view;

@@ -70,6 +70,9 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
     ui.AcroPDF1->setPasswordProvider(
         [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
+    ui.AcroPDF1->setLinkResolver([this](const QString &fromDocument, const QString &target) {
+        return DocumentPaths::resolveLinkedDocument(ProgramFolder, fromDocument, target);
+    });
     m_openSet->follow(ui.browsePane, ui.pSearch->textResults());
     m_shower = new DocumentShower(m_openSet, ui.AcroPDF1, ui.pStartImageRight, m_dialogs, this);
     connectHandlers();

@@ -2,7 +2,9 @@
 
 #include "catalogue/DiscPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace skyrell::DocumentPaths {
 
@@ -44,6 +46,21 @@ QString resolveCatalogueDocument(const QString &discFolder, const QString &set, 
 QString resolveStandaloneDocument(const QString &discFolder, const QString &name)
 {
     return DiscPaths::resolveFileInside(standaloneDocument(discFolder, name), discFolder);
+}
+
+QString resolveLinkedDocument(const QString &discFolder, const QString &fromDocument, const QString &target)
+{
+    QString name = target.trimmed();
+    if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        name = QUrl(name).toLocalFile();
+    // Documents made on Windows name each other with backslashes.
+    name = DiscPaths::fromCatalogueName(name);
+    if (name.isEmpty())
+        return {};
+    const QString base = QFileInfo(fromDocument).absolutePath();
+    const QString path = QDir::isAbsolutePath(name) ? name : QDir(base).filePath(name);
+    // Without a disc, the document's own folder is as far as a link may reach.
+    return DiscPaths::resolveFileInside(path, discFolder.isEmpty() ? base : discFolder);
 }
 
 QString readFailureMessage(const QString &path)

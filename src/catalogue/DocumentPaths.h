@@ -30,6 +30,13 @@ QString resolveCatalogueDocument(const QString &discFolder, const QString &set, 
 // The same for a stand-alone document, which must lie inside the disc folder.
 QString resolveStandaloneDocument(const QString &discFolder, const QString &name);
 
+// The document a link of `fromDocument` leads to: `target` as the link names
+// it (relative to the linking document, absolute, or a file: address; with
+// backslashes or slashes), resolved inside the disc folder, or inside the
+// linking document's folder when there is no disc. Empty when there is no
+// such file or it lies off the disc.
+QString resolveLinkedDocument(const QString &discFolder, const QString &fromDocument, const QString &target);
+
 // What the user is told when a document that is on the disc cannot be read
 // (its permissions, for instance); empty when it can be read.
 QString readFailureMessage(const QString &path);

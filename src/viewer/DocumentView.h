@@ -18,26 +18,46 @@ public:
     // The widget that fills the right pane; owned by its Qt parent.
     virtual QWidget *widget() = 0;
 
-    // Shows the document at an absolute path, replacing the one shown. On
-    // failure returns false with a user-readable reason in errorMessage and
-    // keeps showing what was shown before.
-    // The file is read off the user-interface thread while this call runs the
-    // event loop, so the window stays usable and may call load again meanwhile:
-    // the newer call takes over and reports for itself, and the older one
-    // returns true without changing anything.
-    virtual bool load(const QString &path, QString *errorMessage) = 0;
+    // What became of a load, told to the window on the user-interface thread,
+    // always after load() has returned. Either is called once for each load
+    // the window asked for, unless a newer load took over first, which then
+    // reports for itself. The view's own loads (a link to another document,
+    // going back to one) report nothing here: the view tells the reader itself.
+    struct LoadReports {
+        std::function<void(const QString &path)> loaded;
+        std::function<void(const QString &path, const QString &errorMessage)> failed;
+    };
+    virtual void setLoadReports(LoadReports reports) = 0;
 
-    // Asked for the password of an encrypted document; nullopt means the user
-    // gave up. `retry` is true after a wrong password.
+    // Starts showing the document at an absolute path, in place of the one
+    // shown, and returns at once: the file is read off the user-interface
+    // thread and the outcome comes through the load reports. On failure the
+    // view keeps showing what it showed, and errorMessage is user-readable.
+    // A newer load takes over from one in progress, which then reports nothing.
+    virtual void load(const QString &path) = 0;
+
+    // Asked for the password of an encrypted document, from an event of its
+    // own once the file has been found encrypted (never from inside load());
+    // nullopt means the user gave up. `retry` is true after a wrong password.
     using PasswordProvider = std::function<std::optional<QString>(const QString &fileName, bool retry)>;
     virtual void setPasswordProvider(PasswordProvider provider) = 0;
 
-    // The disc the documents come from: links to other documents are followed
-    // only to files inside `folder`, and the places where the reader left
+    // The disc the documents come from: the places where the reader left
     // documents are kept across runs for this disc (`release` tells one
     // release of a disc from another; it may be empty).
     virtual void setDisc(const QString &folder, const QString &release) = 0;
 
+    // A link to another document names it as its author wrote it; this finds
+    // the file it means (an absolute path), or returns an empty string when
+    // there is none the view may open. Without a resolver no link leads to
+    // another document.
+    using LinkResolver = std::function<QString(const QString &fromDocument, const QString &target)>;
+    virtual void setLinkResolver(LinkResolver resolver) = 0;
+
+    // showPage and find act on the document shown; while a load is in
+    // progress they wait for its document and are dropped if it fails or a
+    // newer load takes over, so a caller may ask for a page and a text right
+    // after load().
     // Shows a page of the loaded document, counted from 1; a page the
     // document does not have is ignored. Never throws.
     virtual void showPage(int page) noexcept = 0;
@@ -59,5 +79,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/3"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/4"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

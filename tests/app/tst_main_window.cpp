@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -108,6 +109,7 @@ private slots:
     void enterActsOnceOnItsOwnPress();
     void reportsMissingAndDamagedDocuments();
     void opensStandaloneDocuments();
+    void resolvesLinksBetweenDocumentsOnTheDisc();
     void tellsADiscFolderNameThatCannotBeRead();
     void tabsSwitchPanes();
     void searchFindsAndHandsOver();
@@ -317,7 +319,8 @@ void TestMainWindow::leavesOpenDocumentsAndGroupsToggle()
 
     f.doubleClick(browse, 3);
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "aip/pdf/gen_1_1.PDF"});
-    QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    // Once the view reports the document loaded.
+    QTRY_VERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
 
     // A group only toggles.
     const QModelIndex group = browse->catalogueModel()->indexForId(2);
@@ -419,7 +422,8 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
     f.dialogs.clear();
     f.view()->failNext = true;
     f.doubleClick(browse, 5);
-    QCOMPARE(f.dialogs.kinds(), QStringList{"report"});
+    // Once the view reports the failure.
+    QTRY_COMPARE(f.dialogs.kinds(), QStringList{"report"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The document is damaged."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     QVERIFY(f.window->isVisible());
@@ -430,7 +434,7 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
 
     // The same choice once the view can read it.
     f.doubleClick(browse, 5);
-    QCOMPARE(shown.size(), 1);
+    QTRY_COMPARE(shown.size(), 1);
     QCOMPARE(shown.last().at(0).toString(), ad);
     QCOMPARE(f.view()->loaded, QStringList{ad});
     QCOMPARE(failed.size(), 3);
@@ -452,10 +456,26 @@ void TestMainWindow::opensStandaloneDocuments()
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
-    QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    QTRY_VERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.last().at(0).toString(), f.disc.root() + "Help.pdf");
     QCOMPARE(failed.size(), 2);
+}
+
+// The view follows a link to another document only where the window's resolver finds it on the disc.
+void TestMainWindow::resolvesLinksBetweenDocumentsOnTheDisc()
+{
+    Fixture f;
+    f.disc.file("aip/pdf/gen_1_1.pdf");
+    f.disc.file("aic/pdf/aic_01.pdf");
+    f.open();
+    const auto &resolve = f.view()->linkResolver;
+    QVERIFY(resolve);
+    const QString from = f.disc.root() + "aip/pdf/gen_1_1.pdf";
+    QCOMPARE(resolve(from, "..\\..\\aic\\pdf\\AIC_01.PDF"),
+             QFileInfo(f.disc.root() + "aic/pdf/aic_01.pdf").canonicalFilePath());
+    QCOMPARE(resolve(from, "../../../elsewhere.pdf"), QString());
+    QCOMPARE(resolve(from, "missing.pdf"), QString());
 }
 
 // A folder name whose bytes are not UTF-8 reaches the window with

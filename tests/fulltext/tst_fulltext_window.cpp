@@ -188,11 +188,11 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
     QCOMPARE(f.view()->loaded, QStringList{QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath()});
     QCOMPARE(f.view()->shownPage, 2);
     QCOMPARE(f.view()->found, u"ILS"_s);
-    QCOMPARE(shown.size(), 1);
+    QTRY_COMPARE(shown.size(), 1);
     QCOMPARE(shown.last().at(0).toString(), f.view()->loaded.last());
     QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 2);
     QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(2));
-    QVERIFY(part<Panel>(w, "pStartImageRight")->isHidden());
+    QTRY_VERIFY(part<Panel>(w, "pStartImageRight")->isHidden());
     QVERIFY(f.dialogs.shown.empty());
     QCOMPARE(FullTextPane::firstTerm(u"\"ILS RWY\" 19"_s), u"ILS RWY"_s);
 
@@ -335,8 +335,8 @@ void TestFullTextWindow::theRealViewShowsThePageAndFinds()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"three.pdf"_s);
     QVERIFY(writeTextPdf(pdf, {u"first page"_s, u"second page"_s, u"third page: localizer 110.30 MHz"_s}));
-    QVERIFY(view->load(pdf, &error));
-
+    // Asked for at once, as the window does: the page and the text wait for the document.
+    view->load(pdf);
     view->showPage(3);
     view->find(u"localizer"_s);
     const auto boxes = view->widget()->findChildren<QSpinBox *>();

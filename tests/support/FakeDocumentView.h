@@ -7,7 +7,9 @@
 
 namespace testsupport {
 
-// A document view that only records what it was asked to show.
+// A document view that only records what it was asked to show. Like the
+// real one it reports each load after load() has returned, from an event of
+// its own, so tests wait for the report (QTRY_*) where they need the outcome.
 class FakeDocumentView : public QWidget, public skyrell::DocumentView {
 public:
     explicit FakeDocumentView(QWidget *parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
@@ -18,18 +20,24 @@ public:
     QString discRelease;
     int shownPage = 0;
     QString found;
+    LinkResolver linkResolver;
 
     QWidget *widget() override { return this; }
-    bool load(const QString &path, QString *errorMessage) override
+    void setLoadReports(LoadReports reports) override { m_reports = std::move(reports); }
+    void load(const QString &path) override
     {
-        if (failNext) {
-            failNext = false;
-            if (errorMessage)
-                *errorMessage = QStringLiteral("The document is damaged");
-            return false;
-        }
-        loaded << path;
-        return true;
+        const bool fail = std::exchange(failNext, false);
+        if (!fail)
+            loaded << path;
+        QMetaObject::invokeMethod(
+            this,
+            [this, path, fail] {
+                if (fail && m_reports.failed)
+                    m_reports.failed(path, QStringLiteral("The document is damaged"));
+                else if (!fail && m_reports.loaded)
+                    m_reports.loaded(path);
+            },
+            Qt::QueuedConnection);
     }
     void setPasswordProvider(PasswordProvider) override {}
     void setDisc(const QString &folder, const QString &release) override
@@ -37,8 +45,12 @@ public:
         discFolder = folder;
         discRelease = release;
     }
+    void setLinkResolver(LinkResolver resolver) override { linkResolver = std::move(resolver); }
     void showPage(int page) noexcept override { shownPage = page; }
     void find(const QString &text) noexcept override { found = text; }
+
+private:
+    LoadReports m_reports;
 };
 
 class FakeDocumentViewFactory : public skyrell::DocumentViewFactory {

@@ -1,12 +1,10 @@
 #include "viewer/pdfview/DocumentLinks.h"
 
-#include "process/HelperPrograms.h"
+#include "viewer/pdfview/DocumentHelperRun.h"
 
 namespace skyrell {
 
 namespace {
-
-// A listing of links is small; more than this is a runaway helper.
 
 QString &configuredHelperPath()
 {
@@ -16,11 +14,26 @@ QString &configuredHelperPath()
 
 } // namespace
 
-DocumentLinks::DocumentLinks(QObject *parent) : QObject(parent) {}
-
-DocumentLinks::~DocumentLinks()
+DocumentLinks::DocumentLinks(QObject *parent)
+    : QObject(parent), m_run(new DocumentHelperRun(HelperProgram::PdfLinks, this))
 {
-    stop();
+    connect(m_run, &DocumentHelperRun::finished, this, [this](const HelperResult &result) {
+        if (result.ok())
+            setLinks(parseLinks(result.output, MaxLinks), m_pageCount);
+        emit ready(m_count);
+    });
+}
+
+DocumentLinks::~DocumentLinks() = default;
+
+void DocumentLinks::setTimeout(int milliseconds)
+{
+    m_run->setTimeout(milliseconds);
+}
+
+bool DocumentLinks::isReading() const
+{
+    return m_run->isRunning();
 }
 
 void DocumentLinks::setHelperPath(const QString &path)
@@ -37,48 +50,18 @@ QString DocumentLinks::helperPath()
 
 void DocumentLinks::clear()
 {
-    stop();
+    m_run->stop();
     m_byPage.clear();
     m_pageCount = 0;
     m_count = 0;
-}
-
-void DocumentLinks::stop()
-{
-    if (m_process) {
-        HelperProcess *process = m_process;
-        m_process = nullptr;
-        process->disconnect(this);
-        process->cancel();
-        process->deleteLater();
-    }
 }
 
 void DocumentLinks::read(const QString &path, const QString &password, int pageCount)
 {
     clear();
     m_pageCount = pageCount;
-    const QString helper = helperPath();
-    if (helper.isEmpty()) {
+    if (!m_run->start(helperPath(), path, password))
         emit ready(0);
-        return;
-    }
-    auto *process = new HelperProcess(this);
-    m_process = process;
-    process->setProgram(helper, {path});
-    // Under limits and with an empty environment, like every helper.
-    HelperLimits limits = HelperPrograms::limits(HelperProgram::PdfLinks);
-    limits.idleMilliseconds = m_idleMilliseconds;
-    process->setLimits(limits);
-    // The password goes through a pipe, never on the command line where other users could read it.
-    process->setStandardInput(password.toUtf8());
-    connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {
-        stop();
-        if (result.ok())
-            setLinks(parseLinks(result.output, MaxLinks), m_pageCount);
-        emit ready(m_count);
-    });
-    process->start();
 }
 
 void DocumentLinks::setLinks(const QList<PdfLink> &links, int pageCount)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "process/HelperPrograms.h"
 #include "viewer/pdfview/PdfLink.h"
 
 #include <QHash>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace skyrell {
+
+class DocumentHelperRun;
 
 // The links of the document shown, read by a helper process off the user's
 // way and given up on when it stops making progress. Until they are read, the
@@ -29,7 +30,7 @@ public:
     static QString helperPath();
 
     // Longest time the helper may go without output before it is given up on.
-    void setTimeout(int milliseconds) { m_idleMilliseconds = milliseconds; }
+    void setTimeout(int milliseconds);
     // The pages' sizes in points, asked each time a link is looked at: the
     // view may learn the sizes of later pages only after showing the first.
     using PageSizes = std::function<QSizeF(int page)>;
@@ -41,7 +42,7 @@ public:
     // Takes links as the helper gives them, in 0..1 of their page.
     void setLinks(const QList<PdfLink> &links, int pageCount);
 
-    bool isReading() const { return m_process != nullptr; }
+    bool isReading() const;
     int count() const { return m_count; }
     // The link under a point of a page (points, top-left origin), in points.
     std::optional<PdfLink> linkAt(int page, QPointF point) const;
@@ -51,15 +52,13 @@ signals:
     void ready(int count);
 
 private:
-    void stop();
     PdfLink scaled(PdfLink link) const;
 
     QHash<int, QList<PdfLink>> m_byPage; // in 0..1 of their page
     PageSizes m_pageSize;
     int m_pageCount = 0;
     int m_count = 0;
-    HelperProcess *m_process = nullptr;
-    int m_idleMilliseconds = HelperPrograms::limits(HelperProgram::PdfLinks).idleMilliseconds;
+    DocumentHelperRun *m_run;
 };
 
 } // namespace skyrell

@@ -2,39 +2,38 @@
 
 #include "viewer/DocumentView.h"
 #include "viewer/pdfview/DocumentLoader.h"
-#include "viewer/pdfview/NavigationHistory.h"
 #include "viewer/pdfview/PdfLink.h"
-#include "viewer/pdfview/PlaceStore.h"
 #include "viewer/pdfview/TextMatch.h"
+#include "viewer/pdfview/ViewPlace.h"
 
 #include <QTimer>
 #include <QWidget>
 
-#include <optional>
-
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QAction;
-class QComboBox;
 class QLabel;
 class QPdfDocument;
 class QPrinter;
-class QSpinBox;
 class QSplitter;
-class QToolBar;
-class QUrl;
+class QTreeView;
 
 namespace skyrell {
 
 class DocumentLinks;
 class FindBar;
-class OutlinePane;
+class LinkFollower;
+class OutlineModel;
+class PageNavigator;
 class PagePointer;
 class PdfCanvas;
 class TextSearch;
+class ViewerToolBar;
 
 // The PDF reader for the right pane: toolbar, outline, find bar and pages.
+// Its parts carry object names ("toolBar", "findBar", "pages", "outlineView",
+// the commands by theirs: "zoomIn", "print", ...).
 class PdfViewer : public QWidget, public DocumentView {
     Q_OBJECT
 public:
@@ -43,23 +42,24 @@ public:
 
     // DocumentView
     QWidget *widget() override { return this; }
-    // Reads the file on another thread while the window goes on; see DocumentView::load.
-    bool load(const QString &path, QString *errorMessage) override;
+    void setLoadReports(LoadReports reports) override;
+    void load(const QString &path) override;
     void setPasswordProvider(PasswordProvider provider) override;
-    // Remembers places across runs for this disc and follows links only inside it.
+    // Remembers places across runs for this disc.
     void setDisc(const QString &folder, const QString &release) override;
+    void setLinkResolver(LinkResolver resolver) override;
     void showPage(int page) noexcept override;
     void find(const QString &text) noexcept override;
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
     PdfCanvas *canvas() const { return m_canvas; }
-    FindBar *findBar() const { return m_findBar; }
-    OutlinePane *outlinePane() const { return m_outline; }
     TextSearch *search() const { return m_search; }
-    QToolBar *toolBar() const { return m_toolBar; }
-    // The toolbar's commands by object name ("zoomIn", "print", ...).
-    QAction *action(const QString &name) const;
+    OutlineModel *outline() const { return m_outline; }
+    DocumentLinks *links() const { return m_links; }
+    PagePointer *pointer() const { return m_pointer; }
+    PageNavigator *navigator() const { return m_navigator; }
+    LinkFollower *linkFollower() const { return m_linkFollower; }
 
     // Shows the print dialog; returns false when cancelled. Replaceable so that
     // printing can run without a real dialog.
@@ -72,7 +72,6 @@ public:
     void findPrevious();
 
     QString selectedText() const;
-    PagePointer *pointer() const { return m_pointer; }
     // Puts the selected text on the clipboard.
     void copySelection();
 
@@ -80,91 +79,93 @@ public:
     ViewPlace currentPlace() const;
     void goBack();
     void goForward();
-    const NavigationHistory &history() const { return m_history; }
     // The last short message of the view ("This link leads outside the disc…").
     QString noteText() const;
 
-    DocumentLinks *links() const { return m_links; }
-    // Follows a link of the document shown: a place in it, a web address
-    // through the desktop, another document inside the disc.
-    void followLink(const PdfLink &link);
-    // Opens web and mail addresses; replaceable so tests open nothing.
-    using UrlOpener = std::function<bool(const QUrl &url)>;
-    void setUrlOpener(UrlOpener opener);
-
-    // True while a document is being read.
-    bool isLoading() const { return m_loader->isBusy(); }
-
-signals:
-    // A load call began; the calls still waiting for their files give way to it.
-    void loadStarted(quint64 ticket);
+    // True while a document is being read or its password asked for.
+    bool isLoading() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // A load under way: the window's, or the view's own (a link, back or forward).
+    struct PendingLoad {
+        quint64 ticket = 0;
+        quint64 request = 0; // the loader's
+        QString path;
+        QString password;
+        bool retry = false;
+        bool fromWindow = true;
+        bool travelling = false; // back or forward: brings its own place and records no jump
+        // Run once the document shows; dropped with the load.
+        QList<std::function<void()>> then;
+    };
+
+    void connectParts();
+    PendingLoad &startLoad(const QString &path, bool fromWindow, bool travelling);
+    void readPending();
+    void onRead(quint64 request, const DocumentLoader::Result &result);
+    void askPassword(quint64 ticket);
+    void finishLoad(const DocumentLoader::Result &result);
+    void failLoad(const QString &errorMessage);
+    // Ends the pending load; what it carried is the caller's.
+    PendingLoad takePending();
+    // Runs now with a document shown, or once the pending load's document shows.
+    void whenLoaded(std::function<void()> step);
+
     void placeLoadingNote();
     void startOutline();
-    // The result of reading a document, or nullopt when a newer load took over.
-    std::optional<DocumentLoader::Result> readDocument(quint64 ticket, const QString &path, const QString &password);
-    QAction *addCommand(const QString &name, int icon, const QString &text, const QList<QKeySequence> &keys);
-    void buildToolBar();
-    void install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path);
+    void install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path,
+                 bool travelling);
     void updatePageControls();
     void updateZoomControls();
     void updateFindStatus();
     void startSearch(const QString &text, TextMatch::Mode mode = TextMatch::Mode::Anywhere);
+    void findNow(const QString &text);
     void stepHit(int direction);
-    void applyZoomText(const QString &text);
     void showOutline(bool show);
-    // Records the place a jump leaves, so Back returns to it.
-    void recordJump();
     void travel(const ViewPlace &place);
+    void openLinkedDocument(const QString &path, int page);
     void applyPlace(const ViewPlace &place);
     // A restored place holds while the view only changes size (the outline
     // pane appearing after the document) and the reader has not moved it.
     void keepRestoredPlace();
     QPoint scrollPosition() const;
-    void updateHistoryControls();
     void rememberModes();
     void showNote(const QString &text);
-    QString resolveLinkedFile(const QString &target) const;
-    static QString notOnDiscText(const QString &target);
 
     // Shared with the render thread while it renders a page of it.
     std::shared_ptr<QPdfDocument> m_document;
     QString m_path;
     QString m_password;
     PasswordProvider m_passwordProvider;
+    LoadReports m_reports;
     PrintDialogRunner m_printDialogRunner;
     DocumentLoader *m_loader = nullptr;
     quint64 m_lastLoad = 0;
+    std::optional<PendingLoad> m_pending;
     bool m_outlinePending = false;
     QTimer m_outlineFallback;
     QLabel *m_loadingNote = nullptr;
 
-    QToolBar *m_toolBar = nullptr;
-    QSpinBox *m_pageBox = nullptr;
-    QLabel *m_pageCountLabel = nullptr;
-    QComboBox *m_zoomBox = nullptr;
+    ViewerToolBar *m_toolBar = nullptr;
     FindBar *m_findBar = nullptr;
     QSplitter *m_splitter = nullptr;
-    OutlinePane *m_outline = nullptr;
+    OutlineModel *m_outline = nullptr;
+    QTreeView *m_outlineView = nullptr;
     PdfCanvas *m_canvas = nullptr;
     PagePointer *m_pointer = nullptr;
     TextSearch *m_search = nullptr;
     bool m_outlineWanted = true;
 
-    NavigationHistory m_history;
-    PlaceStore m_places;
-    // The load that goes back or forward: it brings its own place and records no jump.
-    quint64 m_travelLoad = 0;
+    PageNavigator *m_navigator = nullptr;
     std::optional<ViewPlace> m_restored;
     QPoint m_restoredScroll;
     QLabel *m_note = nullptr;
     DocumentLinks *m_links = nullptr;
-    UrlOpener m_urlOpener;
+    LinkFollower *m_linkFollower = nullptr;
     QTimer m_noteTimer;
 };
 

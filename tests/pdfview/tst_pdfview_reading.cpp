@@ -1,11 +1,15 @@
 // Reading aids of the PDF view: selecting and copying text, panning, going
 // back and forward, the place kept per document, links.
 
+#include "catalogue/DocumentPaths.h"
 #include "viewer/pdfview/DocumentLinks.h"
+#include "viewer/pdfview/LinkFollower.h"
 #include "viewer/pdfview/NavigationHistory.h"
 #include "viewer/pdfview/NightFilter.h"
 #include "viewer/pdfview/PagePointer.h"
 #include "viewer/pdfview/PdfCanvas.h"
+#include "LoadReports.h"
+#include "support/WindowParts.h"
 #include "PdfFixtures.h"
 #include "viewer/pdfview/PdfViewer.h"
 #include "viewer/pdfview/PlaceStore.h"
@@ -31,6 +35,7 @@
 #include <QToolTip>
 
 using namespace skyrell;
+using testsupport::part;
 
 class ReadingTest : public QObject {
     Q_OBJECT
@@ -115,7 +120,7 @@ void ReadingTest::initTestCase()
 void ReadingTest::loadWithLinks(const QString &path)
 {
     QSignalSpy ready(m_viewer->links(), &DocumentLinks::ready);
-    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(loadAndWait(m_viewer, path));
     QVERIFY(ready.wait(10000));
 }
 
@@ -177,7 +182,7 @@ QPoint ReadingTest::characterPoint(const QString &text, int offset, qreal dx)
 
 void ReadingTest::dragSelectsAcrossLines()
 {
-    QVERIFY(m_viewer->load(textPdf(), nullptr));
+    QVERIFY(loadAndWait(m_viewer, textPdf()));
     m_viewer->canvas()->setZoom(1.5);
     m_viewer->canvas()->goToPage(0);
     QWidget *viewport = m_viewer->canvas()->viewport();
@@ -200,7 +205,7 @@ void ReadingTest::dragSelectsAcrossLines()
     QCOMPARE(m_viewer->selectedText(), QStringLiteral("bravo charlie\nDelta echo"));
 
     QGuiApplication::clipboard()->clear();
-    QVERIFY(m_viewer->action("copy")->isEnabled());
+    QVERIFY(part<QAction>(m_viewer, "copy")->isEnabled());
     QTest::keyClick(m_viewer->canvas(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("bravo charlie\nDelta echo"));
     if (QGuiApplication::clipboard()->supportsSelection())
@@ -209,10 +214,10 @@ void ReadingTest::dragSelectsAcrossLines()
     // A plain click elsewhere lets go of it, and a new document starts without one.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, characterPoint("Alpha"));
     QVERIFY(m_viewer->selectedText().isEmpty());
-    QVERIFY(!m_viewer->action("copy")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "copy")->isEnabled());
     QTest::keyClick(m_viewer->canvas(), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!m_viewer->selectedText().isEmpty());
-    QVERIFY(m_viewer->load(textPdf(), nullptr));
+    QVERIFY(loadAndWait(m_viewer, textPdf()));
     QVERIFY(m_viewer->selectedText().isEmpty());
 }
 
@@ -233,7 +238,7 @@ void ReadingTest::clickSelectsAUnit()
     QFETCH(QString, at);
     QFETCH(int, clicks);
     QFETCH(QString, expected);
-    QVERIFY(m_viewer->load(textPdf(), nullptr));
+    QVERIFY(loadAndWait(m_viewer, textPdf()));
     QWidget *viewport = m_viewer->canvas()->viewport();
     if (clicks == 0) {
         QTest::keyClick(m_viewer->canvas(), Qt::Key_A, Qt::ControlModifier);
@@ -278,7 +283,7 @@ void ReadingTest::dragFollowsTheLinesAsShown()
     const QString path = writeLinkedPdf(m_dir.filePath("footer.pdf"),
                                         {{"Alpha bravo charlie delta echo", "Foxtrot golf", "Hotel india juliett kilo lima", "Mike"}},
                                         {}, "SKYRELL AIP AMDT 1/26");
-    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(loadAndWait(m_viewer, path));
     QVERIFY(m_viewer->document()->getAllText(0).text().startsWith("SKYRELL")); // the footer comes first
     QWidget *viewport = m_viewer->canvas()->viewport();
     const QPoint start = characterPoint(from, 0, -2);
@@ -293,7 +298,7 @@ void ReadingTest::dragFollowsTheLinesAsShown()
 void ReadingTest::copyGivesTheBrokenWordAsShown()
 {
     const QString path = writeLinkedPdf(m_dir.filePath("hyphen.pdf"), {{"Apply de-", "icing fluid"}}, {});
-    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(loadAndWait(m_viewer, path));
     // The engine marks the hyphen; the reader sees a hyphen at the line's end.
     QVERIFY(m_viewer->document()->getAllText(0).text().contains(QChar(0xfffe)));
     const QString shown = QStringLiteral("Apply de-\nicing fluid");
@@ -328,13 +333,13 @@ void ReadingTest::panning()
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, handTool);
     QFETCH(bool, pans);
-    QVERIFY(m_viewer->load(textPdf(), nullptr));
+    QVERIFY(loadAndWait(m_viewer, textPdf()));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(3.0);
     canvas->horizontalScrollBar()->setValue(300);
     canvas->verticalScrollBar()->setValue(300);
     if (handTool)
-        m_viewer->action("handTool")->trigger();
+        part<QAction>(m_viewer, "handTool")->trigger();
     QWidget *viewport = canvas->viewport();
     QMouseEvent hover(QEvent::MouseMove, QPointF(300, 300), viewport->mapToGlobal(QPointF(300, 300)), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
@@ -354,37 +359,37 @@ void ReadingTest::backAndForwardAcrossDocuments()
     const QString first = pagesPdf("first.pdf", 6);
     const QString second = pagesPdf("second.pdf", 2);
     PdfCanvas *canvas = m_viewer->canvas();
-    QVERIFY(m_viewer->load(first, nullptr));
-    QVERIFY(!m_viewer->action("back")->isEnabled());
-    QVERIFY(!m_viewer->action("forward")->isEnabled());
+    QVERIFY(loadAndWait(m_viewer, first));
+    QVERIFY(!part<QAction>(m_viewer, "back")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "forward")->isEnabled());
 
     // A jump through the page box, then another document opened.
-    auto *pageBox = m_viewer->toolBar()->findChild<QSpinBox *>();
+    auto *pageBox = part<QSpinBox>(m_viewer, "pageBox");
     pageBox->setValue(4);
     QCOMPARE(canvas->currentPage(), 3);
-    QVERIFY(m_viewer->load(second, nullptr));
-    QVERIFY(m_viewer->action("back")->isEnabled());
+    QVERIFY(loadAndWait(m_viewer, second));
+    QVERIFY(part<QAction>(m_viewer, "back")->isEnabled());
 
     QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE(m_viewer->documentPath(), first);
     QCOMPARE(canvas->currentPage(), 3);
     QTest::keyClick(canvas, Qt::Key_Left, Qt::AltModifier);
     QCOMPARE(canvas->currentPage(), 0);
-    QVERIFY(!m_viewer->action("back")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "back")->isEnabled());
 
     QTest::keyClick(canvas, Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(canvas->currentPage(), 3);
     // The mouse's forward button, over the pages.
     sendButton(canvas->viewport(), Qt::ForwardButton);
     QTRY_COMPARE(m_viewer->documentPath(), second);
-    QVERIFY(!m_viewer->action("forward")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "forward")->isEnabled());
     sendButton(canvas->viewport(), Qt::BackButton);
     QTRY_COMPARE(m_viewer->documentPath(), first);
     QCOMPARE(canvas->currentPage(), 3);
 
     // A new jump drops the way forward.
     pageBox->setValue(2);
-    QVERIFY(!m_viewer->action("forward")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "forward")->isEnabled());
 }
 
 void ReadingTest::historySkipsRepeatsAndKeepsItsBound()
@@ -420,17 +425,17 @@ void ReadingTest::reopeningReturnsToThePlace()
     const QString first = pagesPdf("first.pdf", 6);
     const QString second = pagesPdf("second.pdf", 2);
     PdfCanvas *canvas = m_viewer->canvas();
-    QVERIFY(m_viewer->load(first, nullptr));
+    QVERIFY(loadAndWait(m_viewer, first));
     canvas->setZoom(2.0);
     canvas->goToPage(4);
     canvas->verticalScrollBar()->setValue(canvas->verticalScrollBar()->value() + 100);
-    m_viewer->action("rotateCounterClockwise")->trigger();
+    part<QAction>(m_viewer, "rotateCounterClockwise")->trigger();
     const int scroll = canvas->verticalScrollBar()->value();
 
-    QVERIFY(m_viewer->load(second, nullptr));
+    QVERIFY(loadAndWait(m_viewer, second));
     QCOMPARE(canvas->currentPage(), 0);
     QCOMPARE(canvas->quarterTurns(), 0);
-    QVERIFY(m_viewer->load(first, nullptr));
+    QVERIFY(loadAndWait(m_viewer, first));
     QCOMPARE(canvas->currentPage(), 4);
     QCOMPARE(canvas->zoom(), 2.0);
     QCOMPARE(canvas->quarterTurns(), 3);
@@ -446,10 +451,10 @@ void ReadingTest::placesOutliveTheRun()
     QFile::remove(PlaceStore::defaultFileName());
 
     m_viewer->setDisc(disc, "2017-02-02");
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     m_viewer->canvas()->setZoomMode(PdfCanvas::ZoomMode::FitPage);
     m_viewer->canvas()->goToPage(3);
-    m_viewer->action("nightMode")->trigger();
+    part<QAction>(m_viewer, "nightMode")->trigger();
     delete m_viewer;
     m_viewer = nullptr;
     QVERIFY(QFile::exists(PlaceStore::defaultFileName()));
@@ -459,14 +464,14 @@ void ReadingTest::placesOutliveTheRun()
     m_viewer->setDisc(disc, "2017-02-02");
     QVERIFY(m_viewer->canvas()->nightMode());
     QCOMPARE(m_viewer->canvas()->zoomMode(), PdfCanvas::ZoomMode::FitPage);
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     QCOMPARE(m_viewer->canvas()->currentPage(), 3);
     delete m_viewer;
 
     // Another release of the disc knows nothing of it.
     m_viewer = newViewer();
     m_viewer->setDisc(disc, "2018-01-04");
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     QCOMPARE(m_viewer->canvas()->currentPage(), 0);
 }
 
@@ -485,7 +490,7 @@ void ReadingTest::placeKeepsTheSidewaysScroll()
 {
     const QString document = placeDisc("widedisc", "2019-05-23");
     const QString other = pagesPdf("other.pdf", 2);
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(3.0);
     canvas->goToPage(1);
@@ -494,14 +499,14 @@ void ReadingTest::placeKeepsTheSidewaysScroll()
     QCOMPARE(scrolled.x(), 400);
 
     // Another document and back in this run; then the next run.
-    QVERIFY(m_viewer->load(other, nullptr));
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, other));
+    QVERIFY(loadAndWait(m_viewer, document));
     QCOMPARE(QPoint(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value()), scrolled);
     delete m_viewer;
     m_viewer = newViewer();
     QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
     m_viewer->setDisc(m_dir.filePath("widedisc"), "2019-05-23");
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     canvas = m_viewer->canvas();
     QCOMPARE(canvas->zoom(), 3.0);
     QCOMPARE(QPoint(canvas->horizontalScrollBar()->value(), canvas->verticalScrollBar()->value()), scrolled);
@@ -518,7 +523,7 @@ void ReadingTest::placeHoldsWhenTheViewNarrows()
     PdfCanvas *canvas = m_viewer->canvas();
     // Read in the narrow view, scrolled to the right edge of a page that the wide view can almost hold.
     m_viewer->resize(narrow);
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     QTRY_COMPARE(canvas->width() > 0, true);
     // An A4 page, 595 points wide, made 200 pixels wider than the narrow view.
     const qreal pixelsPer100 = canvas->pageToViewport(0, QPointF(100, 0)).x() - canvas->pageToViewport(0, QPointF(0, 0)).x();
@@ -526,12 +531,12 @@ void ReadingTest::placeHoldsWhenTheViewNarrows()
     QTRY_VERIFY(canvas->horizontalScrollBar()->maximum() > 100);
     canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->maximum());
     const QPointF left = canvas->viewportToPage(canvas->currentPage(), QPoint(0, 0));
-    QVERIFY(m_viewer->load(other, nullptr));
+    QVERIFY(loadAndWait(m_viewer, other));
 
     // Back in the wide view, which then narrows again.
     m_viewer->resize(wide);
     QTRY_COMPARE(m_viewer->size(), wide);
-    QVERIFY(m_viewer->load(document, nullptr));
+    QVERIFY(loadAndWait(m_viewer, document));
     m_viewer->resize(narrow);
     QTRY_COMPARE(m_viewer->size(), narrow);
     QTRY_VERIFY2((canvas->viewportToPage(canvas->currentPage(), QPoint(0, 0)) - left).manhattanLength() < 2,
@@ -572,7 +577,7 @@ void ReadingTest::damagedStateFileIsIgnored()
 
     m_viewer->setDisc(disc, "R");
     QVERIFY(!m_viewer->canvas()->nightMode());
-    QVERIFY(m_viewer->load(disc + "/a.pdf", nullptr));
+    QVERIFY(loadAndWait(m_viewer, disc + "/a.pdf"));
     QCOMPARE(m_viewer->canvas()->currentPage(), 0);
     m_viewer->canvas()->goToPage(2);
     delete m_viewer;
@@ -583,7 +588,7 @@ void ReadingTest::damagedStateFileIsIgnored()
     QVERIFY(file.readAll().contains("skyrell-viewer-places"));
     m_viewer = newViewer();
     m_viewer->setDisc(disc, "R");
-    QVERIFY(m_viewer->load(disc + "/a.pdf", nullptr));
+    QVERIFY(loadAndWait(m_viewer, disc + "/a.pdf"));
     QCOMPARE(m_viewer->canvas()->currentPage(), 2);
 }
 
@@ -665,8 +670,12 @@ void ReadingTest::linksOfEveryKind()
     const QString start = writeLinkedPdf(disc + "/aip/pdf/start.pdf", {{"Related documents"}, {"Two"}},
                                          {{0, QRectF(50, 50, 200, 40), action.replace("OUTSIDE", outside)}});
     m_viewer->setDisc(disc, "links");
+    // As the window resolves them.
+    m_viewer->setLinkResolver([disc](const QString &fromDocument, const QString &target) {
+        return DocumentPaths::resolveLinkedDocument(disc, fromDocument, target);
+    });
     QStringList opened;
-    m_viewer->setUrlOpener([&opened](const QUrl &url) {
+    m_viewer->linkFollower()->setUrlOpener([&opened](const QUrl &url) {
         opened << url.toString();
         return true;
     });
@@ -686,7 +695,7 @@ void ReadingTest::linksOfEveryKind()
     QVERIFY2(offered != refused, qPrintable(QToolTip::text()));
 
     QTest::mouseClick(m_viewer->canvas()->viewport(), Qt::LeftButton, {}, link);
-    QCOMPARE(QFileInfo(m_viewer->documentPath()).fileName(), opens);
+    QTRY_COMPARE(QFileInfo(m_viewer->documentPath()).fileName(), opens);
     QCOMPARE(m_viewer->canvas()->currentPage(), page);
     QCOMPARE(opened, address.isEmpty() ? QStringList() : QStringList{address});
     QCOMPARE(!m_viewer->noteText().isEmpty(), refused);
@@ -779,7 +788,7 @@ void ReadingTest::nightModeOnAPage()
         QPainter painter(&writer);
         painter.fillRect(QRect(100, 100, 200, 100), QColor(255, 220, 80));
     }
-    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(loadAndWait(m_viewer, path));
     PdfCanvas *canvas = m_viewer->canvas();
     QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(0), 10000);
     const QPoint taxiway = canvas->pageToViewport(0, QPointF(200, 150));
@@ -788,7 +797,7 @@ void ReadingTest::nightModeOnAPage()
     QCOMPARE(pixel(paper), QColor(Qt::white));
     const QColor day = pixel(taxiway);
 
-    m_viewer->action("nightMode")->trigger();
+    part<QAction>(m_viewer, "nightMode")->trigger();
     QCOMPARE(pixel(paper), QColor(Qt::black));
     const QColor night = pixel(taxiway);
     QVERIFY2(std::abs(night.hslHue() - day.hslHue()) <= 3, qPrintable(night.name() + " by day " + day.name()));
@@ -798,7 +807,7 @@ void ReadingTest::nightModeOnAPage()
     canvas->setZoom(canvas->zoom() * 1.5);
     QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(0), 10000);
     QCOMPARE(pixel(canvas->pageToViewport(0, QPointF(200, 150))), night);
-    m_viewer->action("nightMode")->trigger();
+    part<QAction>(m_viewer, "nightMode")->trigger();
     QCOMPARE(pixel(canvas->pageToViewport(0, QPointF(200, 150))), day);
 }
 
@@ -854,4 +863,4 @@ void ReadingTest::tilesLieOnPaper()
 }
 
 QTEST_MAIN(ReadingTest)
-#include "test_pdfview_reading.moc"
+#include "tst_pdfview_reading.moc"

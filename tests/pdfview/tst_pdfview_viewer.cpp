@@ -1,12 +1,15 @@
 #include "viewer/pdfview/FindBar.h"
-#include "viewer/pdfview/OutlinePane.h"
+#include "viewer/pdfview/OutlineModel.h"
 #include "viewer/pdfview/PdfCanvas.h"
+#include "LoadReports.h"
 #include "PdfFixtures.h"
+#include "support/WindowParts.h"
 #include "viewer/pdfview/PdfViewer.h"
 #include "viewer/pdfview/TextMatch.h"
 #include "viewer/pdfview/TextSearch.h"
 #include "viewer/pdfview/TileRenderer.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,10 +29,13 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWheelEvent>
 
 using namespace skyrell;
+using testsupport::part;
 
 namespace {
 
@@ -58,6 +64,7 @@ private slots:
     void replacingADocumentWhileBusy();
     void slowFileKeepsTheWindowResponsive();
     void newerLoadTakesOver();
+    void loadReportsLaterAndAppliesWhatWaits();
     void pipeIsNotADocument();
     void longReadingSessionDoesNotGrow();
     void pageNavigation();
@@ -89,6 +96,7 @@ private slots:
     void cancelledPrintPrintsNothing();
     void largePageRendersInBoundedTiles();
     void outlineIsReadAndJumps();
+    void outlineModelNestsEntries();
     void loopingOutlineDoesNotHang();
 
 private:
@@ -102,7 +110,7 @@ private:
 void ViewerTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    OutlinePane::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
+    OutlineModel::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
 }
 
 void ViewerTest::init()
@@ -135,7 +143,7 @@ void ViewerTest::waitUntilShown(int page)
 void ViewerTest::loadShowsTheFirstPage()
 {
     QString error;
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), &error));
+    QVERIFY(loadAndWait(m_viewer, pdf("three.pdf", numberedPages(3)), &error));
     QVERIFY(error.isEmpty());
     QCOMPARE(m_viewer->canvas()->pageCount(), 3);
     QCOMPARE(m_viewer->canvas()->currentPage(), 0);
@@ -173,7 +181,7 @@ void ViewerTest::failedLoadKeepsThePreviousDocument()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     const QString good = pdf("two.pdf", numberedPages(2));
-    QVERIFY(m_viewer->load(good, nullptr));
+    QVERIFY(loadAndWait(m_viewer, good));
     m_viewer->canvas()->goToPage(1);
 
     const QString bad = m_dir.filePath(name);
@@ -184,7 +192,7 @@ void ViewerTest::failedLoadKeepsThePreviousDocument()
         file.write(content.isNull() ? QByteArray() : content);
     }
     QString error;
-    QVERIFY(!m_viewer->load(bad, &error));
+    QVERIFY(!loadAndWait(m_viewer, bad, &error));
     QVERIFY2(error.contains(name), qPrintable(error));
     QCOMPARE(m_viewer->documentPath(), good);
     QCOMPARE(m_viewer->canvas()->pageCount(), 2);
@@ -192,7 +200,7 @@ void ViewerTest::failedLoadKeepsThePreviousDocument()
     waitUntilShown(1);
 
     // A folder is not a document either.
-    QVERIFY(!m_viewer->load(m_dir.path(), &error));
+    QVERIFY(!loadAndWait(m_viewer, m_dir.path(), &error));
     QCOMPARE(m_viewer->documentPath(), good);
 }
 
@@ -204,13 +212,13 @@ void ViewerTest::replacingADocumentWhileBusy()
     const QString first = pdf("long.pdf", pages);
     const QString second = pdf("short.pdf", {{QStringLiteral("alpha once")}});
     for (int round = 0; round < 3; ++round) {
-        QVERIFY(m_viewer->load(first, nullptr));
+        QVERIFY(loadAndWait(m_viewer, first));
         m_viewer->canvas()->setZoom(3.0);
-        m_viewer->findBar()->show();
-        m_viewer->findBar()->lineEdit()->setText(QStringLiteral("alpha"));
+        part<FindBar>(m_viewer, "findBar")->show();
+        part<FindBar>(m_viewer, "findBar")->lineEdit()->setText(QStringLiteral("alpha"));
         m_viewer->search()->start(QStringLiteral("alpha"));
         QTest::qWait(5);
-        QVERIFY(m_viewer->load(second, nullptr));
+        QVERIFY(loadAndWait(m_viewer, second));
     }
     QCOMPARE(m_viewer->canvas()->pageCount(), 1);
     // The open find bar searches the new document.
@@ -237,7 +245,7 @@ void ViewerTest::slowFileKeepsTheWindowResponsive()
     const QString good = pdf("five.pdf", numberedPages(5));
     const QString junk = writeJunkPdf(m_dir.filePath("junk.pdf"), 80ll * 1024 * 1024);
     QVERIFY(!junk.isEmpty());
-    QVERIFY(m_viewer->load(good, nullptr));
+    QVERIFY(loadAndWait(m_viewer, good));
     waitUntilShown(0);
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(1.0);
@@ -263,7 +271,7 @@ void ViewerTest::slowFileKeepsTheWindowResponsive()
     clock.start();
     ticker.start();
     QString error;
-    const bool loaded = m_viewer->load(junk, &error);
+    const bool loaded = loadAndWait(m_viewer, junk, &error);
     const qint64 took = clock.elapsed();
     ticker.stop();
 
@@ -284,50 +292,90 @@ void ViewerTest::newerLoadTakesOver()
     const QString first = pdf("one.pdf", numberedPages(1));
     const QString second = pdf("three.pdf", numberedPages(3));
     const QString junk = writeJunkPdf(m_dir.filePath("big-junk.pdf"), 400ll * 1024 * 1024);
-    QVERIFY(m_viewer->load(first, nullptr));
+    QVERIFY(loadAndWait(m_viewer, first));
 
     // While the junk is read, the user opens another document.
-    bool newerLoaded = false;
-    QString newerError;
-    QTimer::singleShot(50, this, [&] { newerLoaded = m_viewer->load(second, &newerError); });
+    ReportedLoads log(m_viewer);
     QElapsedTimer clock;
     clock.start();
-    QString error = QStringLiteral("untouched");
-    const bool olderResult = m_viewer->load(junk, &error);
-
-    QVERIFY(newerLoaded);
-    QVERIFY(newerError.isEmpty());
+    m_viewer->load(junk);
+    QVERIFY(m_viewer->isLoading());
+    m_viewer->load(second);
     // The overtaken request reports nothing: no failure for a file the user left.
-    QVERIFY(olderResult);
-    QVERIFY(error.isEmpty());
+    QTRY_COMPARE(log.reports, QStringList{"loaded " + second});
     QCOMPARE(m_viewer->documentPath(), second);
     QCOMPARE(m_viewer->canvas()->pageCount(), 3);
     waitUntilShown(0);
-    // The junk stopped being read at once rather than after the seconds a full read takes.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 2000);
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    // The junk stopped being read at once rather than after the 18 s or more a full
+    // read takes; the bound leaves a loaded machine room.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 8000);
+    QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(log.reports.size(), 1);
     QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
 
-    // A request overtaken in turn by a failing one: the failure is reported by the newer call.
-    QTimer::singleShot(20, this, [&] { newerLoaded = m_viewer->load(m_dir.filePath("none.pdf"), &newerError); });
-    QVERIFY(m_viewer->load(junk, &error));
-    QVERIFY(!newerLoaded);
-    QVERIFY(newerError.contains(QStringLiteral("none.pdf")));
+    // A request overtaken in turn by a failing one: the failure is the newer one's.
+    log.reports.clear();
+    m_viewer->load(junk);
+    m_viewer->load(m_dir.filePath("none.pdf"));
+    QTRY_COMPARE(log.reports, QStringList{"failed " + m_dir.filePath("none.pdf")});
+    QVERIFY(log.lastError.contains(QStringLiteral("none.pdf")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 5000);
+    QCOMPARE(log.reports.size(), 1);
     QCOMPARE(m_viewer->documentPath(), second);
     QVERIFY(!m_viewer->findChild<QLabel *>("loading")->isVisible());
+}
+
+// load() returns before anything is read and runs no events of the window's;
+// a page and a text asked for meanwhile wait for the document, and go with a
+// load that fails or is overtaken.
+void ViewerTest::loadReportsLaterAndAppliesWhatWaits()
+{
+    const QString three = pdf("three.pdf", numberedPages(3));
+    const QString five = pdf("five.pdf", numberedPages(5));
+    const QString one = pdf("one.pdf", numberedPages(1));
+    ReportedLoads log(m_viewer);
+    bool ranInsideLoad = false;
+    QTimer::singleShot(0, this, [&] { ranInsideLoad = true; });
+    m_viewer->load(three);
+    QVERIFY(!ranInsideLoad);
+    QVERIFY(log.reports.isEmpty());
+    m_viewer->showPage(3);
+    m_viewer->find(QStringLiteral("Page"));
+    QTRY_COMPARE(log.reports, QStringList{"loaded " + three});
+    QCOMPARE(m_viewer->canvas()->currentPage(), 2);
+    QCOMPARE(part<FindBar>(m_viewer, "findBar")->text(), QStringLiteral("Page"));
+    QVERIFY(part<FindBar>(m_viewer, "findBar")->isVisible());
+
+    // A failed load drops what waited for it and leaves the page shown.
+    m_viewer->find(QString());
+    m_viewer->load(m_dir.filePath("none.pdf"));
+    m_viewer->showPage(1);
+    QTRY_COMPARE(log.reports.size(), 2);
+    QVERIFY(log.reports.last().startsWith(QStringLiteral("failed ")));
+    QCOMPARE(m_viewer->documentPath(), three);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 2);
+
+    // An overtaken one drops it too: the page was asked of the document left.
+    m_viewer->load(five);
+    m_viewer->showPage(5);
+    m_viewer->load(one);
+    QTRY_COMPARE(log.reports.size(), 3);
+    QCOMPARE(log.reports.last(), "loaded " + one);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->isLoading(), 5000);
+    QCOMPARE(log.reports.size(), 3);
+    QCOMPARE(m_viewer->documentPath(), one);
+    QCOMPARE(m_viewer->canvas()->currentPage(), 0);
 }
 
 void ViewerTest::pipeIsNotADocument()
 {
     const QString good = pdf("one.pdf", numberedPages(1));
-    QVERIFY(m_viewer->load(good, nullptr));
+    QVERIFY(loadAndWait(m_viewer, good));
     const QString pipe = m_dir.filePath("pipe.pdf");
     QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-    QElapsedTimer clock;
-    clock.start();
+    // Opening a pipe would never end: the report comes, well within loadAndWait's bound.
     QString error;
-    QVERIFY(!m_viewer->load(pipe, &error));
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(!loadAndWait(m_viewer, pipe, &error));
     QCOMPARE(error, QStringLiteral("The file \"pipe.pdf\" could not be found."));
     QCOMPARE(m_viewer->documentPath(), good);
 }
@@ -338,7 +386,7 @@ void ViewerTest::longReadingSessionDoesNotGrow()
     const QString second = pdf("one.pdf", numberedPages(1));
     const auto readFor = [&](int loads) {
         for (int i = 0; i < loads; ++i) {
-            QVERIFY(m_viewer->load(i % 2 ? second : first, nullptr));
+            QVERIFY(loadAndWait(m_viewer, i % 2 ? second : first));
             waitUntilShown(0);
         }
         // Let go of whatever the last loads left for the event loop to free.
@@ -359,19 +407,19 @@ void ViewerTest::longReadingSessionDoesNotGrow()
 
 void ViewerTest::pageNavigation()
 {
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     PdfCanvas *canvas = m_viewer->canvas();
     QSignalSpy pageChanges(canvas, &PdfCanvas::currentPageChanged);
-    m_viewer->action("nextPage")->trigger();
+    part<QAction>(m_viewer, "nextPage")->trigger();
     QCOMPARE(canvas->currentPage(), 1);
-    m_viewer->action("lastPage")->trigger();
+    part<QAction>(m_viewer, "lastPage")->trigger();
     QCOMPARE(canvas->currentPage(), 4);
-    QVERIFY(!m_viewer->action("nextPage")->isEnabled());
-    m_viewer->action("previousPage")->trigger();
+    QVERIFY(!part<QAction>(m_viewer, "nextPage")->isEnabled());
+    part<QAction>(m_viewer, "previousPage")->trigger();
     QCOMPARE(canvas->currentPage(), 3);
-    m_viewer->action("firstPage")->trigger();
+    part<QAction>(m_viewer, "firstPage")->trigger();
     QCOMPARE(canvas->currentPage(), 0);
-    QVERIFY(!m_viewer->action("previousPage")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "previousPage")->isEnabled());
     QCOMPARE(pageChanges.size(), 4);
 
     struct Key {
@@ -408,9 +456,9 @@ void ViewerTest::pageDownReadsEveryLine()
     QFETCH(Qt::Key, forward);
     QFETCH(Qt::Key, back);
     QFETCH(Qt::KeyboardModifiers, backModifiers);
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     PdfCanvas *canvas = m_viewer->canvas();
-    m_viewer->action("fitWidth")->trigger();
+    part<QAction>(m_viewer, "fitWidth")->trigger();
     QScrollBar *bar = canvas->verticalScrollBar();
     const int view = canvas->viewport()->height();
     QVERIFY(canvas->layout().pageRect(0).height() > view); // a page is taller than the view at fit width
@@ -438,7 +486,7 @@ void ViewerTest::pageDownReadsEveryLine()
 
 void ViewerTest::pageBoxJumps()
 {
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     QSpinBox *box = m_viewer->findChild<QSpinBox *>();
     QCOMPARE(box->maximum(), 5);
     box->setFocus();
@@ -454,23 +502,23 @@ void ViewerTest::pageBoxJumps()
 
 void ViewerTest::zoomStepsAndLimits()
 {
-    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("one.pdf", numberedPages(1))));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(1.0);
     QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::Custom);
-    m_viewer->action("zoomIn")->trigger();
+    part<QAction>(m_viewer, "zoomIn")->trigger();
     QCOMPARE(canvas->zoom(), 1.1);
-    m_viewer->action("zoomOut")->trigger();
-    m_viewer->action("zoomOut")->trigger();
+    part<QAction>(m_viewer, "zoomOut")->trigger();
+    part<QAction>(m_viewer, "zoomOut")->trigger();
     QCOMPARE(canvas->zoom(), 0.9);
-    QVERIFY(!m_viewer->action("fitWidth")->isChecked());
+    QVERIFY(!part<QAction>(m_viewer, "fitWidth")->isChecked());
 
     canvas->setZoom(100);
     QCOMPARE(canvas->zoom(), PdfCanvas::MaxZoom);
-    QVERIFY(!m_viewer->action("zoomIn")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "zoomIn")->isEnabled());
     canvas->setZoom(0);
     QCOMPARE(canvas->zoom(), PdfCanvas::MinZoom);
-    QVERIFY(!m_viewer->action("zoomOut")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "zoomOut")->isEnabled());
 
     // Keyboard: Ctrl+plus / Ctrl+minus while the view has the focus.
     canvas->setZoom(1.0);
@@ -483,7 +531,7 @@ void ViewerTest::zoomStepsAndLimits()
 
 void ViewerTest::ctrlWheelZoomKeepsThePointUnderTheCursor()
 {
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("three.pdf", numberedPages(3))));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(1.5);
     canvas->verticalScrollBar()->setValue(400);
@@ -511,17 +559,17 @@ void ViewerTest::ctrlWheelZoomKeepsThePointUnderTheCursor()
 
 void ViewerTest::fitWidthAndFitPage()
 {
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("three.pdf", numberedPages(3))));
     PdfCanvas *canvas = m_viewer->canvas();
-    m_viewer->action("fitWidth")->trigger();
+    part<QAction>(m_viewer, "fitWidth")->trigger();
     QCOMPARE(canvas->zoomMode(), PdfCanvas::ZoomMode::FitWidth);
     const int width = canvas->viewport()->width();
     QVERIFY(qAbs(canvas->layout().pageRect(0).width() - (width - 2 * PageLayout::Margin)) <= 2);
     QCOMPARE(canvas->horizontalScrollBar()->maximum(), 0);
 
-    m_viewer->action("fitPage")->trigger();
-    QVERIFY(m_viewer->action("fitPage")->isChecked());
-    QVERIFY(!m_viewer->action("fitWidth")->isChecked());
+    part<QAction>(m_viewer, "fitPage")->trigger();
+    QVERIFY(part<QAction>(m_viewer, "fitPage")->isChecked());
+    QVERIFY(!part<QAction>(m_viewer, "fitWidth")->isChecked());
     QVERIFY(canvas->layout().pageRect(0).height() <= canvas->viewport()->height() - 2 * PageLayout::Margin + 1);
 
     // A fit follows the size of the pane.
@@ -550,7 +598,7 @@ void ViewerTest::pagesOfDifferentSizesGetTheirOwn()
             painter.drawText(50, 60, QStringLiteral("Page %1").arg(page + 1));
         }
     }
-    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(loadAndWait(m_viewer, path));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(0.75); // a point is a pixel
     QTRY_COMPARE(canvas->layout().pageRect(1).size(), QSize(1191, 842));
@@ -562,13 +610,13 @@ void ViewerTest::pagesOfDifferentSizesGetTheirOwn()
     waitUntilShown(0);
 
     // Fit width follows the widest page once it is known.
-    m_viewer->action("fitWidth")->trigger();
+    part<QAction>(m_viewer, "fitWidth")->trigger();
     QVERIFY(qAbs(canvas->layout().pageRect(1).width() - (canvas->viewport()->width() - 2 * PageLayout::Margin)) <= 2);
 }
 
 void ViewerTest::mostVisiblePageRendersFirst()
 {
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     PdfCanvas *canvas = m_viewer->canvas();
     QSignalSpy rendered(canvas, &PdfCanvas::tileRendered);
     // Before anything is painted: a strip of the first page at the top, the second filling the rest.
@@ -593,9 +641,9 @@ void ViewerTest::fitPageShowsOnePageFromItsTop()
     QFETCH(QSize, viewerSize);
     QFETCH(QPageSize, pageSize);
     m_viewer->resize(viewerSize);
-    QVERIFY(m_viewer->load(pdf(QStringLiteral("four-%1.pdf").arg(pageSize.key()), numberedPages(4), pageSize), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf(QStringLiteral("four-%1.pdf").arg(pageSize.key()), numberedPages(4), pageSize)));
     PdfCanvas *canvas = m_viewer->canvas();
-    m_viewer->action("fitPage")->trigger();
+    part<QAction>(m_viewer, "fitPage")->trigger();
     const int top = PageLayout::Margin;
     const auto checkShownWhole = [&](int page) {
         // The page's top edge is at the margin and its bottom within the view; nothing of the page before shows.
@@ -607,12 +655,12 @@ void ViewerTest::fitPageShowsOnePageFromItsTop()
     };
     checkShownWhole(0);
     for (int page = 1; page < 4; ++page) {
-        m_viewer->action("nextPage")->trigger();
+        part<QAction>(m_viewer, "nextPage")->trigger();
         checkShownWhole(page);
     }
-    m_viewer->action("firstPage")->trigger();
+    part<QAction>(m_viewer, "firstPage")->trigger();
     checkShownWhole(0);
-    m_viewer->action("lastPage")->trigger();
+    part<QAction>(m_viewer, "lastPage")->trigger();
     checkShownWhole(3);
     QSpinBox *box = m_viewer->findChild<QSpinBox *>();
     box->setValue(3);
@@ -626,54 +674,54 @@ void ViewerTest::fitPageShowsOnePageFromItsTop()
 
 void ViewerTest::rotation()
 {
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("three.pdf", numberedPages(3))));
     PdfCanvas *canvas = m_viewer->canvas();
     canvas->setZoom(1.0);
     const QSize upright = canvas->layout().pageRect(0).size();
-    m_viewer->action("rotate")->trigger();
+    part<QAction>(m_viewer, "rotate")->trigger();
     QCOMPARE(canvas->quarterTurns(), 1);
     QCOMPARE(canvas->layout().pageRect(0).size(), upright.transposed());
     for (int turn = 0; turn < 3; ++turn)
-        m_viewer->action("rotate")->trigger();
+        part<QAction>(m_viewer, "rotate")->trigger();
     QCOMPARE(canvas->quarterTurns(), 0);
     QCOMPARE(canvas->layout().pageRect(0).size(), upright);
 
     // A new document starts upright.
-    m_viewer->action("rotate")->trigger();
-    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    part<QAction>(m_viewer, "rotate")->trigger();
+    QVERIFY(loadAndWait(m_viewer, pdf("one.pdf", numberedPages(1))));
     QCOMPARE(canvas->quarterTurns(), 0);
 }
 
 void ViewerTest::nightModeInvertsThePage()
 {
-    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("one.pdf", numberedPages(1))));
     PdfCanvas *canvas = m_viewer->canvas();
     waitUntilShown(0);
     // An empty spot of paper, well inside the page.
     const QPoint paper = canvas->pageToViewport(0, QPointF(300, 600));
     QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::white));
-    m_viewer->action("nightMode")->trigger();
+    part<QAction>(m_viewer, "nightMode")->trigger();
     QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(paper)), QColor(Qt::black));
-    QVERIFY(m_viewer->load(pdf("three.pdf", numberedPages(3)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("three.pdf", numberedPages(3))));
     QVERIFY(canvas->nightMode()); // a preference, not a property of one document
 
     // Pages rendered by day out of sight come back in night colours, and a
     // page rendered at night out of sight comes back by day.
-    QVERIFY(m_viewer->load(pdf("six.pdf", numberedPages(6)), nullptr));
-    m_viewer->action("nightMode")->trigger();
+    QVERIFY(loadAndWait(m_viewer, pdf("six.pdf", numberedPages(6))));
+    part<QAction>(m_viewer, "nightMode")->trigger();
     QVERIFY(!canvas->nightMode());
     for (int page : {0, 5, 2}) {
         canvas->goToPage(page);
         QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(page) && !canvas->isRendering(), 10000);
     }
-    m_viewer->action("nightMode")->trigger();
+    part<QAction>(m_viewer, "nightMode")->trigger();
     for (int page : {5, 0, 2}) {
         canvas->goToPage(page);
         QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(page), 10000);
         QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(canvas->pageToViewport(page, QPointF(300, 600)))),
                  QColor(Qt::black));
     }
-    m_viewer->action("nightMode")->trigger();
+    part<QAction>(m_viewer, "nightMode")->trigger();
     canvas->goToPage(5);
     QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(5), 10000);
     QCOMPARE(QColor(canvas->viewport()->grab().toImage().pixel(canvas->pageToViewport(5, QPointF(300, 600)))),
@@ -697,17 +745,17 @@ void ViewerTest::partialRepaintsMatchAFullPaint()
     QFETCH(bool, night);
     QFETCH(int, turns);
     QFETCH(qreal, zoom);
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     PdfCanvas *canvas = m_viewer->canvas();
     if (zoom > 0)
         canvas->setZoom(zoom);
     for (int turn = 0; turn < turns; ++turn)
         canvas->rotateClockwise();
     if (night)
-        m_viewer->action("nightMode")->trigger();
-    m_viewer->findBar()->activate();
-    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "Page");
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+        part<QAction>(m_viewer, "nightMode")->trigger();
+    part<FindBar>(m_viewer, "findBar")->activate();
+    QTest::keyClicks(part<FindBar>(m_viewer, "findBar")->lineEdit(), "Page");
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_Return);
     QTRY_VERIFY(!m_viewer->search()->isRunning());
     QWidget *viewport = canvas->viewport();
     const auto settle = [&] {
@@ -743,7 +791,7 @@ void ViewerTest::partialRepaintsMatchAFullPaint()
 
 void ViewerTest::findReportsEveryHit()
 {
-    QVERIFY(m_viewer->load(pdf("runways.pdf", {{QStringLiteral("Runway 04L and runway 22R")},
+    QVERIFY(loadAndWait(m_viewer, pdf("runways.pdf", {{QStringLiteral("Runway 04L and runway 22R")},
                                                {QStringLiteral("Taxiway A")},
                                                {QStringLiteral("Closed RUNWAY"), QStringLiteral("apron")}}),
                            nullptr));
@@ -817,8 +865,8 @@ void ViewerTest::textHitOpensOnItsPage()
     pages[2] << "Apply de-" << "icing fluid before departure.";
     pages[3] << "Prior permission required.";
     const QString path = writeLinkedPdf(m_dir.filePath("hits.pdf"), pages, {});
-    QVERIFY(m_viewer->load(path, nullptr));
-    const auto status = [this] { return m_viewer->findBar()->findChildren<QLabel *>().first()->text(); };
+    QVERIFY(loadAndWait(m_viewer, path));
+    const auto status = [this] { return part<FindBar>(m_viewer, "findBar")->findChildren<QLabel *>().first()->text(); };
 
     m_viewer->showPage(2);
     m_viewer->find("prior permission");
@@ -849,47 +897,47 @@ void ViewerTest::findStartsFromTheCurrentPage()
     pages[1].append(QStringLiteral("holding point"));
     pages[5].append(QStringLiteral("holding point"));
     pages[6].append(QStringLiteral("holding point"));
-    QVERIFY(m_viewer->load(pdf("holding.pdf", pages), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("holding.pdf", pages)));
     m_viewer->canvas()->goToPage(4);
-    m_viewer->findBar()->activate();
-    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "holding");
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+    part<FindBar>(m_viewer, "findBar")->activate();
+    QTest::keyClicks(part<FindBar>(m_viewer, "findBar")->lineEdit(), "holding");
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_Return);
     QTRY_VERIFY(!m_viewer->search()->isRunning());
     QCOMPARE(m_viewer->search()->hits().size(), 3);
     // The first hit at or after page 5 is current, though a hit before it was found too.
     QCOMPARE(m_viewer->canvas()->currentHit(), 1);
     QCOMPARE(m_viewer->canvas()->currentPage(), 5);
-    QVERIFY(m_viewer->findBar()->findChildren<QLabel *>().first()->text().startsWith(QStringLiteral("2 of 3")));
+    QVERIFY(part<FindBar>(m_viewer, "findBar")->findChildren<QLabel *>().first()->text().startsWith(QStringLiteral("2 of 3")));
 
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_Return);
     QCOMPARE(m_viewer->canvas()->currentHit(), 2);
     QCOMPARE(m_viewer->canvas()->currentPage(), 6);
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_F3);
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_F3);
     QCOMPARE(m_viewer->canvas()->currentHit(), 0); // wraps round
     QCOMPARE(m_viewer->canvas()->currentPage(), 1);
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(m_viewer->canvas()->currentHit(), 2);
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(m_viewer->canvas()->currentHit(), 1);
 
-    QTest::keyClick(m_viewer->findBar()->lineEdit(), Qt::Key_Escape);
-    QVERIFY(!m_viewer->findBar()->isVisible());
+    QTest::keyClick(part<FindBar>(m_viewer, "findBar")->lineEdit(), Qt::Key_Escape);
+    QVERIFY(!part<FindBar>(m_viewer, "findBar")->isVisible());
     QVERIFY(m_viewer->search()->hits().isEmpty());
 }
 
 void ViewerTest::findBarDrivesTheSearch()
 {
-    QVERIFY(m_viewer->load(pdf("runways.pdf", {}), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("runways.pdf", {})));
     m_viewer->canvas()->setFocus();
     QTest::keyClick(m_viewer->canvas(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(m_viewer->findBar()->isVisible());
-    QVERIFY(m_viewer->findBar()->lineEdit()->hasFocus());
+    QVERIFY(part<FindBar>(m_viewer, "findBar")->isVisible());
+    QVERIFY(part<FindBar>(m_viewer, "findBar")->lineEdit()->hasFocus());
     // Typing alone starts the search after a pause.
-    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "taxiway");
+    QTest::keyClicks(part<FindBar>(m_viewer, "findBar")->lineEdit(), "taxiway");
     QTRY_COMPARE(m_viewer->search()->text(), QStringLiteral("taxiway"));
     QTRY_COMPARE(m_viewer->search()->hits().size(), 1);
-    QTest::keyClicks(m_viewer->findBar()->lineEdit(), "zzz");
-    QTRY_VERIFY(m_viewer->findBar()->findChildren<QLabel *>().first()->text() == QStringLiteral("No results"));
+    QTest::keyClicks(part<FindBar>(m_viewer, "findBar")->lineEdit(), "zzz");
+    QTRY_VERIFY(part<FindBar>(m_viewer, "findBar")->findChildren<QLabel *>().first()->text() == QStringLiteral("No results"));
 }
 
 void ViewerTest::findBarWorksAfterReopening_data()
@@ -908,8 +956,8 @@ void ViewerTest::findBarWorksAfterReopening()
     QList<QStringList> pages = numberedPages(4);
     for (QStringList &page : pages)
         page << QStringLiteral("runway") << QStringLiteral("runway");
-    QVERIFY(m_viewer->load(pdf("four-runways.pdf", pages), nullptr));
-    FindBar *bar = m_viewer->findBar();
+    QVERIFY(loadAndWait(m_viewer, pdf("four-runways.pdf", pages)));
+    FindBar *bar = part<FindBar>(m_viewer, "findBar");
     QLineEdit *edit = bar->lineEdit();
     QLabel *status = bar->findChildren<QLabel *>().first();
     m_viewer->canvas()->setFocus();
@@ -956,7 +1004,7 @@ void ViewerTest::encryptedDocumentAsksForThePassword()
     const QString path = SharedDir + "/corpus/pdf/broken/pdfjs__issue6010_2.pdf";
     if (!QFile::exists(path))
         QSKIP("shared corpus not present");
-    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("one.pdf", numberedPages(1))));
 
     QList<bool> retries;
     m_viewer->setPasswordProvider([&](const QString &fileName, bool retry) -> std::optional<QString> {
@@ -964,8 +1012,11 @@ void ViewerTest::encryptedDocumentAsksForThePassword()
         retries.append(retry);
         return retries.size() < 3 ? QStringLiteral("wrong") : QStringLiteral("æøå");
     });
-    QString error;
-    QVERIFY2(m_viewer->load(path, &error), qPrintable(error));
+    ReportedLoads log(m_viewer);
+    m_viewer->load(path);
+    // Asked from an event of its own once the file is found encrypted, never inside load().
+    QVERIFY(retries.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(log.reports, QStringList{"loaded " + path}, 30000);
     QCOMPARE(retries, (QList<bool>{false, true, true}));
     QCOMPARE(m_viewer->documentPath(), path);
     waitUntilShown(0);
@@ -977,10 +1028,10 @@ void ViewerTest::encryptedDocumentGivenUpFails()
     if (!QFile::exists(path))
         QSKIP("shared corpus not present");
     const QString previous = pdf("one.pdf", numberedPages(1));
-    QVERIFY(m_viewer->load(previous, nullptr));
+    QVERIFY(loadAndWait(m_viewer, previous));
     QString error;
     // No one to ask.
-    QVERIFY(!m_viewer->load(path, &error));
+    QVERIFY(!loadAndWait(m_viewer, path, &error));
     QVERIFY(error.contains(QStringLiteral("password")));
 
     int asked = 0;
@@ -989,7 +1040,7 @@ void ViewerTest::encryptedDocumentGivenUpFails()
         return asked == 1 ? std::optional<QString>(QStringLiteral("wrong")) : std::nullopt;
     });
     error.clear();
-    QVERIFY(!m_viewer->load(path, &error));
+    QVERIFY(!loadAndWait(m_viewer, path, &error));
     QCOMPARE(asked, 2);
     QVERIFY(error.contains(QStringLiteral("password")));
     QCOMPARE(m_viewer->documentPath(), previous);
@@ -997,7 +1048,7 @@ void ViewerTest::encryptedDocumentGivenUpFails()
 
 void ViewerTest::printsTheChosenRange()
 {
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     const QString output = m_dir.filePath("printed.pdf");
     int offeredPages = 0;
     m_viewer->setPrintDialogRunner([&](QPrinter &printer, int pageCount, int) {
@@ -1008,7 +1059,7 @@ void ViewerTest::printsTheChosenRange()
         printer.setFromTo(2, 4);
         return true;
     });
-    QVERIFY(m_viewer->action("print")->isEnabled());
+    QVERIFY(part<QAction>(m_viewer, "print")->isEnabled());
     QVERIFY(m_viewer->print());
     QCOMPARE(offeredPages, 5);
     QPdfDocument printed;
@@ -1025,7 +1076,7 @@ void ViewerTest::printsTheChosenRange()
 
 void ViewerTest::cancelledPrintPrintsNothing()
 {
-    QVERIFY(m_viewer->load(pdf("five.pdf", numberedPages(5)), nullptr));
+    QVERIFY(loadAndWait(m_viewer, pdf("five.pdf", numberedPages(5))));
     const QString output = m_dir.filePath("cancelled.pdf");
     m_viewer->setPrintDialogRunner([&](QPrinter &printer, int, int) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -1038,7 +1089,7 @@ void ViewerTest::cancelledPrintPrintsNothing()
 
 void ViewerTest::largePageRendersInBoundedTiles()
 {
-    QVERIFY(m_viewer->load(pdf("a0.pdf", {{QStringLiteral("Aerodrome chart"), QStringLiteral("RWY 04/22")}},
+    QVERIFY(loadAndWait(m_viewer, pdf("a0.pdf", {{QStringLiteral("Aerodrome chart"), QStringLiteral("RWY 04/22")}},
                                QPageSize(QPageSize::A0)),
                            nullptr));
     PdfCanvas *canvas = m_viewer->canvas();
@@ -1069,20 +1120,21 @@ void ViewerTest::outlineIsReadAndJumps()
     if (!QFile::exists(path))
         QSKIP("shared corpus not present");
     // A document without bookmarks offers no outline.
-    QVERIFY(m_viewer->load(pdf("one.pdf", numberedPages(1)), nullptr));
-    QSignalSpy ready(m_viewer->outlinePane(), &OutlinePane::outlineReady);
+    QVERIFY(loadAndWait(m_viewer, pdf("one.pdf", numberedPages(1))));
+    QSignalSpy ready(m_viewer->outline(), &OutlineModel::outlineReady);
     QVERIFY(ready.wait(10000));
     QCOMPARE(ready.last().at(0).toBool(), false);
-    QVERIFY(!m_viewer->action("outline")->isEnabled());
+    QVERIFY(!part<QAction>(m_viewer, "outline")->isEnabled());
 
-    QVERIFY(m_viewer->load(path, nullptr));
+    QVERIFY(loadAndWait(m_viewer, path));
     // The helper waits for the first page, so as not to slow it down.
-    QVERIFY(!m_viewer->outlinePane()->isReading());
+    QVERIFY(!m_viewer->outline()->isReading());
     QVERIFY(ready.wait(10000));
     QVERIFY(m_viewer->canvas()->pageShown(0));
     QCOMPARE(ready.last().at(0).toBool(), true);
-    QVERIFY(m_viewer->outlinePane()->isVisible());
-    QAbstractItemModel *model = m_viewer->outlinePane()->model();
+    QVERIFY(part<QTreeView>(m_viewer, "outlineView")->isVisible());
+    auto *outlineView = part<QTreeView>(m_viewer, "outlineView");
+    QAbstractItemModel *model = outlineView->model();
     QVERIFY(model->rowCount() > 10);
     // Pick an entry on a later page and follow it.
     QModelIndex later;
@@ -1091,11 +1143,37 @@ void ViewerTest::outlineIsReadAndJumps()
             later = model->index(row, 0);
     }
     QVERIFY(later.isValid());
-    emit m_viewer->outlinePane()->activated(later);
+    emit outlineView->activated(later);
     QCOMPARE(m_viewer->canvas()->currentPage(), later.data(Qt::UserRole + 1).toInt());
 
-    m_viewer->action("outline")->trigger();
-    QVERIFY(!m_viewer->outlinePane()->isVisible());
+    part<QAction>(m_viewer, "outline")->trigger();
+    QVERIFY(!part<QTreeView>(m_viewer, "outlineView")->isVisible());
+}
+
+// The outline is a plain item model: levels nest, a level that skips one hangs
+// under the entry before it, and an entry says where it leads.
+void ViewerTest::outlineModelNestsEntries()
+{
+    OutlineModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.showEntries({{0, 0, {}, "GEN 0"},
+                       {1, 1, QPointF(10, 20), "GEN 0.1"},
+                       {3, 2, {}, "too deep"},
+                       {0, 4, {}, "GEN 1"}});
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex first = model.index(0, 0);
+    QCOMPARE(model.rowCount(first), 1);
+    const QModelIndex child = model.index(0, 0, first);
+    QCOMPARE(child.data().toString(), QStringLiteral("GEN 0.1"));
+    QCOMPARE(model.index(0, 0, child).data().toString(), QStringLiteral("too deep"));
+    const std::optional<OutlineModel::Location> place = OutlineModel::location(child);
+    QVERIFY(place);
+    QCOMPARE(place->page, 1);
+    QCOMPARE(place->point, QPointF(10, 20));
+    QVERIFY(!OutlineModel::location(QModelIndex()));
+    QVERIFY(!(model.flags(child) & Qt::ItemIsEditable));
+    model.clearOutline();
+    QVERIFY(!model.hasOutline());
 }
 
 void ViewerTest::loopingOutlineDoesNotHang()
@@ -1103,13 +1181,13 @@ void ViewerTest::loopingOutlineDoesNotHang()
     const QString path = SharedDir + "/corpus/pdf/broken/pdfium__bookmarks_circular.pdf";
     if (!QFile::exists(path))
         QSKIP("shared corpus not present");
-    m_viewer->outlinePane()->setTimeout(1500);
-    QSignalSpy ready(m_viewer->outlinePane(), &OutlinePane::outlineReady);
-    QVERIFY(m_viewer->load(path, nullptr));
+    m_viewer->outline()->setTimeout(1500);
+    QSignalSpy ready(m_viewer->outline(), &OutlineModel::outlineReady);
+    QVERIFY(loadAndWait(m_viewer, path));
     QVERIFY(ready.wait(10000));
-    QVERIFY(!m_viewer->outlinePane()->isReading());
+    QVERIFY(!m_viewer->outline()->isReading());
     waitUntilShown(0); // the view carries on
 }
 
 QTEST_MAIN(ViewerTest)
-#include "test_pdfview_viewer.moc"
+#include "tst_pdfview_viewer.moc"

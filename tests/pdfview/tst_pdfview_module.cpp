@@ -1,4 +1,5 @@
 #include "viewer/DocumentView.h"
+#include "LoadReports.h"
 #include "PdfFixtures.h"
 
 #include <QFile>
@@ -31,8 +32,8 @@ void ModuleTest::loadsAndMakesAView()
     QTemporaryDir dir;
     const QString path = writeTestPdf(dir.filePath("a.pdf"), {{QStringLiteral("hello")}});
     QString error;
-    QVERIFY2(view->load(path, &error), qPrintable(error));
-    QVERIFY(!view->load(dir.filePath("none.pdf"), &error));
+    QVERIFY2(loadAndWait(view, path, &error), qPrintable(error));
+    QVERIFY(!loadAndWait(view, dir.filePath("none.pdf"), &error));
     QVERIFY(!error.isEmpty());
 
     // A damaged file is reported through the same call once it has been read.
@@ -42,9 +43,9 @@ void ModuleTest::loadsAndMakesAView()
     junk.resize(4 * 1024 * 1024);
     junk.close();
     error.clear();
-    QVERIFY(!view->load(junk.fileName(), &error));
+    QVERIFY(!loadAndWait(view, junk.fileName(), &error));
     QCOMPARE(error, QStringLiteral("\"junk.pdf\" is not a PDF document, or it is damaged."));
 }
 
 QTEST_MAIN(ModuleTest)
-#include "test_pdfview_module.moc"
+#include "tst_pdfview_module.moc"

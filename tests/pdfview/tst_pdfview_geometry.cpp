@@ -204,4 +204,4 @@ void GeometryTest::outlineParsingRejectsJunk()
 }
 
 QTEST_GUILESS_MAIN(GeometryTest)
-#include "test_pdfview_geometry.moc"
+#include "tst_pdfview_geometry.moc"

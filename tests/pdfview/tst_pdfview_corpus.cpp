@@ -1,4 +1,5 @@
-#include "viewer/pdfview/OutlinePane.h"
+#include "LoadReports.h"
+#include "viewer/pdfview/OutlineModel.h"
 #include "viewer/pdfview/PdfCanvas.h"
 #include "viewer/pdfview/PdfViewer.h"
 
@@ -23,7 +24,7 @@ private:
 
 void CorpusTest::initTestCase()
 {
-    OutlinePane::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
+    OutlineModel::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
     m_viewer = new PdfViewer;
     m_viewer->resize(600, 800);
     m_viewer->show();
@@ -53,7 +54,7 @@ void CorpusTest::everyFileShowsOrIsReported()
     QFETCH(QString, path);
     const QString before = m_viewer->documentPath();
     QString error;
-    if (!m_viewer->load(path, &error)) {
+    if (!loadAndWait(m_viewer, path, &error)) {
         QVERIFY(!error.isEmpty());
         QCOMPARE(m_viewer->documentPath(), before);
         return;
@@ -79,4 +80,4 @@ void CorpusTest::everyFileShowsOrIsReported()
 }
 
 QTEST_MAIN(CorpusTest)
-#include "test_pdfview_corpus.moc"
+#include "tst_pdfview_corpus.moc"
