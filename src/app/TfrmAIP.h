@@ -98,6 +98,8 @@ private:
     void TreeListSearchDblClick(qint32 id);
     void FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words);
     void actResetToolExecute();
+    // "&Open Disc…": a folder chosen in a dialog replaces the disc shown.
+    void actOpenDiscExecute();
     // Whether start-up leaves a stored layout alone.
     bool IgnoreStoredLayout() const { return false; }
     // The layout write of shutdown, after a confirmed close.
@@ -107,6 +109,10 @@ private:
     // Runs a handler so that an error it raises goes to the error report.
     std::function<void()> guarded(void (TfrmAIP::*handler)());
     void setAvailability();
+    // What the window takes from the disc: its sets, caption date and options.
+    void readDisc();
+    // Another disc, as a fresh start of the sets.
+    void switchDisc(const QString &folder);
     void swapTabColors();
     void loadDocument(const QString &path);
     void loadStoredLayout();

@@ -153,7 +153,8 @@ void TestCommandBars::designLayout()
     QCOMPARE(describe(*menu->root), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
     const ActionBarItem &skyrell = *menu->root->item(0);
     QCOMPARE(describe(skyrell),
-             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "E&xit [Alt+F4]"}));
+             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "&Open Disc\u2026 [Ctrl+O]",
+                          "E&xit [Alt+F4]"}));
     QCOMPARE(describe(*skyrell.item(0)),
              (QStringList{"AIP", "AMDT", "Supplement", "AIC", "NOTAM List A", "NOTAM List B"}));
     QCOMPARE(describe(*menu->root->item(1)), (QStringList{"What's New", "Validity", "Liability"}));
