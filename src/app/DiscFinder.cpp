@@ -154,7 +154,7 @@ bool DiscFinder::rememberDisc(const QString &folder) const
     QSaveFile file(QDir(m_configFolder).filePath(QLatin1String(LastDiscFileName)));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QFileInfo(folder).absoluteFilePath().toUtf8() + '\n');
+    file.write(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8() + '\n');
     return file.commit();
 }
 

@@ -298,10 +298,15 @@ void TfrmAIP::actResetToolExecute()
 void TfrmAIP::setAvailability()
 {
     const auto selectors = ActionManager->selectorActions();
+    std::vector<bool> available;
+    for (size_t i = 0; i < selectors.size(); ++i) {
+        available.push_back(DocumentSets::isAvailable(ProgramFolder, DocumentSets::all()[i]));
+        selectors[i]->setEnabled(available[i]);
+    }
+    // A hidden action reads as disabled whatever it was told, so a set that
+    // comes back on another disc is shown from what was found, not read back.
     for (size_t i = 0; i < selectors.size(); ++i)
-        selectors[i]->setEnabled(DocumentSets::isAvailable(ProgramFolder, DocumentSets::all()[i]));
-    for (QAction *action : selectors)
-        action->setVisible(action->isEnabled());
+        selectors[i]->setVisible(available[i]);
 }
 
 void TfrmAIP::showFirst()

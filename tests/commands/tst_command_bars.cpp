@@ -502,7 +502,7 @@ void TestCommandBars::altOpensTheDropDownNotItsSubmenu()
     if (expand) {
         QCOMPARE(w.shown(skyrell), (QStringList{"&Document Selector", "+"}));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(w.shown(skyrell).size(), 5);
+        QCOMPARE(w.shown(skyrell).size(), 6); // its five commands and the separator
         QCOMPARE(skyrell->activeAction(), selector->menuAction());
     }
     QCOMPARE(selectorOpened.count(), 0);
