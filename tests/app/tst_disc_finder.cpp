@@ -36,7 +36,7 @@ struct Volumes {
         file.write(content);
     }
     // kind: disc (autorun.inf), set (a catalogue alone), plain (neither),
-    // fifo (autorun.inf that is a pipe), gone (nothing there).
+    // file (a file, not a folder), fifo (autorun.inf that is a pipe), gone (nothing there).
     void make(const QString &name, const QString &kind)
     {
         if (kind == QLatin1String("disc"))
@@ -45,6 +45,8 @@ struct Volumes {
             write(name + "/sup/data.mdb");
         else if (kind == QLatin1String("plain"))
             write(name + "/notes.txt");
+        else if (kind == QLatin1String("file"))
+            write(name);
         else if (kind == QLatin1String("fifo"))
             QVERIFY(QDir().mkpath(path(name)) && mkfifo(QFile::encodeName(path(name) + "/autorun.inf"), 0600) == 0);
     }
@@ -151,6 +153,8 @@ void TestDiscFinder::findsDiscsAmongMounts_data()
                                                 << QStringList{"A"};
     QTest::newRow("autorun.inf that is a pipe is no disc, and does not block")
         << QStringList{"P=fifo", "A=disc"} << QStringList{"P", "A"} << QStringList{"A"};
+    QTest::newRow("a mount point that is a file") << QStringList{"F=file", "A=disc"} << QStringList{"F", "A"}
+                                                  << QStringList{"A"};
     QTest::newRow("an unreadable folder") << QStringList{"LOCKED=locked", "A=disc"} << QStringList{"LOCKED", "A"}
                                           << QStringList{"A"};
 }
