@@ -1,6 +1,10 @@
 #include "app/DialogService.h"
 
+#include "app/DiscChoice.h"
+#include "app/DiscFinder.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,6 +102,19 @@ std::optional<QString> MessageBoxDialogs::password(const QString &fileName, bool
     const QString text =
         QInputDialog::getText(m_parent, appTitle(), prompt, QLineEdit::Password, QString(), &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<int> MessageBoxDialogs::chooseDisc(const std::vector<FoundDisc> &discs)
+{
+    DiscChoice dialog(discs, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+QString MessageBoxDialogs::discFolder(const QString &start)
+{
+    return QFileDialog::getExistingDirectory(m_parent, QStringLiteral("Open Disc"), start);
 }
 
 } // namespace skyrell

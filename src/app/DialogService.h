@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
 namespace skyrell {
+
+struct FoundDisc;
 
 // Every modal message box of the program goes through here, so tests can
 // answer them without a real dialog.
@@ -33,6 +36,10 @@ public:
     virtual bool confirmOkCancel(const QString &text) = 0;
     // The password of an encrypted document; nullopt when the user gives up.
     virtual std::optional<QString> password(const QString &fileName, bool retry) = 0;
+    // One of several discs found (its index), or nullopt when the user chooses none.
+    virtual std::optional<int> chooseDisc(const std::vector<FoundDisc> &discs) = 0;
+    // A folder chosen to open as a disc, starting in `start`; empty when the user cancels.
+    virtual QString discFolder(const QString &start) = 0;
 
     // The text the error report shows: a full stop is added when the last
     // character's code is higher than '.'.
@@ -54,6 +61,8 @@ public:
     bool errorYesNo(const QString &text) override;
     bool confirmOkCancel(const QString &text) override;
     std::optional<QString> password(const QString &fileName, bool retry) override;
+    std::optional<int> chooseDisc(const std::vector<FoundDisc> &discs) override;
+    QString discFolder(const QString &start) override;
 
 private:
     QWidget *m_parent;

@@ -1,6 +1,7 @@
 #include "app/TfrmAIP.h"
 
 #include "app/DialogService.h"
+#include "app/DiscChoice.h"
 #include "app/DocumentShower.h"
 #include "app/ErrorReport.h"
 #include "catalogue/AutorunInfo.h"
@@ -96,6 +97,7 @@ void TfrmAIP::connectHandlers()
         ActionManager, [this](const QString &text) { return m_dialogs.confirmOkCancel(text); }, this);
     connect(ActionManager->actToolCustomize, &QAction::triggered, CustomizeDlg, &CustomizeDialog::open);
     connect(ActionManager->actResetTool, &QAction::triggered, this, guarded(&TfrmAIP::actResetToolExecute));
+    connect(ActionManager->actOpenDisc, &QAction::triggered, this, guarded(&TfrmAIP::actOpenDiscExecute));
     connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
     connect(ActionManager->actBrowsePane, &QAction::triggered, this, guarded(&TfrmAIP::actBrowsePaneExecute));
     connect(ActionManager->actSearchPane, &QAction::triggered, this, guarded(&TfrmAIP::actSearchPaneExecute));
@@ -167,18 +169,53 @@ void TfrmAIP::FormCreate()
         }
         setWindowState(windowState() | Qt::WindowMaximized);
         ui.btnSearchPane->pen()->setColor(Colors::AccentColor);
-        setAvailability();
-        ActionManager->layout()->highlight(ui.ActionToolBar1->bar(), QString(), clDefault);
-        // Told once the window shows: without a readable name the disc looks empty.
-        if (!DiscPaths::nameIsReadable(ProgramFolder))
-            QTimer::singleShot(0, this, [this] { m_dialogs.error(UnreadableDiscNameMessage.arg(ProgramFolder)); });
-        const AutorunInfo info = AutorunInfo::loadFromDisc(ProgramFolder);
-        setWindowTitle(windowTitle() + QStringLiteral(" - ") + info.releaseDate());
-        ui.AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
-        AllowRightImageEnlarge = info.allowRightImageEnlarge();
+        readDisc();
     } catch (...) {
         ErrorReport::reportCurrentException();
     }
+}
+
+void TfrmAIP::readDisc()
+{
+    setAvailability();
+    ActionManager->layout()->highlight(ui.ActionToolBar1->bar(), QString(), clDefault);
+    // Told once the window shows: without a readable name the disc looks empty.
+    if (!DiscPaths::nameIsReadable(ProgramFolder))
+        QTimer::singleShot(0, this, [this] { m_dialogs.error(UnreadableDiscNameMessage.arg(ProgramFolder)); });
+    const AutorunInfo info = AutorunInfo::loadFromDisc(ProgramFolder);
+    setWindowTitle(QString::fromLatin1(ProductTitle) + QStringLiteral(" - ") + info.releaseDate());
+    ui.AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
+    AllowRightImageEnlarge = info.allowRightImageEnlarge();
+}
+
+void TfrmAIP::actOpenDiscExecute()
+{
+    const std::optional<QString> folder = DiscChoice::askForFolder(m_dialogs, ProgramFolder);
+    if (!folder)
+        return;
+    DiscFinder(nullptr, m_configFolder).rememberDisc(*folder);
+    switchDisc(*folder);
+}
+
+void TfrmAIP::switchDisc(const QString &folder)
+{
+    // Nothing of the disc before stays: no set open or being read, no
+    // document shown, the start pictures back as at start-up.
+    m_openSet->setDiscFolder(folder);
+    for (QAction *selector : ActionManager->selectorActions())
+        selector->setChecked(false);
+    btnBrowsePaneClick();
+    ActionManager->actBrowsePane->setChecked(true);
+    ui.browsePane->hideOpenStatus();
+    ui.TreeListBrowse->unsetCursor();
+    ui.TreeListBrowse->hide();
+    ui.pStartImageLeft->show();
+    ui.pStartImageRight->show();
+    ActionManager->actSearchPane->setEnabled(false);
+    ActionManager->actBrowsePane->setEnabled(false);
+    ProgramFolder = folder;
+    readDisc();
+    pStartImageRightResize();
 }
 
 void TfrmAIP::loadStoredLayout()
@@ -216,10 +253,15 @@ void TfrmAIP::actResetToolExecute()
 void TfrmAIP::setAvailability()
 {
     const auto selectors = ActionManager->selectorActions();
+    std::vector<bool> available;
+    for (size_t i = 0; i < selectors.size(); ++i) {
+        available.push_back(DocumentSets::isAvailable(ProgramFolder, DocumentSets::all()[i]));
+        selectors[i]->setEnabled(available[i]);
+    }
+    // A hidden action reads as disabled whatever it was told, so a set that
+    // comes back on another disc is shown from what was found, not read back.
     for (size_t i = 0; i < selectors.size(); ++i)
-        selectors[i]->setEnabled(DocumentSets::isAvailable(ProgramFolder, DocumentSets::all()[i]));
-    for (QAction *action : selectors)
-        action->setVisible(action->isEnabled());
+        selectors[i]->setVisible(available[i]);
 }
 
 void TfrmAIP::showFirst()

@@ -95,6 +95,8 @@ private:
     void TreeListSearchDblClick(qint32 id);
     void FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words);
     void actResetToolExecute();
+    // "&Open Disc…": a folder chosen in a dialog replaces the disc shown.
+    void actOpenDiscExecute();
     // Whether start-up leaves a stored layout alone.
     bool IgnoreStoredLayout() const { return false; }
     // The layout write of shutdown, after a confirmed close.
@@ -106,6 +108,10 @@ private:
     void setAvailability();
     // Shows the browse tree or the search pane under its tab.
     void showPane(QWidget *pane);
+    // What the window takes from the disc: its sets, caption date and options.
+    void readDisc();
+    // Another disc, as a fresh start of the sets.
+    void switchDisc(const QString &folder);
     void loadStoredLayout();
 
     DialogService &m_dialogs;

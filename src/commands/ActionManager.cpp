@@ -52,10 +52,13 @@ ActionManager::ActionManager(QObject *parent)
     actResetTool = make("actResetTool", Tools, QStringLiteral("Reset toolbars/menus"));
     actBrowseWebsite = make("actBrowseWebsite", Help, QStringLiteral("&Browse AIP website"));
     actDocSelAMDT = selectorAction(6);
+    actOpenDisc = make("actOpenDisc", Skyrell, QStringLiteral("&Open Disc\u2026"));
 
     actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     static_cast<Action *>(actExit)->setHint(QStringLiteral("Exit|Quits the application"));
     actFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    actOpenDisc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    static_cast<Action *>(actOpenDisc)->setHint(QStringLiteral("Open Disc|Opens a disc from a folder"));
     actFullScreen->setCheckable(true);
     static_cast<Action *>(actBrowseWebsite)->setHint(QStringLiteral("Browse AIP"));
     static_cast<Action *>(actBrowseWebsite)->setImageIndex(0);
@@ -168,7 +171,7 @@ void ActionManager::makeDesignLayout(ActionBarLayout &layout) const
     ActionBarItem *selector = submenu(skyrell, QStringLiteral("&Document Selector"));
     for (int t : DocumentSets::displayOrder())
         entries(selector, {DocumentSets::forTag(t)->actionName});
-    entries(skyrell, {"actBrowsePane", "actSearchPane", "-", "actExit"});
+    entries(skyrell, {"actBrowsePane", "actSearchPane", "-", "actOpenDisc", "actExit"});
     entries(submenu(menuBar->root.get(), QStringLiteral("&AIP Info")),
             {"actInfoNews", "actInfoValidity", "actLiability"});
     entries(submenu(menuBar->root.get(), QStringLiteral("&Tools")),
@@ -222,11 +225,37 @@ bool ActionManager::loadLayout(const QString &path, QString *error)
     if (!LayoutFile::read(path, &data, error))
         return false;
     const auto isAction = [this](const QString &name) { return action(name) != nullptr; };
-    if (!LayoutFile::deserialize(data, *m_layout, isAction, error))
+    int version = 0;
+    if (!LayoutFile::deserialize(data, *m_layout, isAction, error, &version))
         return false;
+    // A file written before "&Open Disc…" existed never had the chance to
+    // show it; one written since keeps the user's choice, even its removal.
+    if (version < LayoutFile::OpenDiscVersion && m_layout->itemsFor(actOpenDisc->objectName()).empty())
+        addToSkyrellMenu(actOpenDisc->objectName(), actExit->objectName());
     // Stored usage data would never age if a run kept the stored count.
     m_layout->startSession();
     return true;
+}
+
+void ActionManager::addToSkyrellMenu(const QString &actionName, const QString &beforeAction)
+{
+    ActionBar *menuBar = m_layout->bar(QString::fromLatin1(MenuBarName));
+    if (!menuBar)
+        return;
+    for (const auto &entry : menuBar->root->items) {
+        if (entry->caption != QLatin1String("&Skyrell"))
+            continue;
+        int row = entry->count();
+        for (int i = 0; i < entry->count(); ++i) {
+            if (entry->item(i)->action == beforeAction)
+                row = i;
+        }
+        auto item = makeItem(actionName);
+        // Recently used, so an adaptive drop-down shows the new command at once.
+        item->lastSession = m_layout->sessionCount();
+        m_layout->insert(entry.get(), row, std::move(item));
+        return;
+    }
 }
 
 ActionManager::WriteResult ActionManager::writeLayout(QString *error,

@@ -51,6 +51,7 @@ public:
     QAction *actResetTool;
     QAction *actBrowseWebsite;
     QAction *actDocSelAMDT;
+    QAction *actOpenDisc;
 
     // Every action in the manager's order.
     const std::vector<Action *> &actions() const { return m_actions; }
@@ -96,6 +97,7 @@ public:
     // Reads a stored layout over the current one; the run is the session
     // after the stored one. False with a reason (nothing changed) when the
     // file cannot be read or is not a layout file.
+    // Commands newer than the stored file's format version join the design's place.
     bool loadLayout(const QString &path, QString *error);
     enum class WriteResult { Skipped, Written, Failed };
     // Ends customise mode, then writes the layout to fileName() unless it is
@@ -108,6 +110,9 @@ signals:
 
 private:
     Action *make(const char *name, const QString &category, const QString &caption, int tag = 0);
+    // Puts an entry of the action into the "&Skyrell" drop-down, before the
+    // entry of `beforeAction` (at its end when there is none).
+    void addToSkyrellMenu(const QString &actionName, const QString &beforeAction);
 
     std::vector<Action *> m_actions;
     QActionGroup *m_selectorGroup;

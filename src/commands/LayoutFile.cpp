@@ -190,7 +190,7 @@ QByteArray serialize(const ActionBarLayout &layout, const QString &fileName, con
 }
 
 bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::function<bool(const QString &)> &isAction,
-                 QString *error)
+                 QString *error, int *version)
 {
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parse);
@@ -243,6 +243,8 @@ bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::fun
         bar->animation = b.value(u"animation").toString(bar->animation);
     }
     layout.assign(loaded);
+    if (version)
+        *version = int(std::clamp(root.value(u"version").toDouble(), 0.0, double(std::numeric_limits<int>::max())));
     return true;
 }
 

@@ -31,7 +31,9 @@ class ActionBarLayout;
 namespace LayoutFile {
 
 constexpr const char *Name = "SkyrellConf.cfg";
-constexpr int Version = 1;
+// 2: the menu bar's "&Open Disc…" entry came in; a file of version 1 knew nothing of it.
+constexpr int Version = 2;
+constexpr int OpenDiscVersion = 2;
 // No real layout comes near this (the design's is about 3 KB); refusing a
 // larger file before reading it keeps a damaged one from holding up the start.
 constexpr qint64 MaxSize = 1024 * 1024;
@@ -50,9 +52,10 @@ QByteArray serialize(const ActionBarLayout &layout, const QString &fileName, con
 // replace the design's entries of the bars of the same name, entries naming
 // unknown actions are dropped, bars the design lacks are ignored. The
 // session count is the stored one. False with a reason, `layout` untouched,
-// when the data is not a layout file or is damaged.
+// when the data is not a layout file or is damaged. `version`, when given,
+// receives the file's format version.
 bool deserialize(const QByteArray &data, ActionBarLayout &layout, const std::function<bool(const QString &)> &isAction,
-                 QString *error);
+                 QString *error, int *version = nullptr);
 
 // Replaces the file atomically (a temporary file in the same folder,
 // renamed when complete), creating the folder. On any failure the old file

@@ -46,6 +46,17 @@ void OpenSet::close()
     m_connection->close();
 }
 
+void OpenSet::setDiscFolder(const QString &discFolder)
+{
+    m_opener->cancel();
+    if (m_textIndex)
+        m_textIndex->closeSet();
+    m_connection->close();
+    m_set.clear();
+    m_folders = std::make_shared<FolderNames>();
+    m_disc = discFolder;
+}
+
 void OpenSet::open(const QString &folder)
 {
     if (m_connection->connected() && m_set == folder)

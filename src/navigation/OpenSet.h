@@ -43,6 +43,9 @@ public:
 
     // Closes the connection; the set chosen next opens afresh.
     void close();
+    // Leaves the disc for another (ending in '/'): the set open or being
+    // opened, and its text index, are closed; no set is chosen.
+    void setDiscFolder(const QString &discFolder);
     // Starts opening the set in `folder`; nothing when it is already open.
     // A set still being read, and the text index of the set before, give way.
     void open(const QString &folder);

@@ -153,7 +153,8 @@ void TestCommandBars::designLayout()
     QCOMPARE(describe(*menu->root), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
     const ActionBarItem &skyrell = *menu->root->item(0);
     QCOMPARE(describe(skyrell),
-             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "E&xit [Alt+F4]"}));
+             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "&Open Disc\u2026 [Ctrl+O]",
+                          "E&xit [Alt+F4]"}));
     QCOMPARE(describe(*skyrell.item(0)),
              (QStringList{"AIP", "AMDT", "Supplement", "AIC", "NOTAM List A", "NOTAM List B"}));
     QCOMPARE(describe(*menu->root->item(1)), (QStringList{"What's New", "Validity", "Liability"}));
@@ -501,7 +502,7 @@ void TestCommandBars::altOpensTheDropDownNotItsSubmenu()
     if (expand) {
         QCOMPARE(w.shown(skyrell), (QStringList{"&Document Selector", "+"}));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(w.shown(skyrell).size(), 5);
+        QCOMPARE(w.shown(skyrell).size(), 6); // its five commands and the separator
         QCOMPARE(skyrell->activeAction(), selector->menuAction());
     }
     QCOMPARE(selectorOpened.count(), 0);

@@ -162,10 +162,13 @@ void TestCustomize::dialogListsBarsAndActions()
     QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Tools", "Help"}));
     categories->setCurrentRow(0);
     QListWidget *actions = w.dialog()->actionList();
-    QCOMPARE(actions->count(), 3);
+    QCOMPARE(actions->count(), 4);
     actions->setCurrentRow(2);
     QCOMPARE(actions->currentItem()->text(), QStringLiteral("Exit"));
     QCOMPARE(w.dialog()->findChild<QLabel *>("description")->text(), QStringLiteral("Quits the application"));
+    actions->setCurrentRow(3);
+    QCOMPARE(actions->currentItem()->text(), QStringLiteral("Open Disc\u2026"));
+    QCOMPARE(w.dialog()->findChild<QLabel *>("description")->text(), QStringLiteral("Opens a disc from a folder"));
 
     w.dialog()->adaptiveBox()->setChecked(false);
     QVERIFY(!w.menuBar()->adaptive);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DialogService.h"
+#include "app/DiscFinder.h"
 
 #include <QStringList>
 #include <deque>
@@ -11,13 +12,17 @@ namespace testsupport {
 class ScriptedDialogs : public skyrell::DialogService {
 public:
     struct Shown {
-        QString kind; // error, confirm, information, plain, report, startup, errorYesNo, okCancel, password
+        QString kind; // error, confirm, information, plain, report, startup, errorYesNo, okCancel, password,
+                      // chooseDisc (the folders offered, one a line), discFolder (the start folder)
         QString text;
     };
 
     // Answers for confirm / startupFailure / errorYesNo / confirmOkCancel (true = Yes / OK); default true.
     std::deque<bool> answers;
     std::deque<std::optional<QString>> passwords;
+    // Answers for chooseDisc (an index, or nullopt for Cancel) and discFolder (empty for Cancel); none by default.
+    std::deque<std::optional<int>> discChoices;
+    std::deque<QString> discFolders;
     std::vector<Shown> shown;
 
     void error(const QString &text) override { record("error", text); }
@@ -38,6 +43,20 @@ public:
         return p;
     }
 
+    std::optional<int> chooseDisc(const std::vector<skyrell::FoundDisc> &discs) override
+    {
+        QStringList folders;
+        for (const skyrell::FoundDisc &disc : discs)
+            folders << disc.folder;
+        record("chooseDisc", folders.join(QLatin1Char('\n')));
+        return take(discChoices, std::optional<int>());
+    }
+    QString discFolder(const QString &start) override
+    {
+        record("discFolder", start);
+        return take(discFolders, QString());
+    }
+
     QStringList kinds() const
     {
         QStringList k;
@@ -50,6 +69,15 @@ public:
 
 private:
     void record(const char *kind, const QString &text) { shown.push_back({QString::fromLatin1(kind), text}); }
+    template<typename T>
+    static T take(std::deque<T> &script, T otherwise)
+    {
+        if (script.empty())
+            return otherwise;
+        T answer = script.front();
+        script.pop_front();
+        return answer;
+    }
     bool next()
     {
         if (answers.empty())

@@ -330,7 +330,41 @@ QString usage()
                           "  skyrell-disc search DISC SET --stdin [--substring]\n"
                           "  skyrell-disc fulltext DISC SET TEXT [--limit N] [--format json|text]\n"
                           "  skyrell-disc index DISC [SET]\n"
-                          "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n");
+                          "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n"
+                          "  skyrell-disc --help | --version\n");
+}
+
+QString help()
+{
+    return usage()
+           + QStringLiteral(
+               "Checks, prints and builds discs of the Skyrell CD Viewer. SET is a set's folder\n"
+               "on the disc (aip, amdt, sup, aic, suma, sumb).\n"
+               "\n"
+               "Commands:\n"
+               "  check     tell whether the disc is sound, naming every problem found\n"
+               "  tree      print a set's catalogue tree as the viewer shows it\n"
+               "  search    print the titles and keywords found as the viewer's search does\n"
+               "  fulltext  find a text in the pages of a set's documents\n"
+               "  index     build the documents' text index afresh and report it\n"
+               "  build     write a disc from a JSON description\n"
+               "\n"
+               "Options:\n"
+               "      --format json|text  the form of the output (json by default)\n"
+               "      --substring         match inside words instead of whole words\n"
+               "      --stdin             read one search text a line, write one JSON array a line\n"
+               "      --limit N           only the best N pages found\n"
+               "      --force             write into an output folder that is not empty\n"
+               "  -h, --help              display this help and exit\n"
+               "      --version           output version information and exit\n"
+               "\n"
+               "Exit status: 0 sound (or done), 1 problems found or a command failed,\n"
+               "2 a wrong command line.\n");
+}
+
+QString version()
+{
+    return QStringLiteral("skyrell-disc (Skyrell CD Viewer) %1\n").arg(QLatin1String(SKYRELL_VERSION));
 }
 
 bool needsGui(const QStringList &arguments)
@@ -353,7 +387,11 @@ int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &
         const QString command = arguments.first();
         const QStringList rest = arguments.mid(1);
         if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-            write(out, usage());
+            write(out, help());
+            return Sound;
+        }
+        if (command == QLatin1String("--version")) {
+            write(out, version());
             return Sound;
         }
         if (command == QLatin1String("check"))
@@ -371,7 +409,8 @@ int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &
             return build(parse(rest, {QStringLiteral("--force")}), out);
         throw UsageFailure{QStringLiteral("unknown command \"%1\"").arg(command)};
     } catch (const UsageFailure &f) {
-        write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message) + usage());
+        write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message) + usage()
+                       + QStringLiteral("Try 'skyrell-disc --help' for more information.\n"));
         return UsageError;
     } catch (const CommandFailure &f) {
         write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message));

@@ -7,7 +7,12 @@ namespace skyrell::DiscCommands {
 
 enum ExitCode { Sound = 0, Failed = 1, UsageError = 2 };
 
+// The short synopsis a wrong command line is answered with.
 QString usage();
+// --help: the synopsis, the commands and the options.
+QString help();
+// --version: "skyrell-disc (Skyrell CD Viewer) VERSION".
+QString version();
 
 // Whether the arguments ask for a subcommand that draws (and so needs a
 // QGuiApplication rather than a QCoreApplication).
