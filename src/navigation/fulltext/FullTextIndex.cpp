@@ -1,10 +1,14 @@
 #include "navigation/fulltext/FullTextIndex.h"
 
+#include "navigation/fulltext/PageRanking.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 
 namespace skyrell::fulltext {
@@ -27,6 +31,7 @@ public:
     }
     void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
     void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+    void bindPointer(int index, void *pointer, const char *type) { sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr); }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step()
     {
@@ -85,6 +90,11 @@ sqlite3 *openDatabase(const QString &path, int flags, QString *error)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         setError(error, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!PageRanking::registerFunction(db)) {
+        setError(error, QStringLiteral("the index cannot rank pages"));
         sqlite3_close(db);
         return nullptr;
     }
@@ -333,42 +343,47 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         *total = 0;
     if (query.isEmpty())
         return true;
-    Statement s(m_db, "SELECT d.pdfFileName, h.page, h.snippet, h.rank FROM"
-                      " (SELECT doc, page, snippet(pages, 0, char(2), char(3), char(8230), 16) AS snippet, rank"
-                      "  FROM pages WHERE pages MATCH ?1 ORDER BY rank LIMIT ?2) AS h"
-                      " JOIN documents AS d ON d.id = h.doc ORDER BY h.rank, d.id, h.page");
-    if (!s.ok()) {
-        setError(error, s.errorText());
+    const QString match = query.matchExpression();
+    // One pass over the match counts it and keeps a shortlist of the best
+    // pages; snippets are made for the pages shown only.
+    PageRanking ranking(std::max(limit, Shortlist));
+    Statement pass(m_db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1");
+    if (!pass.ok()) {
+        setError(error, pass.errorText());
         return false;
     }
-    s.bind(1, query.matchExpression());
-    s.bind(2, qint64(limit));
+    pass.bind(1, match);
+    pass.bindPointer(2, &ranking, PageRanking::PointerType);
     int rc;
-    while ((rc = s.step()) == SQLITE_ROW)
-        hits.push_back({s.text(0), int(s.integer(1)), s.text(2), s.real(3)});
+    while ((rc = pass.step()) == SQLITE_ROW) {
+    }
     if (rc != SQLITE_DONE) {
-        hits.clear();
-        setError(error, s.errorText());
+        setError(error, pass.errorText());
         return false;
     }
-    if (!total)
-        return true;
-    // Counted only when the cut may have left pages out.
-    *total = int(hits.size());
-    if (int(hits.size()) < limit)
-        return true;
-    Statement count(m_db, "SELECT count(*) FROM pages WHERE pages MATCH ?1");
-    if (!count.ok()) {
-        setError(error, count.errorText());
+    Statement shown(m_db, "SELECT d.pdfFileName, h.page, h.snippet FROM"
+                          " (SELECT doc, page, snippet(pages, 0, char(2), char(3), char(8230), 16) AS snippet"
+                          "  FROM pages WHERE pages MATCH ?1 AND rowid = ?2) AS h"
+                          " JOIN documents AS d ON d.id = h.doc");
+    if (!shown.ok()) {
+        setError(error, shown.errorText());
         return false;
     }
-    count.bind(1, query.matchExpression());
-    if (count.step() != SQLITE_ROW) {
-        hits.clear();
-        setError(error, count.errorText());
-        return false;
+    for (const PageRanking::Page &page : ranking.best(limit)) {
+        shown.bind(1, match);
+        shown.bind(2, page.rowid);
+        rc = shown.step();
+        if (rc == SQLITE_ROW) {
+            hits.push_back({shown.text(0), int(shown.integer(1)), shown.text(2), -page.bm25});
+        } else if (rc != SQLITE_DONE) {
+            hits.clear();
+            setError(error, shown.errorText());
+            return false;
+        }
+        shown.reset();
     }
-    *total = int(count.integer(0));
+    if (total)
+        *total = int(ranking.matched());
     return true;
 }
 
