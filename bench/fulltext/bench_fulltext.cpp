@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
 
     PageTextExtractor extractor;
     const QString indexPath = dir.filePath(u"index.sqlite"_s);
-    const BuildSummary built = buildIndex(indexPath, u"bench"_s, docs, extractor.asFunction());
+    const BuildSummary built = buildIndex(indexPath, u"bench"_s, docs, extractor.reading());
     if (!built.ok) {
         fprintf(stderr, "index build failed: %s\n", qPrintable(built.error));
         return 1;
