@@ -1,6 +1,7 @@
 #include "navigation/fulltext/FullTextIndex.h"
 
 #include "navigation/fulltext/PageRanking.h"
+#include "navigation/fulltext/PageSnippet.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ sqlite3 *openDatabase(const QString &path, int flags, QString *error)
         sqlite3_close(db);
         return nullptr;
     }
-    if (!PageRanking::registerFunction(db)) {
+    if (!PageRanking::registerFunction(db) || !PageSnippet::registerFunction(db)) {
         setError(error, QStringLiteral("the index cannot rank pages"));
         sqlite3_close(db);
         return nullptr;
@@ -362,7 +363,7 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         return false;
     }
     Statement shown(m_db, "SELECT d.pdfFileName, h.page, h.snippet FROM"
-                          " (SELECT doc, page, snippet(pages, 0, char(2), char(3), char(8230), 16) AS snippet"
+                          " (SELECT doc, page, skyrell_snippet(pages) AS snippet"
                           "  FROM pages WHERE pages MATCH ?1 AND rowid = ?2) AS h"
                           " JOIN documents AS d ON d.id = h.doc");
     if (!shown.ok()) {

@@ -1,6 +1,6 @@
 #include "navigation/fulltext/PageRanking.h"
 
-#include <sqlite3.h>
+#include "navigation/fulltext/Fts5Api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +44,7 @@ PageRanking::PageRanking(int shortlist) : m_shortlist(size_t(std::max(1, shortli
 
 bool PageRanking::registerFunction(sqlite3 *db)
 {
-    fts5_api *fts = nullptr;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_pointer(statement, 1, &fts, "fts5_api_ptr", nullptr);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    fts5_api *fts = fts5Api(db);
     return fts && fts->xCreateFunction(fts, FunctionName, nullptr, rankFunction, nullptr) == SQLITE_OK;
 }
 
