@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <QMap>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QDirIterator>
@@ -93,6 +94,8 @@ private slots:
     void aCrashingOrHangingDocumentCostsOnlyItself();
     void rankingIsBm25WhereTheMatchIsSmall();
     void rareWordsRankFirstOnALargeMatch();
+    void snippets_data();
+    void snippets();
 
 private:
     QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
@@ -944,6 +947,62 @@ void TestFullTextIndex::rareWordsRankFirstOnALargeMatch()
     QCOMPARE(ranking.matched(), qint64(withRunway));
     QVERIFY2(ranking.scored() < ranking.matched() / 2, qPrintable(QString::number(ranking.scored())));
     QCOMPARE(pageOfRowid(ranking.best(1).front().rowid, PagesPerDocument), u"doc217.pdf:3"_s);
+}
+
+namespace {
+
+// Words w0, w1, … with some put in place.
+QString words(int count, const QMap<int, QString> &put)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(put.value(i, u"w%1"_s.arg(i)));
+    return list.join(u' ');
+}
+
+} // namespace
+
+void TestFullTextIndex::snippets_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("snippet");
+
+    QTest::newRow("short page whole") << u"Alpha, beta; gamma."_s << u"beta"_s << u"Alpha, [beta]; gamma."_s;
+    QTest::newRow("phrase is one mark") << u"the ILS RWY 19 localizer"_s << u"\"ils rwy\""_s
+                                        << u"the [ILS RWY] 19 localizer"_s;
+    QTest::newRow("words side by side are two") << u"Kallvik Tower 118.2"_s << u"tower kallvik"_s
+                                                << u"[Kallvik] [Tower] 118.2"_s;
+    // Sixteen words, the hit in the middle.
+    QTest::newRow("inside a long page") << words(60, {{29, u"runway"_s}}) << u"runway"_s
+                                        << u"\u2026"_s + words(38, {{29, u"[runway]"_s}}).section(u' ', 22) + u"\u2026"_s;
+    QTest::newRow("near the end") << words(40, {{38, u"runway"_s}}) << u"runway"_s
+                                  << u"\u2026"_s + words(40, {{38, u"[runway]"_s}}).section(u' ', 31);
+    // The window holding both words wins over the first hit of one.
+    QTest::newRow("most words together") << words(60, {{2, u"tower"_s}, {20, u"night"_s}, {50, u"tower"_s}, {51, u"night"_s}})
+                                         << u"tower night"_s
+                                         << u"\u2026"_s + words(59, {{50, u"[tower]"_s}, {51, u"[night]"_s}}).section(u' ', 43)
+                                                + u"\u2026"_s;
+    QTest::newRow("accents kept as written") << u"Ärnberg/Lindå aerodrome"_s << u"arnberg"_s
+                                             << u"[Ärnberg]/Lindå aerodrome"_s;
+}
+
+void TestFullTextIndex::snippets()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(QString, snippet);
+    const QString path = m_dir.filePath(u"cache/snippet-%1.sqlite"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    {
+        auto index = FullTextIndex::openForBuilding(path, u"key"_s, nullptr);
+        QVERIFY(index);
+        QVERIFY(index->addDocument(u"a.pdf"_s, {page}, nullptr));
+    }
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    std::vector<PageHit> hits;
+    QVERIFY(index->search(FullTextQuery::parse(text), ResultLimit, hits, nullptr));
+    QCOMPARE(hits.size(), size_t(1));
+    QCOMPARE(markSnippet(hits[0].snippet, u"["_s, u"]"_s), snippet);
 }
 
 QTEST_MAIN(TestFullTextIndex)

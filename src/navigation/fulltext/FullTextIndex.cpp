@@ -49,6 +49,11 @@ public:
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
         return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
     }
+    QByteArray bytes(int column) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
+    }
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
     bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
@@ -94,7 +99,7 @@ sqlite3 *openDatabase(const QString &path, int flags, QString *error)
         sqlite3_close(db);
         return nullptr;
     }
-    if (!PageRanking::registerFunction(db) || !PageSnippet::registerFunction(db)) {
+    if (!PageRanking::registerFunction(db)) {
         setError(error, QStringLiteral("the index cannot rank pages"));
         sqlite3_close(db);
         return nullptr;
@@ -362,20 +367,22 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         setError(error, pass.errorText());
         return false;
     }
-    Statement shown(m_db, "SELECT d.pdfFileName, h.page, h.snippet FROM"
-                          " (SELECT doc, page, skyrell_snippet(pages) AS snippet"
-                          "  FROM pages WHERE pages MATCH ?1 AND rowid = ?2) AS h"
+    // The pages shown are read by their rowid alone: a match again would
+    // seek through every phrase's pages for each.
+    Statement shown(m_db, "SELECT d.pdfFileName, h.page, h.body FROM"
+                          " (SELECT doc, page, body FROM pages WHERE rowid = ?1) AS h"
                           " JOIN documents AS d ON d.id = h.doc");
-    if (!shown.ok()) {
-        setError(error, shown.errorText());
+    const PageSnippet snippets(m_db);
+    if (!shown.ok() || !snippets.isValid()) {
+        setError(error, shown.ok() ? QStringLiteral("the index's words cannot be read") : shown.errorText());
         return false;
     }
     for (const PageRanking::Page &page : ranking.best(limit)) {
-        shown.bind(1, match);
-        shown.bind(2, page.rowid);
+        shown.bind(1, page.rowid);
         rc = shown.step();
         if (rc == SQLITE_ROW) {
-            hits.push_back({shown.text(0), int(shown.integer(1)), shown.text(2), -page.bm25});
+            const QByteArray snippet = snippets.make(shown.bytes(2), page.hits);
+            hits.push_back({shown.text(0), int(shown.integer(1)), QString::fromUtf8(snippet), -page.bm25});
         } else if (rc != SQLITE_DONE) {
             hits.clear();
             setError(error, shown.errorText());

@@ -60,6 +60,13 @@ bool PageRanking::prepare(const Fts5ExtensionApi *api, Fts5Context *fts)
     const int phrases = api->xPhraseCount(fts);
     m_idf.assign(size_t(phrases), 0);
     m_hits.assign(size_t(phrases), 0);
+    // One phrase weighs every page alike: its rarity changes no order, and
+    // finding it costs a second pass over the match.
+    if (phrases == 1) {
+        m_idf[0] = 1;
+        m_prepared = true;
+        return true;
+    }
     for (int phrase = 0; phrase < phrases; ++phrase) {
         qint64 pages = 0;
         if (api->xQueryPhrase(fts, phrase, &pages, countRow) != SQLITE_OK)
@@ -98,7 +105,7 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
             ++count;
         m_hits[phrase] = count;
     }
-    Page page{rowid, fullScore(m_hits, m_averageLength), 0};
+    Page page{rowid, fullScore(m_hits, m_averageLength), 0, {}};
     if (m_heap.size() == m_shortlist) {
         if (!betterCheap(page, m_heap.front()))
             return true;
@@ -109,6 +116,21 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
     api->xColumnSize(fts, -1, &length);
     ++m_scored;
     page.bm25 = fullScore(m_hits, double(length));
+    int hitCount = 0;
+    for (const int hits : m_hits)
+        hitCount += hits;
+    page.hits.reserve(size_t(hitCount));
+    for (size_t phrase = 0; phrase < m_hits.size(); ++phrase) {
+        const int size = std::max(1, api->xPhraseSize(fts, int(phrase)));
+        Fts5PhraseIter iter;
+        int column = 0;
+        int offset = 0;
+        api->xPhraseFirst(fts, int(phrase), &iter, &column, &offset);
+        for (; column >= 0; api->xPhraseNext(fts, &iter, &column, &offset)) {
+            if (column == 0)
+                page.hits.push_back({offset, offset + size - 1, int(phrase)});
+        }
+    }
     m_heap.push_back(page);
     std::push_heap(m_heap.begin(), m_heap.end(), betterCheap);
     return true;

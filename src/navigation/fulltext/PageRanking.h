@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigation/fulltext/PageSnippet.h"
+
 #include <QtGlobal>
 
 #include <vector>
@@ -26,6 +28,7 @@ public:
         qint64 rowid = 0;
         double cheap = 0; // higher is better
         double bm25 = 0;  // higher is better
+        std::vector<PhraseHit> hits; // for the snippet
     };
     // What bm25 weighs: k1 (how soon more hits stop counting) and b (how much a long page is discounted).
     static constexpr double K1 = 1.2;

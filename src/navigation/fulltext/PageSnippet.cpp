@@ -5,25 +5,21 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
-namespace skyrell::fulltext::PageSnippet {
+namespace skyrell::fulltext {
+
+struct PageSnippet::Api {
+    fts5_tokenizer tokenizer{};
+};
 
 namespace {
-
-struct Hit {
-    int first = 0; // token positions, inclusive
-    int last = 0;
-    int phrase = 0;
-};
 
 // Where each token of the window lies in the body.
 struct Window {
     int start = 0;
     int token = 0;
-    int tokenStart[Tokens] = {};
-    int tokenEnd[Tokens] = {};
+    int tokenStart[PageSnippet::Tokens] = {};
+    int tokenEnd[PageSnippet::Tokens] = {};
     bool more = false;
 };
 
@@ -33,7 +29,7 @@ int onToken(void *context, int flags, const char *, int, int start, int end)
     if (flags & FTS5_TOKEN_COLOCATED)
         return SQLITE_OK;
     const int at = window->token++ - window->start;
-    if (at >= Tokens) {
+    if (at >= PageSnippet::Tokens) {
         window->more = true;
         return SQLITE_DONE; // the rest of the body is not needed
     }
@@ -44,25 +40,8 @@ int onToken(void *context, int flags, const char *, int, int start, int end)
     return SQLITE_OK;
 }
 
-std::vector<Hit> hitsOf(const Fts5ExtensionApi *api, Fts5Context *fts)
-{
-    std::vector<Hit> hits;
-    int count = 0;
-    if (api->xInstCount(fts, &count) != SQLITE_OK)
-        return hits;
-    for (int i = 0; i < count; ++i) {
-        int phrase = 0;
-        int column = 0;
-        int offset = 0;
-        if (api->xInst(fts, i, &phrase, &column, &offset) == SQLITE_OK && column == 0)
-            hits.push_back({offset, offset + std::max(1, api->xPhraseSize(fts, phrase)) - 1, phrase});
-    }
-    std::sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.first < b.first; });
-    return hits;
-}
-
 // The first token of the window: the best run of hits, centred.
-int windowStart(const std::vector<Hit> &hits)
+int windowStart(const std::vector<PhraseHit> &hits)
 {
     if (hits.empty())
         return 0;
@@ -74,7 +53,7 @@ int windowStart(const std::vector<Hit> &hits)
         quint64 phrases = 0;
         int count = 0;
         int span = 1;
-        for (size_t j = i; j < hits.size() && hits[j].last < hits[i].first + Tokens; ++j) {
+        for (size_t j = i; j < hits.size() && hits[j].last < hits[i].first + PageSnippet::Tokens; ++j) {
             phrases |= quint64(1) << (hits[j].phrase & 63);
             ++count;
             span = std::max(span, hits[j].last - hits[i].first + 1);
@@ -87,74 +66,85 @@ int windowStart(const std::vector<Hit> &hits)
             bestSpan = span;
         }
     }
-    return std::max(0, hits[best].first - (Tokens - bestSpan) / 2);
-}
-
-void snippetFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int, sqlite3_value **)
-{
-    const char *body = nullptr;
-    int size = 0;
-    if (api->xColumnText(fts, 0, &body, &size) != SQLITE_OK) {
-        sqlite3_result_error(context, "the page text cannot be read", -1);
-        return;
-    }
-    const std::vector<Hit> hits = hitsOf(api, fts);
-    Window window;
-    window.start = windowStart(hits);
-    const int rc = api->xTokenize(fts, body, size, &window, onToken);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        sqlite3_result_error_code(context, rc);
-        return;
-    }
-    const int tokens = std::clamp(window.token - window.start, 0, Tokens);
-    if (tokens == 0) {
-        sqlite3_result_text(context, "", 0, SQLITE_STATIC);
-        return;
-    }
-    // Each token of the window: does a hit open or close there?
-    bool opens[Tokens] = {};
-    bool closes[Tokens] = {};
-    int coveredUntil = -1;
-    for (const Hit &hit : hits) {
-        const int first = std::max(hit.first, window.start) - window.start;
-        const int last = std::min(hit.last, window.start + tokens - 1) - window.start;
-        if (first > last || last < 0 || first >= tokens)
-            continue;
-        // Overlapping hits (a phrase said twice in a row) make one mark.
-        if (first <= coveredUntil && coveredUntil >= 0) {
-            closes[coveredUntil] = false;
-        } else {
-            opens[first] = true;
-        }
-        coveredUntil = std::max(coveredUntil, last);
-        closes[coveredUntil] = true;
-    }
-    std::string text;
-    text.reserve(size_t(window.tokenEnd[tokens - 1] - window.tokenStart[0]) + 32);
-    if (window.start > 0)
-        text += "\xE2\x80\xA6";
-    for (int t = 0; t < tokens; ++t) {
-        if (t > 0)
-            text.append(body + window.tokenEnd[t - 1], size_t(window.tokenStart[t] - window.tokenEnd[t - 1]));
-        if (opens[t])
-            text += '\x02';
-        text.append(body + window.tokenStart[t], size_t(window.tokenEnd[t] - window.tokenStart[t]));
-        if (closes[t])
-            text += '\x03';
-    }
-    if (window.more)
-        text += "\xE2\x80\xA6";
-    else
-        text.append(body + window.tokenEnd[tokens - 1], size_t(size - window.tokenEnd[tokens - 1]));
-    sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    return std::max(0, hits[best].first - (PageSnippet::Tokens - bestSpan) / 2);
 }
 
 } // namespace
 
-bool registerFunction(sqlite3 *db)
+PageSnippet::PageSnippet(sqlite3 *db)
 {
     fts5_api *fts = fts5Api(db);
-    return fts && fts->xCreateFunction(fts, FunctionName, nullptr, snippetFunction, nullptr) == SQLITE_OK;
+    auto *api = new Api;
+    void *context = nullptr;
+    // As the pages table was made; the options change no token's bounds, but keep them alike.
+    const char *options[] = {"remove_diacritics", "2"};
+    if (fts && fts->xFindTokenizer(fts, "unicode61", &context, &api->tokenizer) == SQLITE_OK
+        && api->tokenizer.xCreate(context, options, 2, &m_tokenizer) == SQLITE_OK) {
+        m_api = api;
+        return;
+    }
+    m_tokenizer = nullptr;
+    delete api;
 }
 
-} // namespace skyrell::fulltext::PageSnippet
+PageSnippet::~PageSnippet()
+{
+    if (m_tokenizer)
+        m_api->tokenizer.xDelete(m_tokenizer);
+    delete m_api;
+}
+
+QByteArray PageSnippet::make(const QByteArray &body, const std::vector<PhraseHit> &unsorted) const
+{
+    if (!m_tokenizer)
+        return {};
+    std::vector<PhraseHit> hits = unsorted;
+    std::sort(hits.begin(), hits.end(), [](const PhraseHit &a, const PhraseHit &b) { return a.first < b.first; });
+    Window window;
+    window.start = windowStart(hits);
+    const int rc = m_api->tokenizer.xTokenize(m_tokenizer, &window, FTS5_TOKENIZE_DOCUMENT, body.constData(),
+                                              int(body.size()), onToken);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        return {};
+    const int tokens = std::clamp(window.token - window.start, 0, Tokens);
+    if (tokens == 0)
+        return {};
+    // Each token of the window: does a mark open or close there? Overlapping
+    // hits (a phrase said twice in a row) make one mark.
+    bool opens[Tokens] = {};
+    bool closes[Tokens] = {};
+    int coveredUntil = -1;
+    for (const PhraseHit &hit : hits) {
+        const int first = std::max(hit.first - window.start, 0);
+        const int last = std::min(hit.last - window.start, tokens - 1);
+        if (first > last)
+            continue;
+        if (first <= coveredUntil)
+            closes[coveredUntil] = false;
+        else
+            opens[first] = true;
+        coveredUntil = std::max(coveredUntil, last);
+        closes[coveredUntil] = true;
+    }
+    const char *text = body.constData();
+    QByteArray snippet;
+    snippet.reserve(window.tokenEnd[tokens - 1] - window.tokenStart[0] + 32);
+    if (window.start > 0)
+        snippet += "\xE2\x80\xA6";
+    for (int t = 0; t < tokens; ++t) {
+        if (t > 0)
+            snippet.append(text + window.tokenEnd[t - 1], window.tokenStart[t] - window.tokenEnd[t - 1]);
+        if (opens[t])
+            snippet += '\x02';
+        snippet.append(text + window.tokenStart[t], window.tokenEnd[t] - window.tokenStart[t]);
+        if (closes[t])
+            snippet += '\x03';
+    }
+    if (window.more)
+        snippet += "\xE2\x80\xA6";
+    else
+        snippet.append(text + window.tokenEnd[tokens - 1], body.size() - window.tokenEnd[tokens - 1]);
+    return snippet;
+}
+
+} // namespace skyrell::fulltext
