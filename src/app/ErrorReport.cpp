@@ -29,6 +29,11 @@ void reportCurrentException()
     } catch (...) {
         message = QStringLiteral("An unexpected error occurred");
     }
+    report(message);
+}
+
+void report(const QString &message)
+{
     if (reporter())
         reporter()(message);
     else

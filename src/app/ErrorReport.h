@@ -21,6 +21,8 @@ void setReporter(std::function<void(const QString &message)> reporter);
 
 // Reports the exception being handled; a SilentAbort shows nothing.
 void reportCurrentException();
+// Reports an error that was not thrown.
+void report(const QString &message);
 
 // Runs a handler so that nothing it throws unwinds into the event loop.
 template <typename F>

@@ -1,15 +1,12 @@
 #include "app/TfrmAIP.h"
 
 #include "app/DialogService.h"
+#include "app/DocumentShower.h"
 #include "app/ErrorReport.h"
 #include "catalogue/AutorunInfo.h"
-#include "catalogue/CatalogueConnection.h"
-#include "catalogue/CatalogueOpener.h"
-#include "catalogue/CatalogueTable.h"
 #include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
-#include "catalogue/FolderNames.h"
 #include "commands/ActionBarLayout.h"
 #include "commands/ActionManager.h"
 #include "commands/CustomizeDialog.h"
@@ -21,35 +18,28 @@
 #include "navigation/BrowsePane.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
+#include "navigation/OpenSet.h"
 #include "navigation/SearchPane.h"
-#include "navigation/core/CatalogueQuery.h"
 #include "resources/Colors.h"
 #include "viewer/DocumentView.h"
 #include "viewer/StartPictureFit.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QSessionManager>
-#include <QToolButton>
-
-#include <stdexcept>
+#include <QTimer>
 
 namespace skyrell {
 
 namespace {
 
-const QString MissingDocumentMessage = QStringLiteral("The file is not in this CD ROM. Please contact nerith website.");
 const QString LeaveMessage = QStringLiteral("You are leaving VIV Ezerozu. Are you sure?");
 const QString UnreadableDiscNameMessage = QStringLiteral(
     "The name of the disc folder cannot be read, so no document on it can be found: %1\n"
@@ -60,7 +50,6 @@ const QString UnreadableDiscNameMessage = QStringLiteral(
 TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWidget *parent)
     : QMainWindow(parent),
       m_dialogs(*environment.dialogs),
-      m_reader(environment.reader),
       m_openUrl(std::move(environment.openUrl)),
       m_configFolder(environment.configFolder),
       m_cacheFolder(environment.cacheFolder),
@@ -75,23 +64,14 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     // Each build of the window is a new session of the drop-downs' usage data.
     ActionManager->layout()->startSession();
     addActions(ActionManager->findChildren<QAction *>());
-    ADOConnection = new CatalogueConnection(m_reader, this);
-    ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
-    ADOTable1 = new CatalogueTable(ADOConnection, this);
-    ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
-    ADOQuery1 = new CatalogueQuery(ADOConnection, this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    m_opener = new CatalogueOpener(m_reader, this);
+    m_openSet = new OpenSet(environment.reader, ProgramFolder, this);
 
-    ui.setupUi(this, ActionManager, viewFactory);
-    ui.FullTextResults->setCacheFolder(m_cacheFolder);
+    ui.setupUi(this, ActionManager, viewFactory, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
+    ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
     ui.AcroPDF1->setPasswordProvider(
         [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
-    m_browse = new BrowsePane(ADOTable1, ui.TreeListBrowse, this);
-    m_search = new SearchPane(ADOQuery1,
-                              {ui.edSearch, ui.cbWholeWord, ui.cbFullText, ui.btnSearch, ui.TreeListSearch,
-                               ui.FullTextResults},
-                              this);
+    m_openSet->follow(ui.browsePane, ui.pSearch->textResults());
+    m_shower = new DocumentShower(m_openSet, ui.AcroPDF1, ui.pStartImageRight, m_dialogs, this);
     connectHandlers();
     FormCreate();
 }
@@ -119,50 +99,33 @@ void TfrmAIP::connectHandlers()
     connect(ui.btnBrowsePane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnBrowsePaneClick));
     connect(ui.btnSearchPane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnSearchPaneClick));
     connect(ui.pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
-    ui.Splitter->canResize = [this](int &size, bool &accept) { SplitterCanResize(size, accept); };
+    ui.Splitter->canResize = [this](int size) { return SplitterCanResize(size); };
     ui.Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
 
-    // A set opens in steps: the catalogue read in a worker, then the browse
-    // pane's tree, then the search index and the documents' text index.
-    connect(m_opener, &CatalogueOpener::progress, this, &TfrmAIP::showOpenStatus);
-    connect(m_opener, &CatalogueOpener::finished, this, &TfrmAIP::SetDatabaseRead);
-    connect(m_browse, &BrowsePane::treeShown, this, &TfrmAIP::browseTreeShown);
-    connect(ADOTable1, &CatalogueTable::closed, ui.FullTextResults, &FullTextPane::closeSet);
-
-    connect(m_browse, &BrowsePane::documentChosen, this,
+    connect(m_openSet, &OpenSet::catalogueRead, this, &TfrmAIP::SetDatabaseRead);
+    connect(m_openSet, &OpenSet::failed, this, [this](const QString &message) { m_dialogs.error(message); });
+    connect(ui.browsePane, &BrowsePane::documentChosen, this,
             [this](const QString &fileName) { guard([&] { TreeListBrowseDblClick(fileName); }); });
-    connect(m_search, &SearchPane::searchRequested, this, guarded(&TfrmAIP::btnSearchClick));
-    connect(m_search, &SearchPane::takeOverRequested, this,
+    connect(ui.pSearch, &SearchPane::searchRequested, this, guarded(&TfrmAIP::btnSearchClick));
+    connect(ui.pSearch, &SearchPane::takeOverRequested, this,
             [this](qint32 id) { guard([&] { TreeListSearchDblClick(id); }); });
-    connect(m_search, &SearchPane::textResultChosen, this,
+    connect(ui.pSearch, &SearchPane::textResultChosen, this,
             [this](const QString &pdfFileName, qint32 id, int page, const QString &words) {
                 guard([&] { FullTextResultChosen(pdfFileName, id, page, words); });
             });
 
     // The desktop session ending asks the same question as every other way of closing.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-        bool canClose = true;
-        FormCloseQuery(canClose);
-        if (!canClose)
+        if (!FormCloseQuery())
             manager.cancel();
         else
             storeLayout();
     });
 }
 
-void TfrmAIP::browseTreeShown()
+QString TfrmAIP::currentSet() const
 {
-    ui.lblOpenStatus->hide();
-    ui.TreeListBrowse->unsetCursor();
-    // The search index is built after the tree shows; a search waits for it.
-    ADOQuery1->prepareInBackground();
-    // So is the documents' text index, from the session's rows, in workers.
-    const QString disc = ProgramFolder;
-    const QString set = CurrentSet;
-    const std::shared_ptr<FolderNames> folders = m_setFolders;
-    ui.FullTextResults->openSet(disc, set, ADOTable1->rowView(), [disc, set, folders](const QString &name) {
-        return DocumentPaths::resolveCatalogueDocument(disc, set, name, folders.get());
-    });
+    return m_openSet->set();
 }
 
 void TfrmAIP::TreeListBrowseDblClick(const QString &pdfFileName)
@@ -172,19 +135,13 @@ void TfrmAIP::TreeListBrowseDblClick(const QString &pdfFileName)
 
 void TfrmAIP::btnSearchClick()
 {
-    // A catalogue search searches the whole catalogue: it waits for a set
-    // still being read, and for the index still being built, never half of either.
-    if (!m_search->inDocumentText())
-        FinishSetOpening();
-    if (!m_search->search())
-        m_dialogs.plain(QStringLiteral("You've entered an string which was not found in the ") + CurrentSet
-                        + QStringLiteral(". Limit your search, or dont use Whole Words option."));
+    ui.pSearch->search();
 }
 
 void TfrmAIP::TreeListSearchDblClick(qint32 id)
 {
     btnBrowsePaneClick();
-    m_browse->takeOver(id);
+    ui.browsePane->takeOver(id);
 }
 
 std::function<void()> TfrmAIP::guarded(void (TfrmAIP::*handler)())
@@ -272,15 +229,15 @@ void TfrmAIP::showFirst()
     showMaximized();
 }
 
-void TfrmAIP::FormCloseQuery(bool &CanClose)
+bool TfrmAIP::FormCloseQuery()
 {
-    CanClose = m_dialogs.confirm(LeaveMessage);
+    return m_dialogs.confirm(LeaveMessage);
 }
 
 void TfrmAIP::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
-    ErrorReport::guard([&] { FormCloseQuery(canClose); });
+    ErrorReport::guard([&] { canClose = FormCloseQuery(); });
     if (canClose) {
         event->accept();
         ErrorReport::guard([&] { storeLayout(); });
@@ -295,9 +252,9 @@ void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
     sender->setChecked(true);
     const DocumentSet *set = DocumentSets::forTag(skyrell::ActionManager::tag(sender));
     const QString folder = set ? QString::fromLatin1(set->folder) : QString();
-    ADOConnection->close();
+    m_openSet->close();
     OpenSetDatabase(folder);
-    m_browse->collapse();
+    ui.browsePane->collapse();
     if (!ui.pStartImageLeft->isHidden()) {
         ui.TreeListBrowse->show();
         ui.pStartImageLeft->hide();
@@ -308,97 +265,32 @@ void TfrmAIP::ActionDocSelectorExecute(QAction *sender)
 
 void TfrmAIP::OpenSetDatabase(const QString &folder)
 {
-    if (ADOConnection->connected() && CurrentSet == folder)
-        return;
-    // A set still being read gives way to the one chosen now, and so does
-    // the text index of the set before.
-    m_opener->cancel();
-    ui.FullTextResults->closeSet();
-    try {
-        CurrentSet = folder;
-        m_setFolders = std::make_shared<FolderNames>();
-        ADOConnection->setDataSource(DocumentSets::cataloguePath(ProgramFolder, CurrentSet), ProgramFolder);
-        const QString file = ADOConnection->catalogueFile();
-        showOpenStatus(0);
-        m_opener->start(file, CatalogueConnection::tables());
-    } catch (...) {
-        failSetOpening();
-    }
+    m_openSet->open(folder);
 }
 
 void TfrmAIP::SetDatabaseRead(const std::shared_ptr<const CatalogueSession> &session)
 {
-    try {
-        ADOConnection->open(session);
-        // The browse pane builds its tree in a worker and tells when it shows.
-        ADOTable1->open();
-    } catch (...) {
-        failSetOpening();
-    }
-}
-
-void TfrmAIP::failSetOpening()
-{
-    ui.lblOpenStatus->hide();
-    ui.TreeListBrowse->unsetCursor();
-    m_dialogs.error(DocumentSets::OpenFailureMessage);
-}
-
-void TfrmAIP::showOpenStatus(int percent)
-{
-    ui.lblOpenStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
-    ui.lblOpenStatus->setGeometry(0, 27, ui.TreeListBrowse->width(), 24);
-    ui.lblOpenStatus->show();
-    ui.lblOpenStatus->raise();
-    ui.TreeListBrowse->setCursor(Qt::BusyCursor);
+    m_openSet->adopt(session);
 }
 
 bool TfrmAIP::SetOpening() const
 {
-    return m_opener->busy() || m_browse->building();
+    return m_openSet->opening();
 }
 
 void TfrmAIP::FinishSetOpening()
 {
-    if (!SetOpening())
-        return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_opener->waitForFinished();
-    m_browse->finishBuilding();
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void TfrmAIP::loadDocument(const QString &path)
-{
-    // The view's own message for a file it cannot open says it is not found.
-    if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty())
-        throw std::runtime_error(unreadable.toStdString());
-    QString error;
-    if (!ui.AcroPDF1->load(path, &error))
-        throw std::runtime_error(error.isEmpty() ? "The document could not be opened" : error.toStdString());
-    ui.pStartImageRight->hide();
+    m_openSet->finishOpening();
 }
 
 void TfrmAIP::ShowCatalogueDocument(const QString &fileName)
 {
-    const QString path =
-        DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, fileName, m_setFolders.get());
-    if (path.isEmpty()) {
-        m_dialogs.error(MissingDocumentMessage);
-        return;
-    }
-    loadDocument(path);
+    m_shower->showCatalogueDocument(fileName);
 }
 
 void TfrmAIP::actShowExtraDocExecute(QAction *sender)
 {
-    const QString name = DocumentPaths::standaloneName(skyrell::ActionManager::tag(sender));
-    const QString path = DocumentPaths::resolveStandaloneDocument(ProgramFolder, name);
-    if (path.isEmpty()) {
-        m_dialogs.error(QStringLiteral("The ") + name + QStringLiteral(" file is not in this CD ROM."));
-        return;
-    }
-    loadDocument(path);
+    m_shower->showStandaloneDocument(DocumentPaths::standaloneName(skyrell::ActionManager::tag(sender)));
 }
 
 void TfrmAIP::pStartImageRightResize()
@@ -406,9 +298,9 @@ void TfrmAIP::pStartImageRightResize()
     ui.iStartImageRight->setGeometry(fitStartPicture(ui.pStartImageRight->size(), AllowRightImageEnlarge));
 }
 
-void TfrmAIP::SplitterCanResize(int &NewSize, bool &Accept)
+bool TfrmAIP::SplitterCanResize(int NewSize) const
 {
-    Accept = NewSize >= 440;
+    return NewSize >= 440;
 }
 
 void TfrmAIP::SplitterPaint(QPainter &canvas)
@@ -428,8 +320,14 @@ void TfrmAIP::actFullScreenExecute()
     ActionManager->actFullScreen->setChecked(ui.pLeft->isHidden());
 }
 
-void TfrmAIP::swapTabColors()
+void TfrmAIP::showPane(QWidget *pane)
 {
+    if (!pane->isHidden())
+        return;
+    const bool search = pane == ui.pSearch;
+    ui.TreeListBrowse->setVisible(!search);
+    ui.pSearch->setVisible(search);
+    // The tabs trade colours: the one in front takes the accent.
     const QColor browse = ui.btnBrowsePane->brush()->color();
     ui.btnBrowsePane->brush()->setColor(ui.btnSearchPane->brush()->color());
     ui.btnSearchPane->brush()->setColor(browse);
@@ -437,20 +335,12 @@ void TfrmAIP::swapTabColors()
 
 void TfrmAIP::btnBrowsePaneClick()
 {
-    if (!ui.TreeListBrowse->isHidden())
-        return;
-    ui.TreeListBrowse->show();
-    ui.pSearch->hide();
-    swapTabColors();
+    showPane(ui.TreeListBrowse);
 }
 
 void TfrmAIP::btnSearchPaneClick()
 {
-    if (!ui.pSearch->isHidden())
-        return;
-    ui.TreeListBrowse->hide();
-    ui.pSearch->show();
-    swapTabColors();
+    showPane(ui.pSearch);
 }
 
 void TfrmAIP::actBrowsePaneExecute()
@@ -465,19 +355,9 @@ void TfrmAIP::actSearchPaneExecute()
 
 void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words)
 {
-    // The row is focused in the browse tree, which the Browse tab shows; the
-    // results stay in sight for the next hit.
-    m_browse->showId(id);
-    const QString path =
-        DocumentPaths::resolveCatalogueDocument(ProgramFolder, CurrentSet, pdfFileName, m_setFolders.get());
-    if (path.isEmpty()) {
-        m_dialogs.error(MissingDocumentMessage);
-        return;
-    }
-    loadDocument(path);
-    ui.AcroPDF1->showPage(page);
-    ui.AcroPDF1->find(FullTextPane::firstTerm(words));
-    ui.FullTextResults->resultView()->setFocus(Qt::OtherFocusReason);
+    // The row is focused in the browse tree, which the Browse tab shows.
+    ui.browsePane->showId(id);
+    m_shower->showCatalogueDocumentAt(pdfFileName, page, words);
 }
 
 } // namespace skyrell

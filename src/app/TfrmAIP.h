@@ -13,22 +13,18 @@ class QAction;
 namespace skyrell {
 
 class ActionManager;
-class BrowsePane;
-class CatalogueConnection;
-class CatalogueOpener;
-class CatalogueQuery;
 class CatalogueSession;
-class CatalogueTable;
 class CustomizeDialog;
 class DialogService;
+class DocumentShower;
 class DocumentViewFactory;
-class FolderNames;
-class SearchPane;
+class OpenSet;
 
 // The main window. It composes the design's widgets (TfrmAIPDesign), the
-// catalogue's data components, the browse and search panes and the command
-// bars, and carries the handlers that tie them together. Its parts are found
-// by their design names as object names.
+// open set (OpenSet, with the catalogue's data components), the browse and
+// search panes, the document path (DocumentShower) and the command bars, and
+// carries the design's handlers, each handing over to the part that does the
+// work. Its parts are found by their design names as object names.
 class TfrmAIP : public QMainWindow {
     Q_OBJECT
     // The state its handlers share, readable by name like its parts.
@@ -69,12 +65,13 @@ protected:
 
 private:
     QString programFolder() const { return ProgramFolder; }
-    QString currentSet() const { return CurrentSet; }
+    QString currentSet() const;
     bool allowRightImageEnlarge() const { return AllowRightImageEnlarge; }
 
     // Handlers, by the design's names.
     void FormCreate();
-    void FormCloseQuery(bool &CanClose);
+    // Whether the user agrees to close.
+    bool FormCloseQuery();
     void ActionDocSelectorExecute(QAction *sender);
     // Starts opening the set; the catalogue is read in a worker and the
     // browse pane builds its tree when it arrives (SetDatabaseRead).
@@ -86,7 +83,7 @@ private:
     void ShowCatalogueDocument(const QString &fileName);
     void actShowExtraDocExecute(QAction *sender);
     void pStartImageRightResize();
-    void SplitterCanResize(int &NewSize, bool &Accept);
+    bool SplitterCanResize(int NewSize) const;
     void SplitterPaint(QPainter &canvas);
     void actFullScreenExecute();
     void TreeListBrowseDblClick(const QString &pdfFileName);
@@ -107,37 +104,27 @@ private:
     // Runs a handler so that an error it raises goes to the error report.
     std::function<void()> guarded(void (TfrmAIP::*handler)());
     void setAvailability();
-    void swapTabColors();
-    void loadDocument(const QString &path);
+    // Shows the browse tree or the search pane under its tab.
+    void showPane(QWidget *pane);
     void loadStoredLayout();
-    void browseTreeShown();
-    void showOpenStatus(int percent);
-    void failSetOpening();
 
     DialogService &m_dialogs;
-    CatalogueReader m_reader;
     std::function<void(const QString &)> m_openUrl;
     QString m_configFolder;
     QString m_cacheFolder;
 
     QString ProgramFolder;
-    QString CurrentSet;
-    // The listings of the current set's folders, shared with the text index's worker.
-    std::shared_ptr<FolderNames> m_setFolders;
     bool AllowRightImageEnlarge = false;
 
-    // The data components and the command bars' model, by their design names.
+    // The command bars' model, by its design name.
     skyrell::ActionManager *ActionManager;
-    CatalogueConnection *ADOConnection;
-    CatalogueTable *ADOTable1;
-    CatalogueQuery *ADOQuery1;
     CustomizeDialog *CustomizeDlg = nullptr;
-    CatalogueOpener *m_opener;
+    // The open set, with the design's ADOConnection, ADOTable1 and ADOQuery1.
+    OpenSet *m_openSet;
 
     // The design's widgets; plain pointers, owned by their Qt parents.
     TfrmAIPDesign ui;
-    BrowsePane *m_browse = nullptr;
-    SearchPane *m_search = nullptr;
+    DocumentShower *m_shower = nullptr;
 };
 
 } // namespace skyrell

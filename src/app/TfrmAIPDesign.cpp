@@ -7,22 +7,19 @@
 #include "controls/DockLayout.h"
 #include "controls/Panel.h"
 #include "controls/Splitter.h"
+#include "navigation/BrowsePane.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
+#include "navigation/OpenSet.h"
+#include "navigation/SearchPane.h"
 #include "resources/Colors.h"
 #include "viewer/DocumentView.h"
 
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPainter>
-#include <QStyle>
-#include <QToolButton>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace skyrell {
@@ -53,31 +50,10 @@ QFont designFont(int pixelHeight, bool bold = false)
     return font;
 }
 
-// A caption whose marked letter is drawn but takes no key: Alt with a menu
-// bar letter always opens that drop-down, so the search label's "S" gives
-// way to "&Skyrell".
-class MarkedCaption : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize sizeHint() const override
-    {
-        const QMargins m = contentsMargins();
-        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextShowMnemonic, palette(), isEnabled(),
-                              text(), foregroundRole());
-    }
-};
-
 } // namespace
 
-void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory)
+void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory,
+                            OpenSet *set, std::function<void(const QString &message)> tell)
 {
     window->setWindowIcon(QIcon(picture(QStringLiteral("skyrell-viewer.png"))));
     QPalette palette = window->palette();
@@ -111,20 +87,17 @@ void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, Documen
     clientLayout->addDocked(Splitter, DockLayout::Dock::Left, 5, 466);
     clientLayout->addDocked(pRight, DockLayout::Dock::Client);
 
-    buildLeftPane(actions);
+    buildLeftPane(window, actions, set, std::move(tell));
     buildRightPane(viewFactory);
     applyFonts();
 
-    // Only visible, enabled controls take part; Tab after the last returns to the first.
-    QWidget::setTabOrder(edSearch, cbWholeWord);
-    QWidget::setTabOrder(cbWholeWord, cbFullText);
-    QWidget::setTabOrder(cbFullText, TreeListSearch);
-    QWidget::setTabOrder(TreeListSearch, FullTextResults->resultView());
-    QWidget::setTabOrder(FullTextResults->resultView(), TreeListBrowse);
+    // Only visible, enabled controls take part; Tab after the last returns to
+    // the first. The search pane orders its own controls.
+    QWidget::setTabOrder(pSearch->textResults()->resultView(), TreeListBrowse);
     QWidget::setTabOrder(TreeListBrowse, AcroPDF1->widget());
 }
 
-void TfrmAIPDesign::buildLeftPane(ActionManager *actions)
+void TfrmAIPDesign::buildLeftPane(QMainWindow *window, ActionManager *actions, OpenSet *set, std::function<void(const QString &)> tell)
 {
     auto *leftLayout = new DockLayout(pLeft, QSize(466, 896));
     pAllBottomItems = new Panel(pLeft, QStringLiteral("pAllBottomItems"));
@@ -163,32 +136,19 @@ void TfrmAIPDesign::buildLeftPane(ActionManager *actions)
     bottom->addAnchored(btnBrowsePane, QRect(5, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
     bottom->addAnchored(btnSearchPane, QRect(73, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
 
-    TreeListBrowse = new CatalogueTreeView(pAllBottomItems);
-    TreeListBrowse->setObjectName(QStringLiteral("TreeListBrowse"));
-    TreeListBrowse->setColumnProportion(212, 269);
-    TreeListBrowse->setHeaderColor(Colors::BrowseHeaderColor);
-    TreeListBrowse->setBackgroundColor(Colors::PageColor);
-    TreeListBrowse->setGroupColor(Colors::SearchHeaderColor);
-    TreeListBrowse->hide();
+    browsePane = new BrowsePane(set->table(), pAllBottomItems, window);
+    TreeListBrowse = browsePane->tree();
     bottom->addAnchored(TreeListBrowse, QRect(5, 13, 450, 748), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
 
-    pSearch = new Panel(pAllBottomItems, QStringLiteral("pSearch"));
+    pSearch = new SearchPane(set, std::move(tell), pAllBottomItems);
     pSearch->hide();
     bottom->addAnchored(pSearch, QRect(5, 32, 458, 761), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
-    buildSearchPane();
 
     pStartImageLeft = new Panel(pAllBottomItems, QStringLiteral("pStartImageLeft"), Colors::PageColor);
     bottom->addAnchored(pStartImageLeft, QRect(-5, -59, 458, 791),
                         A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
     Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
     Image5->setGeometry(24, 96, 432, 94);
-
-    // Over the browse tree, whose rows it stands for: it hides with the tree
-    // when the search pane shows.
-    lblOpenStatus = new QLabel(TreeListBrowse);
-    lblOpenStatus->setObjectName(QStringLiteral("lblOpenStatus"));
-    lblOpenStatus->setAlignment(Qt::AlignCenter);
-    lblOpenStatus->hide();
 
     // The upper area: banner, the strip under it and the document selector.
     auto *top = new DockLayout(pAllTopItems, QSize(466, 142));
@@ -215,67 +175,6 @@ void TfrmAIPDesign::buildLeftPane(ActionManager *actions)
     top->addDocked(ActionToolBar1, DockLayout::Dock::Top, 29, 108);
 }
 
-void TfrmAIPDesign::buildSearchPane()
-{
-    auto *layout = new DockLayout(pSearch, QSize(458, 761));
-    using A = DockLayout::Anchor;
-    Label1 = new MarkedCaption(QStringLiteral("&Search"), pSearch);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    // The label takes the size of its text.
-    Label1->setFont(designFont(11));
-    layout->addAnchored(Label1, QRect(10, 20, std::max(34, Label1->sizeHint().width()), 13),
-                        A::AnchorLeft | A::AnchorTop);
-
-    btnSearch = new QToolButton(pSearch);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setAutoRaise(true);
-    btnSearch->setFocusPolicy(Qt::NoFocus);
-    QPixmap glyph = picture(QStringLiteral("search.bmp"));
-    if (!glyph.isNull())
-        glyph.setMask(glyph.createMaskFromColor(Qt::white));
-    btnSearch->setIcon(QIcon(glyph));
-    btnSearch->setIconSize(QSize(20, 20));
-    btnSearch->setToolTip(QStringLiteral("Search"));
-    layout->addAnchored(btnSearch, QRect(417, 13, 26, 26), A::AnchorTop | A::AnchorRight);
-
-    TreeListSearch = new CatalogueTreeView(pSearch);
-    TreeListSearch->setObjectName(QStringLiteral("TreeListSearch"));
-    TreeListSearch->setColumnProportion(268, 189);
-    TreeListSearch->setHeaderColor(Colors::SearchHeaderColor);
-    TreeListSearch->setBackgroundColor(Colors::PageColor);
-    TreeListSearch->setGroupColor(Colors::SearchHeaderColor);
-    TreeListSearch->setInactiveSelectionColor(Colors::HideSelectionColor);
-    layout->addAnchored(TreeListSearch, QRect(8, 64, 437, 685),
-                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
-
-    edSearch = new QLineEdit(pSearch);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; padding: 1px; }")
-                                .arg(Colors::AccentColor.name()));
-    layout->addAnchored(edSearch, QRect(48, 16, 361, 21), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
-
-    cbWholeWord = new QCheckBox(QStringLiteral("Whole words only"), pSearch);
-    cbWholeWord->setObjectName(QStringLiteral("cbWholeWord"));
-    cbWholeWord->setChecked(true);
-    layout->addAnchored(cbWholeWord, QRect(48, 40, 360, 17), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
-
-    // The text search sits beside the whole-words box, right of its caption,
-    // and its results take the result tree's place: the pane's layout stays.
-    cbFullText = new QCheckBox(QStringLiteral("In document text"), pSearch);
-    cbFullText->setObjectName(QStringLiteral("cbFullText"));
-    cbFullText->setToolTip(QStringLiteral("Find the text in the pages of the set's documents"));
-    layout->addAnchored(cbFullText, QRect(200, 40, 150, 17), A::AnchorLeft | A::AnchorTop);
-    FullTextResults = new FullTextPane(pSearch);
-    FullTextResults->setObjectName(QStringLiteral("FullTextResults"));
-    QPalette results = FullTextResults->resultView()->palette();
-    results.setColor(QPalette::Base, Colors::PageColor);
-    results.setColor(QPalette::AlternateBase, Colors::PageColor.lighter(104));
-    FullTextResults->resultView()->setPalette(results);
-    FullTextResults->hide();
-    layout->addAnchored(FullTextResults, QRect(8, 64, 437, 658),
-                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
-}
-
 void TfrmAIPDesign::buildRightPane(DocumentViewFactory &viewFactory)
 {
     auto *layout = new DockLayout(pRight, QSize(557, 896));
@@ -300,7 +199,7 @@ void TfrmAIPDesign::applyFonts()
     ActionToolBar1->setFont(bold);
     const QFont regular = designFont(11);
     TreeListBrowse->setFont(regular);
-    TreeListSearch->setFont(regular);
+    pSearch->results()->setFont(regular);
 }
 
 } // namespace skyrell

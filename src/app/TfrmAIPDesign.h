@@ -1,35 +1,40 @@
 #pragma once
 
-class QCheckBox;
+#include <QString>
+#include <functional>
+
 class QLabel;
-class QLineEdit;
 class QMainWindow;
 class QMenuBar;
-class QToolButton;
 class QWidget;
 
 namespace skyrell {
 
 class ActionManager;
+class BrowsePane;
 class CatalogueTreeView;
 class DocumentView;
 class DocumentViewFactory;
-class FullTextPane;
 class MenuBarView;
+class OpenSet;
 class Panel;
+class SearchPane;
 class SelectorToolBar;
 class Splitter;
 class TCaptionShape;
 
 // The main window's widgets by their design names, built where the design
 // places them: docked and anchored at its pixel positions, in its colours
-// and fonts. Each widget carries its name as object name.
+// and fonts. Each widget carries its name as object name. The browse and
+// search panes build their own widgets; they are placed here.
 struct TfrmAIPDesign {
     static constexpr int ClientWidth = 1028;
     static constexpr int ClientHeight = 920;
 
+    // The panes work on `set`; the search pane's boxes go to `tell`.
     // Throws when the document view cannot be created.
-    void setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory);
+    void setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory, OpenSet *set,
+                 std::function<void(const QString &message)> tell);
 
     QMenuBar *MainMenuBar = nullptr;
     // Presents the layout's menu bar on MainMenuBar.
@@ -41,16 +46,10 @@ struct TfrmAIPDesign {
     TCaptionShape *Shape1 = nullptr;
     TCaptionShape *btnBrowsePane = nullptr;
     TCaptionShape *btnSearchPane = nullptr;
+    // The browse pane and its tree.
+    BrowsePane *browsePane = nullptr;
     CatalogueTreeView *TreeListBrowse = nullptr;
-    Panel *pSearch = nullptr;
-    QLabel *Label1 = nullptr;
-    QToolButton *btnSearch = nullptr;
-    CatalogueTreeView *TreeListSearch = nullptr;
-    QLineEdit *edSearch = nullptr;
-    QCheckBox *cbWholeWord = nullptr;
-    // Our own search mode beside the catalogue search: the documents' text.
-    QCheckBox *cbFullText = nullptr;
-    FullTextPane *FullTextResults = nullptr;
+    SearchPane *pSearch = nullptr;
     Panel *pStartImageLeft = nullptr;
     QLabel *Image5 = nullptr;
     Panel *pAllTopItems = nullptr;
@@ -65,12 +64,9 @@ struct TfrmAIPDesign {
     DocumentView *AcroPDF1 = nullptr;
     Panel *pStartImageRight = nullptr;
     QLabel *iStartImageRight = nullptr;
-    // The status of a set being opened, over the browse tree: "Reading catalogue… 41 %".
-    QLabel *lblOpenStatus = nullptr;
 
 private:
-    void buildLeftPane(ActionManager *actions);
-    void buildSearchPane();
+    void buildLeftPane(QMainWindow *window, ActionManager *actions, OpenSet *set, std::function<void(const QString &)> tell);
     void buildRightPane(DocumentViewFactory &viewFactory);
     void applyFonts();
 };

@@ -22,28 +22,6 @@ void CatalogueConnection::setDataSource(const QString &file, const QString &boun
         return;
     m_dataSource = file;
     m_boundary = boundary;
-    m_connectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
-                         + QStringLiteral(";Persist Security Info=False;");
-}
-
-void CatalogueConnection::setConnectionString(const QString &connectionString)
-{
-    if (connected())
-        return;
-    m_connectionString = connectionString;
-    m_dataSource = dataSource(connectionString);
-    m_boundary.clear();
-}
-
-QString CatalogueConnection::dataSource(const QString &connectionString)
-{
-    const QString key = QStringLiteral("Data Source=");
-    for (const QString &part : connectionString.split(QLatin1Char(';'))) {
-        const QString trimmed = part.trimmed();
-        if (trimmed.startsWith(key, Qt::CaseInsensitive))
-            return trimmed.mid(key.size());
-    }
-    return {};
 }
 
 QString CatalogueConnection::catalogueFile() const

@@ -18,21 +18,12 @@ public:
     explicit CatalogueConnection(CatalogueReader reader = CatalogueReader(), QObject *parent = nullptr);
 
     // The catalogue file, kept as a path: a folder name may hold ';' or
-    // "Data Source=", which a connection string cannot carry. The connection
-    // string is then composed from it, for display only. A file found on a
-    // disc names the disc's folder as `boundary`: a file whose real location
-    // lies outside it is not read. Replaced only while disconnected; ignored
-    // otherwise.
+    // "Data Source=", which a connection string could not carry. A file found
+    // on a disc names the disc's folder as `boundary`: a file whose real
+    // location lies outside it is not read. Replaced only while disconnected;
+    // ignored otherwise.
     void setDataSource(const QString &file, const QString &boundary = {});
     QString dataSource() const { return m_dataSource; }
-
-    // Sets the file from a connection string's "Data Source=" part; for
-    // strings written by hand, never for paths found on a disc.
-    void setConnectionString(const QString &connectionString);
-    QString connectionString() const { return m_connectionString; }
-
-    // The file named by the connection string's "Data Source=" part.
-    static QString dataSource(const QString &connectionString);
 
     // Throws CatalogueError when the file is missing or is no catalogue.
     void open();
@@ -59,7 +50,6 @@ signals:
 
 private:
     CatalogueReader m_reader;
-    QString m_connectionString;
     QString m_dataSource;
     QString m_boundary;
     std::shared_ptr<const CatalogueSession> m_session;

@@ -1,64 +1,19 @@
 #pragma once
 
+#include "process/HelperProcess.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-#include <vector>
 
 namespace skyrell {
 
-class HelperProcess;
-struct HelperResult;
+// Limits the reader program runs under: those of every helper, but with
+// processor time that grows with the file, a second more for every
+// cpuBytesPerSecond of it (a million rows take over ten seconds).
+struct ReaderLimits : HelperLimits {
+    ReaderLimits();
 
-// A table as the reader program streamed it: libmdb's column types, and per
-// row one value per column (an invalid QVariant is Null; texts are QString,
-// integers qint32, dates the stored double).
-struct RawColumn {
-    QString name;
-    int jetType = 0;
-};
-
-// A table's name and columns as the stream announces them.
-struct TableShape {
-    QString name;
-    bool present = false;
-    std::vector<RawColumn> columns;
-    quint32 declaredRows = 0;
-
-    int columnIndex(const QString &columnName) const; // case-insensitive, -1 when absent
-};
-
-struct RawTable : TableShape {
-    std::vector<std::vector<QVariant>> rows;
-};
-
-struct ReadResult {
-    bool ok = false;
-    QString error; // why the file could not be read, for logs and tools
-    std::vector<RawTable> tables;
-
-    const RawTable *table(const QString &name) const; // case-insensitive
-};
-
-// Limits the reader program runs under. A sound catalogue of 100,000 rows
-// (19 MB) reads in half a second and a few tens of megabytes, writing its
-// stream all along; a damaged one that makes libmdb loop or stall writes
-// nothing. So the reader is stopped when it writes nothing for a while, or
-// spends more processor time than a sound catalogue of its size needs, not
-// after a fixed time that a large catalogue on a slow drive might need.
-struct ReaderLimits {
-    // Address space; 0 for none (sanitized builds reserve terabytes up front).
-#ifdef SKYRELL_SANITIZED
-    qint64 memoryBytes = 0;
-#else
-    qint64 memoryBytes = qint64(2) << 30;
-#endif
-    // Processor time: this much for any file, and a second more for every
-    // cpuBytesPerSecond of the file (a million rows take over ten seconds).
-    int cpuSeconds = 10;
     qint64 cpuBytesPerSecond = qint64(4) << 20;
-    int idleMilliseconds = 5'000; // longest time without output
-    qint64 outputBytes = qint64(4) << 30;
 
     int cpuSecondsFor(qint64 fileBytes) const;
 };
@@ -73,8 +28,6 @@ public:
 
     explicit CatalogueReader(QString programPath = defaultProgramPath(), Limits limits = Limits());
 
-    ReadResult read(const QString &file, const QStringList &tables) const;
-
     // The reader program, its arguments and limits set on a helper; the
     // caller runs it and reads the stream it writes.
     void prepare(HelperProcess &helper, const QString &file, const QStringList &tables) const;
@@ -83,14 +36,10 @@ public:
 
     // The reader program installed beside the running program.
     static QString defaultProgramPath();
-    static constexpr const char *ProgramName = "skyrell-catalogue-reader";
 
 private:
     QString m_program;
     Limits m_limits;
 };
-
-// Parses a reader stream; exposed for tests of malformed streams.
-ReadResult parseCatalogueStream(const QByteArray &stream);
 
 } // namespace skyrell

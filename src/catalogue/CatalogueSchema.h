@@ -1,6 +1,5 @@
 #pragma once
 
-#include "catalogue/CatalogueReader.h"
 #include "catalogue/CatalogueRow.h"
 #include "catalogue/CatalogueSession.h"
 
@@ -21,11 +20,8 @@ enum class DocumentColumns {
     Declared // the search query: the seven it declares
 };
 
-std::vector<CatalogueRow> documentRows(const RawTable &table, DocumentColumns columns);
-std::vector<KeywordRow> keywordRows(const RawTable &table);
-
-// The same over a session's table: views that keep the session alive, the
-// documents in ascending ID; and whole rows built from them, for tools and tests.
+// Views over a session's table that keep the session alive, the documents in
+// ascending ID; and whole rows built from them, for tools and tests.
 std::shared_ptr<const SessionDocumentRows> documentView(std::shared_ptr<const CatalogueSession> session,
                                                         const SessionTable &table, DocumentColumns columns);
 std::shared_ptr<const SessionKeywordRows> keywordView(std::shared_ptr<const CatalogueSession> session,
@@ -35,7 +31,6 @@ std::vector<KeywordRow> keywordRows(const SessionTable &table);
 
 // Throws CatalogueError when the rows read are not the rows the table declares.
 void requireWhole(const TableShape &table, size_t rowsRead);
-inline void requireWhole(const RawTable &table) { requireWhole(table, table.rows.size()); }
 inline void requireWhole(const SessionTable &table) { requireWhole(table, size_t(table.rowCount())); }
 
 } // namespace CatalogueSchema

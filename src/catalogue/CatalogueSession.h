@@ -16,7 +16,24 @@
 namespace skyrell {
 
 class CatalogueSession;
+class CatalogueStreamBuilder;
 class HelperProcess;
+
+// A column as the reader's stream announces it, with libmdb's column type.
+struct TableColumn {
+    QString name;
+    int jetType = 0;
+};
+
+// A table's name and columns as the stream announces them.
+struct TableShape {
+    QString name;
+    bool present = false;
+    std::vector<TableColumn> columns;
+    quint32 declaredRows = 0;
+
+    int columnIndex(const QString &columnName) const; // case-insensitive, -1 when absent
+};
 
 // A text in the session's arena; a negative length stands for Null.
 struct TextRef {
@@ -75,7 +92,7 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     // Takes a whole stream (tests, benchmarks), in chunks of this size as a
-    // pipe would deliver it; 0 for one chunk.
+    // pipe would deliver it; 0 for one chunk. The parser is the one read() runs.
     bool parse(const QByteArray &stream, qsizetype chunkSize = 0);
 
     bool ok() const { return m_ok; }

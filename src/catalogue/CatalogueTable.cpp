@@ -39,15 +39,6 @@ void CatalogueTable::close()
     emit closed();
 }
 
-std::vector<CatalogueRow> CatalogueTable::rows() const
-{
-    std::vector<CatalogueRow> rows;
-    rows.reserve(size_t(rowCount()));
-    for (int i = 0; i < rowCount(); ++i)
-        rows.push_back(m_rows->row(i));
-    return rows;
-}
-
 void CatalogueTable::setCurrent(int index)
 {
     m_current = index;
@@ -62,23 +53,13 @@ int CatalogueTable::indexOfId(qint32 id) const
     return m_rows ? m_rows->indexOfId(id) : -1;
 }
 
-bool CatalogueTable::locate(qint32 id)
-{
-    const int index = indexOfId(id);
-    if (index < 0)
-        return false;
-    setCurrent(index);
-    emit currentRowChanged(m_current, true);
-    return true;
-}
-
 void CatalogueTable::moveToId(qint32 id)
 {
     const int index = indexOfId(id);
     if (index < 0 || index == m_current)
         return;
     setCurrent(index);
-    emit currentRowChanged(m_current, false);
+    emit currentRowChanged(m_current);
 }
 
 QString CatalogueTable::pdfFileNameText() const

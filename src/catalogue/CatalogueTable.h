@@ -6,7 +6,6 @@
 #include <QObject>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace skyrell {
 
@@ -28,15 +27,11 @@ public:
     // The rows in ID order, as a view over the connection's session; nullptr while closed.
     const std::shared_ptr<const SessionDocumentRows> &rowView() const { return m_rows; }
     int rowCount() const { return m_rows ? m_rows->rowCount() : 0; }
-    // The rows built whole, for tools and tests.
-    std::vector<CatalogueRow> rows() const;
     int currentIndex() const { return m_current; }
     const CatalogueRow *currentRow() const { return m_currentRow ? &*m_currentRow : nullptr; }
 
-    // Exact match on ID; moves the current row and returns true when found.
-    bool locate(qint32 id);
     // Moves the current row to the row with this ID because the view focused
-    // its node; unlike locate() the view is not asked to follow.
+    // its node; an ID of no row leaves it where it is.
     void moveToId(qint32 id);
 
     // `PdfFileName` of the current row as text; Null and no row read as "".
@@ -45,9 +40,8 @@ public:
 signals:
     void opened();
     void closed();
-    // Emitted when the current row moves; `byLocate` tells a locate from a
-    // move that the view itself asked for.
-    void currentRowChanged(int index, bool byLocate);
+    // Emitted when the current row moves.
+    void currentRowChanged(int index);
 
 private:
     // Position of the row with this ID in ID order, or -1.

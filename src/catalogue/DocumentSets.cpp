@@ -42,12 +42,6 @@ QString catalogueFile(const QString &discFolder, const QString &folder)
     return DiscPaths::resolveFileInside(cataloguePath(discFolder, folder), discFolder);
 }
 
-QString connectionString(const QString &discFolder, const QString &folder)
-{
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + discFolder + folder
-           + QStringLiteral("/data.mdb;Persist Security Info=False;");
-}
-
 bool isAvailable(const QString &discFolder, const DocumentSet &set)
 {
     return !catalogueFile(discFolder, QString::fromLatin1(set.folder)).isEmpty();

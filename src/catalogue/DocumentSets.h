@@ -33,10 +33,6 @@ QString cataloguePath(const QString &discFolder, const QString &folder);
 // disc; empty when there is none there.
 QString catalogueFile(const QString &discFolder, const QString &folder);
 
-// The connection string of a set's catalogue, for display: the connection
-// is given the catalogue's path itself.
-QString connectionString(const QString &discFolder, const QString &folder);
-
 // What the user is told when a set's catalogue cannot be opened.
 inline const QString OpenFailureMessage =
     QStringLiteral("No Data is supplied, Damaged CDROM or incomplete copy. Please Contact nerith website.");

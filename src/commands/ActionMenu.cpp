@@ -303,27 +303,15 @@ BarDrag::Target ActionMenu::endTarget() const
     return {m_item, m_item->count(), markerAt(last, last.bottom() + 1)};
 }
 
-bool ActionMenu::takesDrop(const QMimeData *data) const
+BarDrag::DropSite ActionMenu::dropSite()
 {
-    return m_item && m_manager->isCustomizing() && BarDrag::canDrop(data);
+    return {this, [this] { return m_item && m_manager->isCustomizing(); },
+            [this](const QPoint &pos) { return dropTarget(pos); }, [this](const QPoint &pos) { showDropTarget(pos); }};
 }
 
-void ActionMenu::dragEnterEvent(QDragEnterEvent *event)
+void ActionMenu::showDropTarget(const QPoint &pos)
 {
-    if (takesDrop(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void ActionMenu::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (!takesDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    const BarDrag::Target target = dropTarget(event->position().toPoint());
+    const BarDrag::Target target = dropTarget(pos);
     if (target.parent == m_item) {
         DropMarker::show(this, target.marker);
         return;
@@ -339,53 +327,43 @@ void ActionMenu::dragMoveEvent(QDragMoveEvent *event)
         DropMarker::hide();
 }
 
-void ActionMenu::dragLeaveEvent(QDragLeaveEvent *)
+bool ActionMenu::event(QEvent *event)
 {
-    DropMarker::hide();
-}
-
-void ActionMenu::dropEvent(QDropEvent *event)
-{
-    DropMarker::hide();
-    if (!takesDrop(event->mimeData()))
-        return;
-    const BarDrag::Target target = dropTarget(event->position().toPoint());
     // The drop rebuilds the drop-downs: this one only waits to be deleted then.
-    BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row);
-    BarDrag::acceptDrop(*event);
+    if (BarDrag::handleDropEvent(*m_manager, dropSite(), event))
+        return true;
+    return QMenu::event(event);
 }
 
 void ActionMenu::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = nullptr;
+    m_press.release();
     m_dragged = false;
     const QPoint pos = event->position().toPoint();
-    if (m_item && m_manager->isCustomizing() && event->button() == Qt::LeftButton && rect().contains(pos)) {
-        m_pressed = entryOf(actionAt(pos));
-        m_pressAt = event->globalPosition().toPoint();
-    }
+    if (m_item && m_manager->isCustomizing() && event->button() == Qt::LeftButton && rect().contains(pos))
+        m_press.press(entryOf(actionAt(pos)), *event);
     QMenu::mousePressEvent(event);
 }
 
 void ActionMenu::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressed && (event->buttons() & Qt::LeftButton) && m_manager->isCustomizing()
-        && (event->globalPosition().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-        ActionBarItem *entry = std::exchange(m_pressed, nullptr);
-        m_dragged = true;
-        // The drop may rebuild this drop-down and delete it before the drag
-        // returns: the drag belongs to the manager, and nothing of this menu
-        // is touched afterwards.
-        ActionManager *manager = m_manager;
-        BarDrag::dragEntry(*manager, manager, entry);
-        return;
+    if (m_manager->isCustomizing()) {
+        if (ActionBarItem *entry = m_press.takeOnMove(*event)) {
+            m_dragged = true;
+            // The drop may rebuild this drop-down and delete it before the drag
+            // returns: the drag belongs to the manager, and nothing of this menu
+            // is touched afterwards.
+            ActionManager *manager = m_manager;
+            BarDrag::dragEntry(*manager, manager, entry);
+            return;
+        }
     }
     QMenu::mouseMoveEvent(event);
 }
 
 void ActionMenu::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_pressed = nullptr;
+    m_press.release();
     if (std::exchange(m_dragged, false))
         return;
     QAction *at = actionAt(event->position().toPoint());

@@ -53,12 +53,9 @@ public:
 
 protected:
     // While customising, a row is something to drag, and rows are dropped here.
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -77,7 +74,10 @@ private:
     void arrange(bool showAll);
     void choose(ActionBarItem *item);
     bool isLastEntryActive() const;
-    bool takesDrop(const QMimeData *data) const;
+    BarDrag::DropSite dropSite();
+    // Shows where a drag over a point would drop; over a submenu's row the
+    // submenu opens so that the drag can go on into it.
+    void showDropTarget(const QPoint &pos);
     // The marker's line across a row at a height.
     QLine markerAt(const QRect &row, int y) const;
 
@@ -90,8 +90,7 @@ private:
     // Set while a left-button release is being handled.
     bool m_leftButtonChoice = false;
     // A row pressed while customising, which a move may drag away.
-    ActionBarItem *m_pressed = nullptr;
-    QPoint m_pressAt;
+    BarDrag::EntryPress m_press;
     // The release that ends a drag started here chooses nothing.
     bool m_dragged = false;
     // Unfolds (a growing mask) or fades in (the window's opacity), 0 to 1.

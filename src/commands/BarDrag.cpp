@@ -3,11 +3,14 @@
 #include "commands/Action.h"
 #include "commands/ActionBarLayout.h"
 #include "commands/ActionManager.h"
+#include "commands/DropMarker.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QMimeData>
 
@@ -160,6 +163,62 @@ void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entr
 void setRunner(Runner r)
 {
     runner() = std::move(r);
+}
+
+bool handleDropEvent(ActionManager &manager, const DropSite &site, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!site.active() || !canDrop(drag->mimeData())) {
+            drag->ignore();
+            return true;
+        }
+        drag->acceptProposedAction();
+        const QPoint pos = drag->position().toPoint();
+        if (site.show)
+            site.show(pos);
+        else
+            DropMarker::show(site.widget, site.target(pos).marker);
+        return true;
+    }
+    case QEvent::DragLeave:
+        DropMarker::hide();
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        DropMarker::hide();
+        if (!site.active() || !canDrop(drop->mimeData()))
+            return true;
+        const Target target = site.target(drop->position().toPoint());
+        // The drop may rebuild the view: nothing of it is touched afterwards.
+        BarDrag::drop(manager, drop->mimeData(), target.parent, target.row);
+        acceptDrop(*drop);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void EntryPress::press(ActionBarItem *entry, const QMouseEvent &event)
+{
+    m_entry = entry;
+    m_at = event.globalPosition().toPoint();
+}
+
+ActionBarItem *EntryPress::takeOnMove(const QMouseEvent &event)
+{
+    if (!m_entry || !(event.buttons() & Qt::LeftButton)
+        || (event.globalPosition().toPoint() - m_at).manhattanLength() < QApplication::startDragDistance())
+        return nullptr;
+    return std::exchange(m_entry, nullptr);
+}
+
+ActionBarItem *EntryPress::release()
+{
+    return std::exchange(m_entry, nullptr);
 }
 
 } // namespace skyrell::BarDrag

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QLine>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
 class QDrag;
 class QDropEvent;
+class QEvent;
 class QMimeData;
+class QMouseEvent;
 class QObject;
+class QWidget;
 
 namespace skyrell {
 
@@ -53,6 +57,38 @@ void finish(ActionManager &manager, const QMimeData *data, bool dropped);
 // The drag belongs to `owner`, which must outlive it: the view it started in
 // may be rebuilt by the drop.
 void dragEntry(ActionManager &manager, QObject *owner, const ActionBarItem *entry);
+
+// How a bar view takes drops while customising: whether it takes them now,
+// where a drop at a point goes, and how a drag over a point shows (by
+// default the target's line, drawn over `widget`).
+struct DropSite {
+    QWidget *widget = nullptr;
+    std::function<bool()> active;
+    std::function<Target(const QPoint &)> target;
+    std::function<void(const QPoint &)> show;
+};
+
+// The drag events over a view (enter, move, leave, drop), the same on every
+// bar: a drag the site takes shows where it would drop and is accepted, any
+// other is refused; a drop lands on the target. False for other events.
+bool handleDropEvent(ActionManager &manager, const DropSite &site, QEvent *event);
+
+// A press on an entry while customising, which becomes a drag of it once the
+// pointer moves far enough with the left button held.
+class EntryPress {
+public:
+    void press(ActionBarItem *entry, const QMouseEvent &event);
+    ActionBarItem *pressed() const { return m_entry; }
+    // The entry to drag when this move goes far enough (the press is then
+    // over); nullptr while it does not.
+    ActionBarItem *takeOnMove(const QMouseEvent &event);
+    // Lets go of the press; the entry pressed, if any.
+    ActionBarItem *release();
+
+private:
+    ActionBarItem *m_entry = nullptr;
+    QPoint m_at;
+};
 
 // Runs a drag to its end: QDrag::exec, which waits in a loop of its own for
 // the real pointer. Tests put their own runner in its place; an empty one

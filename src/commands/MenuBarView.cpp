@@ -186,47 +186,27 @@ bool MenuBarView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_menuBar || !m_manager->isCustomizing())
         return QObject::eventFilter(watched, event);
+    const BarDrag::DropSite site{m_menuBar, [] { return true; }, [this](const QPoint &pos) { return dropTarget(pos); },
+                                 [this](const QPoint &pos) { showDropTarget(pos); }};
+    if (BarDrag::handleDropEvent(*m_manager, site, event))
+        return true;
     switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (BarDrag::canDrop(drag->mimeData())) {
-            drag->acceptProposedAction();
-            showDropTarget(drag->position().toPoint());
-        } else {
-            drag->ignore();
-        }
-        return true;
-    }
-    case QEvent::DragLeave:
-        DropMarker::hide();
-        return true;
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        DropMarker::hide();
-        const BarDrag::Target target = dropTarget(drop->position().toPoint());
-        BarDrag::drop(*m_manager, drop->mimeData(), target.parent, target.row);
-        BarDrag::acceptDrop(*drop);
-        return true;
-    }
     case QEvent::MouseButtonPress: {
         // A press may start a drag; a click without one opens the drop-down.
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pressed = entryOf(m_menuBar->actionAt(mouse->position().toPoint()));
-        m_pressAt = mouse->globalPosition().toPoint();
-        return m_pressed != nullptr;
+        m_press.press(entryOf(m_menuBar->actionAt(mouse->position().toPoint())), *mouse);
+        return m_press.pressed() != nullptr;
     }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
+        if (!m_press.pressed() || !(mouse->buttons() & Qt::LeftButton))
             return false;
-        if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        BarDrag::dragEntry(*m_manager, m_menuBar, std::exchange(m_pressed, nullptr));
+        if (ActionBarItem *entry = m_press.takeOnMove(*mouse))
+            BarDrag::dragEntry(*m_manager, m_menuBar, entry);
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        ActionBarItem *clicked = std::exchange(m_pressed, nullptr);
+        ActionBarItem *clicked = m_press.release();
         if (QAction *row = rowOf(clicked); row && row->menu())
             m_menuBar->setActiveAction(row);
         return clicked != nullptr;

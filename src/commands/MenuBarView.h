@@ -62,8 +62,7 @@ private:
         QPointer<ActionMenu> menu;
     };
     std::vector<Row> m_rows;
-    QPoint m_pressAt;
-    ActionBarItem *m_pressed = nullptr;
+    BarDrag::EntryPress m_press;
 };
 
 } // namespace skyrell

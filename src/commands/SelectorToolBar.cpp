@@ -357,58 +357,33 @@ bool SelectorToolBar::eventFilter(QObject *watched, QEvent *event)
     // While customising, a button is something to drag, not to press.
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pressed = nullptr;
+        ActionBarItem *pressed = nullptr;
         for (const Entry &entry : m_entries) {
             if (entry.button == watched && mouse->button() == Qt::LeftButton)
-                m_pressed = entry.item;
+                pressed = entry.item;
         }
-        m_pressAt = mouse->globalPosition().toPoint();
+        m_press.press(pressed, *mouse);
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        m_pressed = nullptr;
+        m_press.release();
         return true;
     }
-    if (event->type() == QEvent::MouseMove && m_pressed) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if ((mouse->globalPosition().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-            return true;
-        BarDrag::dragEntry(*m_manager, this, std::exchange(m_pressed, nullptr));
+    if (event->type() == QEvent::MouseMove && m_press.pressed()) {
+        if (ActionBarItem *entry = m_press.takeOnMove(*static_cast<QMouseEvent *>(event)))
+            BarDrag::dragEntry(*m_manager, this, entry);
         return true;
     }
     return QFrame::eventFilter(watched, event);
 }
 
-void SelectorToolBar::dragEnterEvent(QDragEnterEvent *event)
+bool SelectorToolBar::event(QEvent *event)
 {
-    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void SelectorToolBar::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (m_manager && m_manager->isCustomizing() && BarDrag::canDrop(event->mimeData())) {
-        event->acceptProposedAction();
-        DropMarker::show(this, dropTarget(event->position().toPoint()).marker);
-    } else {
-        event->ignore();
-    }
-}
-
-void SelectorToolBar::dragLeaveEvent(QDragLeaveEvent *)
-{
-    DropMarker::hide();
-}
-
-void SelectorToolBar::dropEvent(QDropEvent *event)
-{
-    DropMarker::hide();
-    ActionBar *b = bar();
-    if (!b || !m_manager->isCustomizing())
-        return;
-    const BarDrag::Target target = dropTarget(event->position().toPoint());
-    BarDrag::drop(*m_manager, event->mimeData(), target.parent, target.row);
-    BarDrag::acceptDrop(*event);
+    const BarDrag::DropSite site{this, [this] { return m_manager && m_manager->isCustomizing() && bar(); },
+                                 [this](const QPoint &pos) { return dropTarget(pos); }, {}};
+    if (m_manager && BarDrag::handleDropEvent(*m_manager, site, event))
+        return true;
+    return QFrame::event(event);
 }
 
 void SelectorToolBar::paintEvent(QPaintEvent *event)

@@ -48,12 +48,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Customise mode: entries dropped here, buttons dragged away.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Entry {
@@ -74,8 +71,7 @@ private:
     std::vector<Entry> m_entries;
     QToolButton *m_overflow;
     QMenu *m_overflowMenu;
-    QPoint m_pressAt;
-    ActionBarItem *m_pressed = nullptr;
+    BarDrag::EntryPress m_press;
 };
 
 } // namespace skyrell

@@ -57,9 +57,7 @@ void Splitter::mouseMoveEvent(QMouseEvent *event)
         return;
     int proposed = m_startWidth + event->globalPosition().toPoint().x() - m_startX;
     proposed = std::min(std::max(proposed, MinSize), m_maxWidth);
-    bool accept = true;
-    if (canResize)
-        canResize(proposed, accept);
+    const bool accept = !canResize || canResize(proposed);
     // A refused move changes nothing: the pane keeps its last accepted width.
     if (accept && proposed != m_layout->extent(m_resized))
         m_layout->setExtent(m_resized, proposed);

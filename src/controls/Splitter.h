@@ -17,8 +17,9 @@ public:
     // `resized` is the pane docked immediately at the splitter's left in `layout`.
     Splitter(QWidget *parent, DockLayout *layout, QWidget *resized);
 
-    // Asked before each size change; sets accept. Accepts everything when unset.
-    std::function<void(int &newSize, bool &accept)> canResize;
+    // Asked before each size change: whether the pane may take this width.
+    // Accepts everything when unset.
+    std::function<bool(int newSize)> canResize;
     // Called after the splitter has filled itself with its colour.
     std::function<void(QPainter &painter)> paintOver;
 

@@ -5,14 +5,28 @@
 #include "navigation/core/CatalogueTree.h"
 #include "navigation/core/CatalogueTreeModel.h"
 
+#include "resources/Colors.h"
+
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace skyrell {
 
-BrowsePane::BrowsePane(CatalogueTable *table, CatalogueTreeView *tree, QObject *parent)
-    : QObject(parent), m_table(table), m_tree(tree)
+BrowsePane::BrowsePane(CatalogueTable *table, QWidget *area, QObject *parent)
+    : QObject(parent), m_table(table), m_tree(new CatalogueTreeView(area))
 {
+    m_tree->setObjectName(QStringLiteral("TreeListBrowse"));
+    m_tree->setColumnProportion(212, 269);
+    m_tree->setHeaderColor(Colors::BrowseHeaderColor);
+    m_tree->setBackgroundColor(Colors::PageColor);
+    m_tree->setGroupColor(Colors::SearchHeaderColor);
+    m_tree->hide();
+    m_openStatus = new QLabel(m_tree);
+    m_openStatus->setObjectName(QStringLiteral("lblOpenStatus"));
+    m_openStatus->setAlignment(Qt::AlignCenter);
+    m_openStatus->hide();
+
     m_tree->setCatalogueModel(new CatalogueTreeModel(this));
     connect(m_table, &CatalogueTable::opened, this, &BrowsePane::buildTree);
     connect(m_table, &CatalogueTable::closed, this, [this] {
@@ -21,13 +35,7 @@ BrowsePane::BrowsePane(CatalogueTable *table, CatalogueTreeView *tree, QObject *
         m_tree->catalogueModel()->clear();
     });
     connect(m_tree, &CatalogueTreeView::focusedIdChanged, m_table, &CatalogueTable::moveToId);
-    connect(m_tree, &CatalogueTreeView::dblClick, this, &BrowsePane::chooseFocused);
-    connect(m_tree, &CatalogueTreeView::keyUp, this, [this](int *key, Qt::KeyboardModifiers) {
-        if (*key != Qt::Key_Return && *key != Qt::Key_Enter)
-            return;
-        *key = 0;
-        chooseFocused();
-    });
+    connect(m_tree, &CatalogueTreeView::rowActivated, this, &BrowsePane::choose);
 }
 
 BrowsePane::~BrowsePane() = default;
@@ -66,6 +74,7 @@ void BrowsePane::showTree()
     CatalogueTree tree = std::move(*m_built);
     m_built.reset();
     m_build = {};
+    hideOpenStatus();
     m_tree->catalogueModel()->setTree(std::move(tree));
     if (const CatalogueRow *row = m_table->currentRow())
         m_tree->focusId(row->id);
@@ -94,12 +103,26 @@ void BrowsePane::collapse()
         m_tree->setCurrentIndex(focused);
 }
 
-void BrowsePane::chooseFocused()
+void BrowsePane::choose(const QModelIndex &row)
 {
-    const QModelIndex focused = m_tree->currentIndex();
-    if (!focused.isValid() || m_tree->catalogueModel()->hasChildren(focused.siblingAtColumn(0)))
+    if (!row.isValid() || row.data(CatalogueTreeModel::HasChildrenRole).toBool())
         return;
-    emit documentChosen(m_table->pdfFileNameText());
+    emit documentChosen(row.data(CatalogueTreeModel::PdfFileNameRole).toString());
+}
+
+void BrowsePane::showOpenStatus(int percent)
+{
+    m_openStatus->setText(QStringLiteral("Reading catalogue\u2026 %1 %").arg(percent));
+    m_openStatus->setGeometry(0, 27, m_tree->width(), 24);
+    m_openStatus->show();
+    m_openStatus->raise();
+    m_tree->setCursor(Qt::BusyCursor);
+}
+
+void BrowsePane::hideOpenStatus()
+{
+    m_openStatus->hide();
+    m_tree->unsetCursor();
 }
 
 } // namespace skyrell

@@ -6,6 +6,10 @@
 #include <QString>
 #include <memory>
 
+class QLabel;
+class QModelIndex;
+class QWidget;
+
 namespace skyrell {
 
 class CatalogueTable;
@@ -19,9 +23,16 @@ class CatalogueTreeView;
 class BrowsePane : public QObject {
     Q_OBJECT
 public:
-    // The tree view shows a model of the pane's own; the view stays its parent's.
-    BrowsePane(CatalogueTable *table, CatalogueTreeView *tree, QObject *parent = nullptr);
+    // Builds the tree, TreeListBrowse, hidden in `area`, where its owner
+    // places it, with the status of a set being opened over it.
+    BrowsePane(CatalogueTable *table, QWidget *area, QObject *parent = nullptr);
     ~BrowsePane() override;
+
+    CatalogueTreeView *tree() const { return m_tree; }
+
+    // "Reading catalogue… 41 %" over the tree, with the busy cursor.
+    void showOpenStatus(int percent);
+    void hideOpenStatus();
 
     // Whether the tree of the table just opened is still being built.
     bool building() const { return m_building; }
@@ -45,10 +56,13 @@ signals:
 private:
     void buildTree();
     void showTree();
-    void chooseFocused();
+    void choose(const QModelIndex &row);
 
     CatalogueTable *m_table;
     CatalogueTreeView *m_tree;
+    // Over the tree, whose rows it stands for: it hides with the tree when
+    // the search pane shows.
+    QLabel *m_openStatus;
     // Ours, not Qt's global pool, which the raster painter needs free.
     QThreadPool m_pool;
     // A tree whose serial is no longer current belongs to a table closed since.

@@ -286,10 +286,9 @@ void CatalogueTreeView::keyReleaseEvent(QKeyEvent *event)
         QTreeView::keyReleaseEvent(event);
         return;
     }
-    int key = event->key();
-    emit keyUp(&key, event->modifiers());
-    if (key == 0) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        emit rowActivated(currentIndex().siblingAtColumn(0));
         return;
     }
     QTreeView::keyReleaseEvent(event);
@@ -325,7 +324,7 @@ void CatalogueTreeView::mouseDoubleClickEvent(QMouseEvent *event)
     const bool onRow = hit.isValid() && !onExpandArrow(hit, pos) && currentIndex().siblingAtColumn(0) == hit;
     QTreeView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && onRow && currentIndex().siblingAtColumn(0) == hit)
-        emit dblClick();
+        emit rowActivated(currentIndex().siblingAtColumn(0));
 }
 
 void CatalogueTreeView::focusOutEvent(QFocusEvent *event)

@@ -47,12 +47,13 @@ public:
 signals:
     // The focused node changed to the row with this ID.
     void focusedIdChanged(qint32 id);
-    // A double-click on the focused row, after a node with children has been
-    // toggled. Not raised for a double-click on an expand arrow or below the rows.
-    void dblClick();
-    // A key whose press this tree received was released (auto-repeat is no
-    // release); the receiver may set *key to 0.
-    void keyUp(int *key, Qt::KeyboardModifiers modifiers);
+    // The user chose the focused row (its first column; the row's ID and
+    // file name are its model roles): a double-click on it, after a node
+    // with children has been toggled, or Enter, which gives an invalid row
+    // when none is focused. Not raised for a double-click on an expand arrow,
+    // below the rows or on another row, nor for an Enter whose press went
+    // elsewhere or that repeats while held.
+    void rowActivated(const QModelIndex &row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,16 +1,24 @@
 #include "navigation/SearchPane.h"
 
+#include "controls/DockLayout.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
+#include "navigation/OpenSet.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTreeModel.h"
+#include "resources/Colors.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace skyrell {
 
@@ -38,78 +46,171 @@ private:
     bool m_wait;
 };
 
+// A caption whose marked letter is drawn but takes no key: Alt with a menu
+// bar letter always opens that drop-down, so the search label's "S" gives
+// way to "&Skyrell".
+class MarkedCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              text(), foregroundRole());
+    }
+};
+
 } // namespace
 
-SearchPane::SearchPane(CatalogueQuery *query, const SearchPaneParts &parts, QObject *parent)
-    : QObject(parent), m_query(query), m_parts(parts)
+SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)> tell, QWidget *parent)
+    : Panel(parent, QStringLiteral("pSearch")), m_set(set), m_tell(std::move(tell))
 {
-    m_parts.results->setCatalogueModel(new CatalogueTreeModel(this));
-    m_parts.text->installEventFilter(this);
-    connect(m_parts.searchButton, &QAbstractButton::clicked, this, &SearchPane::searchRequested);
-    connect(m_parts.inDocumentText, &QCheckBox::toggled, this, &SearchPane::showMode);
-    connect(m_query, &CatalogueQuery::opened, this, &SearchPane::showResults);
-    connect(m_query, &CatalogueQuery::closed, m_parts.results->catalogueModel(), &CatalogueTreeModel::clear);
-    connect(m_parts.results, &CatalogueTreeView::focusedIdChanged, m_query, &CatalogueQuery::setCurrentId);
-    connect(m_parts.results, &CatalogueTreeView::dblClick, this, &SearchPane::chooseFocused);
-    connect(m_parts.results, &CatalogueTreeView::keyUp, this, [this](int *key, Qt::KeyboardModifiers) {
-        if (*key != Qt::Key_Return && *key != Qt::Key_Enter)
-            return;
-        *key = 0;
-        chooseFocused();
-    });
-    connect(m_parts.textResults, &FullTextPane::resultChosen, this,
+    build();
+    CatalogueQuery *query = m_set->query();
+    m_results->setCatalogueModel(new CatalogueTreeModel(this));
+    m_text->installEventFilter(this);
+    connect(m_searchButton, &QToolButton::clicked, this, &SearchPane::searchRequested);
+    connect(m_inDocumentText, &QCheckBox::toggled, this, &SearchPane::showMode);
+    connect(query, &CatalogueQuery::opened, this, &SearchPane::showResults);
+    connect(query, &CatalogueQuery::closed, m_results->catalogueModel(), &CatalogueTreeModel::clear);
+    connect(m_results, &CatalogueTreeView::focusedIdChanged, query, &CatalogueQuery::setCurrentId);
+    connect(m_results, &CatalogueTreeView::rowActivated, this, &SearchPane::choose);
+    connect(m_textResults, &FullTextPane::resultChosen, this,
             [this](const fulltext::FullTextResult &result, const QString &words) {
                 emit textResultChosen(result.pdfFileName, result.id, result.page, words);
+                // The results stay in sight for the next hit, whatever took the focus meanwhile.
+                m_textResults->resultView()->setFocus(Qt::OtherFocusReason);
             });
+}
+
+void SearchPane::build()
+{
+    // Creation order is stacking order, as the design has it.
+    auto *layout = new DockLayout(this, QSize(458, 761));
+    using A = DockLayout::Anchor;
+    // The window's font, which the caption takes its size from.
+    m_caption = new MarkedCaption(QStringLiteral("&Search"), this);
+    m_caption->setObjectName(QStringLiteral("Label1"));
+    layout->addAnchored(m_caption, QRect(10, 20, std::max(34, m_caption->sizeHint().width()), 13),
+                        A::AnchorLeft | A::AnchorTop);
+
+    m_searchButton = new QToolButton(this);
+    m_searchButton->setObjectName(QStringLiteral("btnSearch"));
+    m_searchButton->setAutoRaise(true);
+    m_searchButton->setFocusPolicy(Qt::NoFocus);
+    QPixmap glyph(QStringLiteral(":/images/search.bmp"));
+    if (!glyph.isNull())
+        glyph.setMask(glyph.createMaskFromColor(Qt::white));
+    m_searchButton->setIcon(QIcon(glyph));
+    m_searchButton->setIconSize(QSize(20, 20));
+    m_searchButton->setToolTip(QStringLiteral("Search"));
+    layout->addAnchored(m_searchButton, QRect(417, 13, 26, 26), A::AnchorTop | A::AnchorRight);
+
+    m_results = new CatalogueTreeView(this);
+    m_results->setObjectName(QStringLiteral("TreeListSearch"));
+    m_results->setColumnProportion(268, 189);
+    m_results->setHeaderColor(Colors::SearchHeaderColor);
+    m_results->setBackgroundColor(Colors::PageColor);
+    m_results->setGroupColor(Colors::SearchHeaderColor);
+    m_results->setInactiveSelectionColor(Colors::HideSelectionColor);
+    layout->addAnchored(m_results, QRect(8, 64, 437, 685),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("edSearch"));
+    m_text->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; background: white; padding: 1px; }")
+                              .arg(Colors::AccentColor.name()));
+    layout->addAnchored(m_text, QRect(48, 16, 361, 21), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    m_wholeWords = new QCheckBox(QStringLiteral("Whole words only"), this);
+    m_wholeWords->setObjectName(QStringLiteral("cbWholeWord"));
+    m_wholeWords->setChecked(true);
+    layout->addAnchored(m_wholeWords, QRect(48, 40, 360, 17), A::AnchorLeft | A::AnchorTop | A::AnchorRight);
+
+    // The text search sits beside the whole-words box, right of its caption,
+    // and its results take the result tree's place: the pane's layout stays.
+    m_inDocumentText = new QCheckBox(QStringLiteral("In document text"), this);
+    m_inDocumentText->setObjectName(QStringLiteral("cbFullText"));
+    m_inDocumentText->setToolTip(QStringLiteral("Find the text in the pages of the set's documents"));
+    layout->addAnchored(m_inDocumentText, QRect(200, 40, 150, 17), A::AnchorLeft | A::AnchorTop);
+    m_textResults = new FullTextPane(this);
+    m_textResults->setObjectName(QStringLiteral("FullTextResults"));
+    QPalette results = m_textResults->resultView()->palette();
+    results.setColor(QPalette::Base, Colors::PageColor);
+    results.setColor(QPalette::AlternateBase, Colors::PageColor.lighter(104));
+    m_textResults->resultView()->setPalette(results);
+    m_textResults->hide();
+    layout->addAnchored(m_textResults, QRect(8, 64, 437, 658),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+
+    // Only visible, enabled controls take part.
+    QWidget::setTabOrder(m_text, m_wholeWords);
+    QWidget::setTabOrder(m_wholeWords, m_inDocumentText);
+    QWidget::setTabOrder(m_inDocumentText, m_results);
+    QWidget::setTabOrder(m_results, m_textResults->resultView());
 }
 
 bool SearchPane::inDocumentText() const
 {
-    return m_parts.inDocumentText->isChecked();
+    return m_inDocumentText->isChecked();
 }
 
-bool SearchPane::search()
+void SearchPane::search()
 {
     if (inDocumentText()) {
-        m_parts.textResults->search(m_parts.text->text());
-        return true;
+        m_textResults->search(m_text->text());
+        return;
     }
-    m_query->close();
-    m_query->setSearch(m_parts.wholeWords->isChecked() ? SearchMode::WholeWords : SearchMode::Substring,
-                       m_parts.text->text());
+    // Never half a catalogue or half an index.
+    m_set->finishOpening();
+    CatalogueQuery *query = m_set->query();
+    query->close();
+    query->setSearch(m_wholeWords->isChecked() ? SearchMode::WholeWords : SearchMode::Substring, m_text->text());
     {
-        const WaitCursor wait(!m_query->ready());
-        m_query->open();
+        const WaitCursor wait(!query->ready());
+        query->open();
     }
-    return m_query->recordCount() != 0;
+    if (query->recordCount() == 0)
+        m_tell(QStringLiteral("You've entered an string which was not found in the ") + m_set->set()
+               + QStringLiteral(". Limit your search, or dont use Whole Words option."));
 }
 
 void SearchPane::showMode()
 {
     const bool text = inDocumentText();
-    m_parts.results->setVisible(!text);
-    m_parts.textResults->setVisible(text);
+    m_results->setVisible(!text);
+    m_textResults->setVisible(text);
     // Whole words apply to titles and keywords only.
-    m_parts.wholeWords->setEnabled(!text);
+    m_wholeWords->setEnabled(!text);
 }
 
 void SearchPane::showResults()
 {
-    m_parts.results->catalogueModel()->setRows(m_query->rowView());
-    if (m_query->recordCount() <= MostResultsExpanded)
-        m_parts.results->expandAll();
-    if (m_query->currentId() != 0)
-        m_parts.results->focusId(m_query->currentId());
+    CatalogueQuery *query = m_set->query();
+    m_results->catalogueModel()->setRows(query->rowView());
+    if (query->recordCount() <= MostResultsExpanded)
+        m_results->expandAll();
+    if (query->currentId() != 0)
+        m_results->focusId(query->currentId());
 }
 
-void SearchPane::chooseFocused()
+void SearchPane::choose(const QModelIndex &row)
 {
-    emit takeOverRequested(m_query->currentId());
+    // With no row focused the browse tree still takes over, as it stands.
+    emit takeOverRequested(row.isValid() ? row.data(CatalogueTreeModel::IdRole).toInt() : 0);
 }
 
 bool SearchPane::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_parts.text) {
+    if (watched == m_text) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             // Enter runs the search and never reaches the edit box.
@@ -120,13 +221,13 @@ bool SearchPane::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::KeyRelease) {
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
                 if (inDocumentText())
-                    m_parts.textResults->resultView()->setFocus(Qt::TabFocusReason);
+                    m_textResults->resultView()->setFocus(Qt::TabFocusReason);
                 else
-                    m_parts.results->setFocus(Qt::TabFocusReason);
+                    m_results->setFocus(Qt::TabFocusReason);
             }
         }
     }
-    return QObject::eventFilter(watched, event);
+    return Panel::eventFilter(watched, event);
 }
 
 } // namespace skyrell

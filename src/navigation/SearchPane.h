@@ -1,42 +1,46 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "controls/Panel.h"
 
-class QAbstractButton;
+#include <QString>
+#include <functional>
+
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QModelIndex;
+class QToolButton;
 
 namespace skyrell {
 
-class CatalogueQuery;
 class CatalogueTreeView;
 class FullTextPane;
+class OpenSet;
 
-// The search pane's controls, as the window's design places them.
-struct SearchPaneParts {
-    QLineEdit *text = nullptr;
-    QCheckBox *wholeWords = nullptr;
-    QCheckBox *inDocumentText = nullptr;
-    QAbstractButton *searchButton = nullptr;
-    CatalogueTreeView *results = nullptr;
-    FullTextPane *textResults = nullptr;
-};
-
-// Searching the open set: the text box, its modes and the two result lists.
-// A catalogue search fills the result tree through the query; choosing a
-// result asks the browse tree to take its ID over. In document text, the
-// text results take the result tree's place.
-class SearchPane : public QObject {
+// Searching the open set, the panel pSearch: the text box, its modes and the
+// two result lists, at the design's pixels. A catalogue search fills the
+// result tree through the set's query; choosing a result asks the browse
+// tree to take its ID over. In document text, the text results take the
+// result tree's place.
+class SearchPane : public Panel {
     Q_OBJECT
 public:
-    SearchPane(CatalogueQuery *query, const SearchPaneParts &parts, QObject *parent = nullptr);
+    // `tell` shows the user a plain message box.
+    SearchPane(OpenSet *set, std::function<void(const QString &message)> tell, QWidget *parent);
 
     // Whether the search looks in the documents' text rather than titles and keywords.
     bool inDocumentText() const;
-    // Runs the search in the box. A catalogue search waits, with the wait
-    // cursor, for an index still being built; returns false when it found nothing.
-    bool search();
+    // Runs the search in the box. A catalogue search searches the whole
+    // catalogue: it waits, with the wait cursor, for a set still being read
+    // and for its index, and tells the user when it found nothing.
+    void search();
+
+    // Its controls in the order Tab visits them.
+    QLineEdit *textBox() const { return m_text; }
+    QCheckBox *wholeWordsBox() const { return m_wholeWords; }
+    QCheckBox *inDocumentTextBox() const { return m_inDocumentText; }
+    CatalogueTreeView *results() const { return m_results; }
+    FullTextPane *textResults() const { return m_textResults; }
 
 signals:
     // The search button, or Enter in the box.
@@ -50,12 +54,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void build();
     void showMode();
     void showResults();
-    void chooseFocused();
+    void choose(const QModelIndex &row);
 
-    CatalogueQuery *m_query;
-    SearchPaneParts m_parts;
+    OpenSet *m_set;
+    std::function<void(const QString &)> m_tell;
+    QLabel *m_caption = nullptr;
+    QToolButton *m_searchButton = nullptr;
+    CatalogueTreeView *m_results = nullptr;
+    QLineEdit *m_text = nullptr;
+    QCheckBox *m_wholeWords = nullptr;
+    QCheckBox *m_inDocumentText = nullptr;
+    FullTextPane *m_textResults = nullptr;
 };
 
 } // namespace skyrell

@@ -1,3 +1,4 @@
+#include "app/DialogService.h"
 #include "app/ErrorReport.h"
 #include "app/SkyrellApplication.h"
 
@@ -60,6 +61,26 @@ private slots:
         ErrorReport::guard([&] { after = true; });
         QCOMPARE(reports, QStringList{"No catalogue"});
         QVERIFY(after);
+    }
+
+    // The error box ends what it reports with a full stop when it has none.
+    void reportTextAddsFullStop_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Disk full" << "Disk full.";
+        QTest::newRow("digit") << "Error 5" << "Error 5.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation") << "Stop!" << "Stop!";
+        QTest::newRow("closing parenthesis") << "(see log)" << "(see log)";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void reportTextAddsFullStop()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(DialogService::reportText(message), shown);
     }
 
 private:

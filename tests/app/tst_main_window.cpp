@@ -21,15 +21,16 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,8 +115,6 @@ private slots:
     void choosingAnotherSetCancelsTheOpening();
     void searchWaitsForTheWholeCatalogue();
     void focusedResultsStayInSight();
-    void errorReportAddsFullStop_data();
-    void errorReportAddsFullStop();
 };
 
 void TestMainWindow::startupFailureOffersTheInstaller_data()
@@ -402,11 +401,15 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
     f.open();
     f.choose("actDocSelAIP");
     CatalogueTreeView *browse = tree(f.w(), "TreeListBrowse");
+    QSignalSpy shown(documentShower(f.w()), SIGNAL(shown(QString)));
+    QSignalSpy failed(documentShower(f.w()), SIGNAL(failed(QString,QString)));
 
     f.doubleClick(browse, 4);
     QCOMPARE(f.dialogs.kinds(), QStringList{"error"});
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The file is not in this CD ROM. Please contact nerith website."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.last(), (QVariantList{QStringLiteral("charts\\NONE.pdf"), f.dialogs.lastText()}));
 
     // An empty name is the pdf folder itself: no file.
     f.dialogs.clear();
@@ -420,6 +423,17 @@ void TestMainWindow::reportsMissingAndDamagedDocuments()
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The document is damaged."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     QVERIFY(f.window->isVisible());
+    const QString ad = f.disc.root() + "aip/pdf/AD.pdf";
+    QCOMPARE(failed.size(), 3);
+    QCOMPARE(failed.last(), (QVariantList{ad, QStringLiteral("The document is damaged")}));
+    QVERIFY(shown.isEmpty());
+
+    // The same choice once the view can read it.
+    f.doubleClick(browse, 5);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().at(0).toString(), ad);
+    QCOMPARE(f.view()->loaded, QStringList{ad});
+    QCOMPARE(failed.size(), 3);
 }
 
 void TestMainWindow::opensStandaloneDocuments()
@@ -427,15 +441,21 @@ void TestMainWindow::opensStandaloneDocuments()
     Fixture f;
     f.disc.file("Help.pdf");
     f.open();
+    QSignalSpy shown(documentShower(f.w()), SIGNAL(shown(QString)));
+    QSignalSpy failed(documentShower(f.w()), SIGNAL(failed(QString,QString)));
     const auto *actions = actionManager(f.w());
     actions->actAbout->trigger();
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The about file is not in this CD ROM."));
+    QCOMPARE(failed.last(), (QVariantList{QStringLiteral("about"), f.dialogs.lastText()}));
     actions->actInfoValidity->trigger();
     QCOMPARE(f.dialogs.lastText(), QStringLiteral("The Validity file is not in this CD ROM."));
     QVERIFY(!part<Panel>(f.w(), "pStartImageRight")->isHidden());
     actions->actHelp->trigger();
     QCOMPARE(f.view()->loaded, QStringList{f.disc.root() + "Help.pdf"});
     QVERIFY(part<Panel>(f.w(), "pStartImageRight")->isHidden());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().at(0).toString(), f.disc.root() + "Help.pdf");
+    QCOMPARE(failed.size(), 2);
 }
 
 // A folder name whose bytes are not UTF-8 reaches the window with
@@ -586,18 +606,31 @@ void TestMainWindow::searchWithoutResultOrKeywordTable()
     QCOMPARE(treeModel(noKeywords.w(), "TreeListSearch")->rowCount(), 0);
 }
 
-// A reader that takes its time over the AIP set only.
+// A reader that, over the AIP set only, writes its process ID to `slow.pid`
+// and waits for a file `go` (a minute at most, so a failed test leaves no
+// process behind) before it reads.
 static QString slowReaderFor(const QTemporaryDir &dir, const QString &slowFile)
 {
     const QString path = dir.filePath(QStringLiteral("slow-reader"));
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly))
         return {};
-    script.write("#!/bin/sh\n[ \"$1\" = \"" + slowFile.toUtf8() + "\" ] && /bin/sleep 3\nexec \""
-                 + readerProgram().toUtf8() + "\" \"$@\"\n");
+    script.write("#!/bin/sh\nif [ \"$1\" = \"" + slowFile.toUtf8() + "\" ]; then\n  echo $$ >\""
+                 + dir.filePath("slow.pid").toUtf8() + "\"\n  i=0\n  while [ ! -e \"" + dir.filePath("go").toUtf8()
+                 + "\" ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\nfi\nexec \"" + readerProgram().toUtf8() + "\" \"$@\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// The process whose ID a file holds is still running.
+static bool processRunning(const QString &pidFile)
+{
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(file.readAll().trimmed().toInt());
+    return pid > 0 && ::kill(pid, 0) == 0;
 }
 
 void TestMainWindow::choosingAnotherSetCancelsTheOpening()
@@ -612,12 +645,11 @@ void TestMainWindow::choosingAnotherSetCancelsTheOpening()
     const QLabel *status = part<QLabel>(w, "lblOpenStatus");
     const CatalogueTreeModel *browseModel = treeModel(w, "TreeListBrowse");
 
-    // The window answers while the set is read, and says so.
-    QElapsedTimer clock;
-    clock.start();
+    // The window answers while the set is read (the reader waits until told
+    // to go on), and says so.
     action(w, "actDocSelAIP")->trigger();
-    QVERIFY(clock.elapsed() < 1000);
     QVERIFY(flagProperty(w, "SetOpening"));
+    QTRY_VERIFY(processRunning(dir.filePath("slow.pid")));
     QVERIFY(status->isVisible());
     QVERIFY(status->text().startsWith(QStringLiteral("Reading catalogue\u2026 ")));
     QVERIFY(!tree(w, "TreeListBrowse")->isHidden());
@@ -632,11 +664,14 @@ void TestMainWindow::choosingAnotherSetCancelsTheOpening()
     // neither its rows nor a message ever turn up.
     action(w, "actDocSelAMDT")->trigger();
     QTRY_VERIFY(!flagProperty(w, "SetOpening"));
-    QVERIFY(clock.elapsed() < 2500);
     QCOMPARE(textProperty(w, "CurrentSet"), QStringLiteral("amdt"));
     QCOMPARE(browseModel->rowCount(), 1);
     QVERIFY(status->isHidden());
-    QTest::qWait(3500);
+    QTRY_VERIFY_WITH_TIMEOUT(!processRunning(dir.filePath("slow.pid")), 10'000);
+    // Stopped before it read a row: whatever it was let do now, nothing of it comes.
+    QFile go(dir.filePath("go"));
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
     QCOMPARE(textProperty(w, "CurrentSet"), QStringLiteral("amdt"));
     QCOMPARE(browseModel->rowCount(), 1);
     QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 7);
@@ -711,25 +746,6 @@ void TestMainWindow::focusedResultsStayInSight()
     QTest::keyClick(results, Qt::Key_Return);
     QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(1));
     QVERIFY(inSight(tree(w, "TreeListBrowse")));
-}
-
-void TestMainWindow::errorReportAddsFullStop_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Disk full" << "Disk full.";
-    QTest::newRow("digit") << "Error 5" << "Error 5.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("exclamation") << "Stop!" << "Stop!";
-    QTest::newRow("closing parenthesis") << "(see log)" << "(see log)";
-    QTest::newRow("empty") << "" << "";
-}
-
-void TestMainWindow::errorReportAddsFullStop()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(DialogService::reportText(message), shown);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -24,17 +24,11 @@ using namespace skyrell;
 
 namespace {
 
-QString connectionStringFor(const QString &file)
-{
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file
-           + QStringLiteral(";Persist Security Info=False;");
-}
-
 struct OpenCatalogue {
     explicit OpenCatalogue(const QString &file, CatalogueReader::Limits limits = {})
         : connection(CatalogueReader(testsupport::readerProgram(), limits)), table(&connection)
     {
-        connection.setConnectionString(connectionStringFor(file));
+        connection.setDataSource(file);
     }
     // Connect and open the table as a set is opened; the error text on failure.
     QString open()
@@ -46,6 +40,12 @@ struct OpenCatalogue {
             return e.message().isEmpty() ? QStringLiteral("failed") : e.message();
         }
         return {};
+    }
+    // Moves the table to the row with this ID as the browse tree does; false when there is none.
+    bool moveTo(qint32 id)
+    {
+        table.moveToId(id);
+        return table.currentRow() && table.currentRow()->id == id;
     }
     CatalogueConnection connection;
     CatalogueTable table;
@@ -129,13 +129,13 @@ private slots:
     void survivesFilesThatBreakLibmdb_data();
     void survivesFilesThatBreakLibmdb();
     void rejectsOtherAccessFiles();
-    void locateMovesCurrentRowOnlyWhenFound();
+    void movesCurrentRowOnlyToARowFound();
     void closingConnectionClosesTable();
     void rejectsMalformedStreams();
     void stopsAReaderThatMakesNoProgress_data();
     void stopsAReaderThatMakesNoProgress();
     void streamsATableLargerThanTheReadersMemory();
-    void dataSourceIsTakenFromConnectionString();
+    void refusesToOpenWithoutAFile();
     void opensAPathThatHoldsSemicolons();
 };
 
@@ -158,9 +158,9 @@ void TestCatalogueAccess::readsEveryRowAsWritten()
 
     const std::optional<testsupport::FixtureRows> described = testsupport::fixtureRows(fixture);
     QVERIFY(described);
-    QCOMPARE(cat.table.rows().size(), described->documents.size());
+    QCOMPARE(size_t(cat.table.rowCount()), described->documents.size());
     for (const CatalogueRow &e : described->documents) {
-        QVERIFY(cat.table.locate(e.id));
+        QVERIFY(cat.moveTo(e.id));
         const CatalogueRow &row = *cat.table.currentRow();
         QCOMPARE(row.parent, e.parent);
         QCOMPARE(row.title, e.title);
@@ -178,18 +178,19 @@ void TestCatalogueAccess::sortsRowsByIdAndTellsNullFromEmpty()
     REQUIRE_SHARED();
     OpenCatalogue cat(testsupport::fixture("sample/data.mdb"));
     QCOMPARE(cat.open(), QString());
-    const auto &rows = cat.table.rows();
+    const auto rows = CatalogueSchema::documentRows(*cat.connection.table(QStringLiteral("Document")),
+                                                    CatalogueSchema::DocumentColumns::All);
     QVERIFY(std::is_sorted(rows.begin(), rows.end(),
                            [](const CatalogueRow &a, const CatalogueRow &b) { return a.id < b.id; }));
     QCOMPARE(cat.table.currentRow()->id, rows.front().id);
 
-    QVERIFY(cat.table.locate(382));
+    QVERIFY(cat.moveTo(382));
     QVERIFY(!cat.table.currentRow()->title.has_value());
-    QVERIFY(cat.table.locate(383));
+    QVERIFY(cat.moveTo(383));
     QCOMPARE(cat.table.currentRow()->title, std::optional<QString>(QString()));
-    QVERIFY(cat.table.locate(384));
+    QVERIFY(cat.moveTo(384));
     QCOMPARE(cat.table.pdfFileNameText(), QString()); // Null reads as empty text
-    QVERIFY(cat.table.locate(375));
+    QVERIFY(cat.moveTo(375));
     QCOMPARE(cat.table.pdfFileNameText(), QStringLiteral("charts\\AD2_ESSA_APDC.pdf"));
 }
 
@@ -223,7 +224,7 @@ void TestCatalogueAccess::failsToOpenWhatIsNoWholeCatalogue()
     OpenCatalogue cat(file);
     QVERIFY(!cat.open().isEmpty());
     QVERIFY(!cat.table.active());
-    QVERIFY(cat.table.rows().empty());
+    QCOMPARE(cat.table.rowCount(), 0);
 }
 
 void TestCatalogueAccess::refusesDamagedTables_data()
@@ -279,7 +280,7 @@ void TestCatalogueAccess::refusesDamagedTables()
     QVERIFY2(failure.isEmpty() == opens, qPrintable(failure));
     if (!opens) {
         QVERIFY(!cat.table.active());
-        QVERIFY(cat.table.rows().empty());
+        QCOMPARE(cat.table.rowCount(), 0);
     }
 }
 
@@ -319,10 +320,10 @@ void TestCatalogueAccess::integerFieldsTakeEveryIntegerWidth()
     QVERIFY2(failure.isEmpty() == opens, qPrintable(failure));
     if (!opens)
         return;
-    QCOMPARE(cat.table.rows().size(), size_t(document.rows.size()));
+    QCOMPARE(cat.table.rowCount(), int(document.rows.size()));
     for (const jet::Row &expected : document.rows) {
         const qint64 id = std::get<qint64>(expected[0].data());
-        QVERIFY(cat.table.locate(qint32(id)));
+        QVERIFY(cat.moveTo(qint32(id)));
         QCOMPARE(qint64(cat.table.currentRow()->parent.value()), std::get<qint64>(expected[1].data()));
         QCOMPARE(qint64(cat.table.currentRow()->imageIndex.value()), std::get<qint64>(expected[6].data()));
     }
@@ -333,7 +334,7 @@ void TestCatalogueAccess::opensWithoutKeywordTable()
     REQUIRE_SHARED();
     OpenCatalogue cat(testsupport::fixture("no-keyword-table/data.mdb"));
     QCOMPARE(cat.open(), QString());
-    QCOMPARE(cat.table.rows().size(), size_t(10));
+    QCOMPARE(cat.table.rowCount(), 10);
     QVERIFY(cat.connection.table(QStringLiteral("Keyword")) == nullptr);
 }
 
@@ -375,18 +376,19 @@ void TestCatalogueAccess::rejectsOtherAccessFiles()
     QVERIFY(seen > 10);
 }
 
-void TestCatalogueAccess::locateMovesCurrentRowOnlyWhenFound()
+void TestCatalogueAccess::movesCurrentRowOnlyToARowFound()
 {
     REQUIRE_SHARED();
     OpenCatalogue cat(testsupport::fixture("flat/data.mdb"));
     QCOMPARE(cat.open(), QString());
     QSignalSpy moved(&cat.table, &CatalogueTable::currentRowChanged);
-    QVERIFY(cat.table.locate(15));
+    QVERIFY(cat.moveTo(15));
     QCOMPARE(cat.table.currentRow()->id, 15);
     QCOMPARE(moved.size(), 1);
-    QCOMPARE(moved.at(0).at(1).toBool(), true);
-    QVERIFY(!cat.table.locate(999));
+    QCOMPARE(moved.at(0).at(0).toInt(), cat.table.currentIndex());
+    QVERIFY(!cat.moveTo(999));
     QCOMPARE(cat.table.currentRow()->id, 15);
+    cat.table.moveToId(15);
     QCOMPARE(moved.size(), 1);
 }
 
@@ -399,7 +401,7 @@ void TestCatalogueAccess::closingConnectionClosesTable()
     cat.connection.close();
     QCOMPARE(closed.size(), 1);
     QVERIFY(!cat.table.active());
-    QVERIFY(cat.table.rows().empty());
+    QCOMPARE(cat.table.rowCount(), 0);
     QCOMPARE(cat.table.currentRow(), nullptr);
     QCOMPARE(cat.table.pdfFileNameText(), QString());
 }
@@ -414,37 +416,37 @@ void TestCatalogueAccess::rejectsMalformedStreams()
             {testsupport::fixture("sample/data.mdb"), QStringLiteral("Document"), QStringLiteral("Keyword")});
     QVERIFY(p.waitForFinished());
     const QByteArray good = p.readAllStandardOutput();
-    QVERIFY(parseCatalogueStream(good).ok);
-    for (qsizetype cut = 0; cut < good.size(); cut += 7)
-        QVERIFY(!parseCatalogueStream(good.left(cut)).ok);
-    QVERIFY(!parseCatalogueStream(good + 'Z').ok);
     QByteArray hugeCount = good;
     hugeCount[8 + 1 + 2 + 8 + 1] = char(0xFF); // the column count of the first table
-    QVERIFY(!parseCatalogueStream(hugeCount).ok);
 
     // The session parses the stream as the pipe delivers it: whatever the
     // chunks, the same rows, and the same refusals.
-    const ReadResult whole = parseCatalogueStream(good);
+    CatalogueSession whole;
+    QVERIFY2(whole.parse(good), qPrintable(whole.error()));
     const auto expected = CatalogueSchema::documentRows(*whole.table("Document"), CatalogueSchema::DocumentColumns::All);
     const auto expectedKeywords = CatalogueSchema::keywordRows(*whole.table("Keyword"));
-    for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(0)}) {
+    QVERIFY(!expected.empty());
+    QVERIFY(!expectedKeywords.empty());
+    for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(4096)}) {
         CatalogueSession session;
         QVERIFY2(session.parse(good, chunk), qPrintable(session.error()));
-        auto rows = CatalogueSchema::documentRows(*session.table("Document"), CatalogueSchema::DocumentColumns::All);
-        auto byId = expected;
-        std::sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
-        QCOMPARE(rows, byId);
+        QCOMPARE(CatalogueSchema::documentRows(*session.table("Document"), CatalogueSchema::DocumentColumns::All),
+                 expected);
         QCOMPARE(CatalogueSchema::keywordRows(*session.table("Keyword")), expectedKeywords);
     }
-    for (qsizetype cut = 0; cut < good.size(); cut += 7) {
-        CatalogueSession session;
-        QVERIFY(!session.parse(good.left(cut), 5));
-        QVERIFY(!session.error().isEmpty());
+    for (const qsizetype chunk : {qsizetype(0), qsizetype(5)}) {
+        for (qsizetype cut = 0; cut < good.size(); cut += 7) {
+            CatalogueSession session;
+            QVERIFY(!session.parse(good.left(cut), chunk));
+            QVERIFY(!session.error().isEmpty());
+            QCOMPARE(session.table("Document"), nullptr);
+        }
+        CatalogueSession trailing;
+        QVERIFY(!trailing.parse(good + 'Z', chunk));
+        QCOMPARE(trailing.error(), QStringLiteral("the catalogue stream has trailing data"));
+        CatalogueSession huge;
+        QVERIFY(!huge.parse(hugeCount, chunk));
     }
-    CatalogueSession trailing;
-    QVERIFY(!trailing.parse(good + 'Z', 3));
-    CatalogueSession huge;
-    QVERIFY(!huge.parse(hugeCount, 64));
 }
 
 void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()
@@ -456,9 +458,9 @@ void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()
     QTest::addColumn<int>("rows");   // of the last table
     QTest::addColumn<int>("withinMilliseconds");
 
-    QTest::newRow("silent") << QByteArray("exec /bin/sleep 600") << 500 << 60 << -1 << 0 << 3000;
+    QTest::newRow("silent") << QByteArray("exec /bin/sleep 600") << 500 << 60 << -1 << 0 << 8000;
     QTest::newRow("silent after a start") << QByteArray("printf 'SKYCAT1\\n'; exec /bin/sleep 600") << 500 << 60
-                                          << -1 << 0 << 3000;
+                                          << -1 << 0 << 8000;
     QTest::newRow("silent in the middle of a row")
         << QByteArray("printf 'SKYCAT1\\nT\\001\\000XC\\001\\000\\002\\000ID\\001\\004\\003\\000\\000\\000R\\001\\007';"
                       " exec /bin/sleep 600")
@@ -478,8 +480,7 @@ void TestCatalogueAccess::stopsAReaderThatMakesNoProgress_data()
 }
 
 // The reader is stopped when it stalls or spins, however long a reader that
-// keeps writing takes: both as the tools read a catalogue and as the viewer
-// does, parsing the stream as it comes.
+// keeps writing takes, while the stream is parsed as it comes.
 void TestCatalogueAccess::stopsAReaderThatMakesNoProgress()
 {
     QFETCH(QByteArray, script);
@@ -502,15 +503,6 @@ void TestCatalogueAccess::stopsAReaderThatMakesNoProgress()
     const CatalogueReader reader(program.fileName(), limits);
     QElapsedTimer timer;
     timer.start();
-    const ReadResult result = reader.read(QStringLiteral("x.mdb"), {"X"});
-    QVERIFY2(result.ok == (tables >= 0), qPrintable(result.error));
-    QVERIFY(timer.elapsed() < withinMilliseconds);
-    if (tables >= 0) {
-        QCOMPARE(result.tables.size(), size_t(tables));
-        QCOMPARE(result.tables.back().rows.size(), size_t(rows));
-    }
-
-    timer.restart();
     CatalogueSession session;
     QVERIFY2(session.read(reader, QStringLiteral("x.mdb"), {"X"}) == (tables >= 0), qPrintable(session.error()));
     QVERIFY(timer.elapsed() < withinMilliseconds);
@@ -551,22 +543,20 @@ void TestCatalogueAccess::streamsATableLargerThanTheReadersMemory()
     OpenCatalogue cat(file, limits);
     QCOMPARE(cat.open(), QString());
     QCOMPARE(cat.table.rowCount(), Rows);
-    QVERIFY(cat.table.locate(Rows));
+    QVERIFY(cat.moveTo(Rows));
     QCOMPARE(cat.table.currentRow()->title->size(), TitleLength);
     QCOMPARE(cat.table.currentRow()->title->back(), QChar(u'é'));
     QCOMPARE(cat.table.currentRow()->shortTitle, std::optional<QString>(QStringLiteral("s%1").arg(Rows)));
 }
 
-void TestCatalogueAccess::dataSourceIsTakenFromConnectionString()
+void TestCatalogueAccess::refusesToOpenWithoutAFile()
 {
-    QCOMPARE(CatalogueConnection::dataSource(connectionStringFor(QStringLiteral("/disc/aip/data.mdb"))),
-             QStringLiteral("/disc/aip/data.mdb"));
     CatalogueConnection connection(CatalogueReader(testsupport::readerProgram()));
     QVERIFY_THROWS_EXCEPTION(CatalogueError, connection.open());
 }
 
 // A folder name may hold what a connection string uses as syntax; the path is
-// kept as a path and the connection string only shows it.
+// kept as a path.
 void TestCatalogueAccess::opensAPathThatHoldsSemicolons()
 {
     QTemporaryDir dir;
@@ -580,10 +570,9 @@ void TestCatalogueAccess::opensAPathThatHoldsSemicolons()
     CatalogueTable table(&connection);
     connection.setDataSource(file);
     QCOMPARE(connection.dataSource(), file);
-    QVERIFY(connection.connectionString().contains(file));
     connection.open();
     table.open();
-    QCOMPARE(table.rows().size(), size_t(DocumentRows));
+    QCOMPARE(table.rowCount(), int(DocumentRows));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueAccess)

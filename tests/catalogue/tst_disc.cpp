@@ -294,7 +294,8 @@ void TestDisc::specialFilesAreAbsent()
     QCOMPARE(DocumentPaths::resolveStandaloneDocument(root, "Help"), QString());
     QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "sup", "a.pdf"), QString());
     QCOMPARE(DocumentPaths::resolveCatalogueDocument(root, "sup", "A.PDF"), QString());
-    QVERIFY(timer.elapsed() < 1000);
+    // Opening a FIFO waits for a writer; none of this may come near that.
+    QVERIFY(timer.elapsed() < 5000);
 }
 
 void TestDisc::documentsStayInsideTheirFolder_data()

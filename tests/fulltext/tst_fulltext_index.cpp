@@ -766,7 +766,7 @@ void TestFullTextIndex::aCrashingOrHangingDocumentCostsOnlyItself()
                   "done\n");
     program.close();
     QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    HelperLimits limits = pageTextLimits();
+    HelperLimits limits = HelperPrograms::limits(HelperProgram::PageText);
     limits.idleMilliseconds = 500;
     PageTextExtractor extractor(program.fileName(), limits);
 

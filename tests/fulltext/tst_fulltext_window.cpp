@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -179,12 +180,16 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
     QVERIFY(f.dialogs.shown.empty()); // the catalogue search's message is not ours
 
     // Enter on a result opens its document and focuses its row in the browse tree.
+    QSignalSpy shown(documentShower(w), SIGNAL(shown(QString)));
+    QSignalSpy failed(documentShower(w), SIGNAL(failed(QString,QString)));
     QCOMPARE(f.search(u"ILS 19"_s), QStringList{u"qssh.pdf:2"_s});
     QTest::keyClick(part<QLineEdit>(w, "edSearch"), Qt::Key_Down);
     QTest::keyClick(f.pane().resultView(), Qt::Key_Return);
     QCOMPARE(f.view()->loaded, QStringList{QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath()});
     QCOMPARE(f.view()->shownPage, 2);
     QCOMPARE(f.view()->found, u"ILS"_s);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.last().at(0).toString(), f.view()->loaded.last());
     QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 2);
     QCOMPARE(tree(w, "TreeListBrowse")->focusedId(), std::optional<qint32>(2));
     QVERIFY(part<Panel>(w, "pStartImageRight")->isHidden());
@@ -196,6 +201,9 @@ void TestFullTextWindow::findsPagesAndOpensAHit()
     QVERIFY(QFile::remove(f.disc.root() + u"aip/pdf/qskv.pdf"_s));
     emit f.pane().resultView()->activated(f.pane().model()->index(0));
     QCOMPARE(f.dialogs.kinds(), QStringList{u"error"_s});
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.last().at(0).toString(), u"qskv.pdf"_s);
+    QCOMPARE(shown.size(), 1);
     QCOMPARE(part<CatalogueTable>(w, "ADOTable1")->currentRow()->id, 3);
 }
 

@@ -1,7 +1,9 @@
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/core/CatalogueTreeModel.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -181,7 +183,7 @@ private slots:
         Tree t;
         QVERIFY(t.view.focusId(3));
         QVERIFY(t.view.focusId(7));
-        QSignalSpy spy(&t.view, &CatalogueTreeView::dblClick);
+        QSignalSpy spy(&t.view, &CatalogueTreeView::rowActivated);
         const QModelIndex group = t.model.indexForId(1);
         QPoint at;
         if (where == u"leaf")
@@ -307,6 +309,37 @@ private slots:
         QVERIFY(t.view.isExpanded(t.model.indexForId(4)));
         QVERIFY(!t.view.focusId(99));
         QCOMPARE(t.focused(), 7);
+    }
+
+    // Enter chooses the focused row once per press and release, and the row
+    // carries what a pane needs: its ID and its file name.
+    void enterChoosesTheFocusedRowWithItsRoles()
+    {
+        std::vector<CatalogueRow> withFiles = rows();
+        withFiles[6].pdfFileName = QStringLiteral("charts\\ESSA.pdf"); // Arlanda chart (7)
+        Tree t;
+        t.model.setRows(withFiles);
+        QVERIFY(t.view.focusId(7));
+        QSignalSpy spy(&t.view, &CatalogueTreeView::rowActivated);
+        QTest::keyClick(&t.view, Qt::Key_Return);
+        QCOMPARE(spy.size(), 1);
+        const QModelIndex chosen = spy.last().at(0).toModelIndex();
+        QCOMPARE(chosen.column(), 0);
+        QCOMPARE(chosen.data(CatalogueTreeModel::IdRole).toInt(), 7);
+        QCOMPARE(chosen.data(CatalogueTreeModel::PdfFileNameRole).toString(), QStringLiteral("charts\\ESSA.pdf"));
+        // A row without a file reads as an empty name.
+        QVERIFY(t.view.focusId(5));
+        QTest::keyClick(&t.view, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(spy.last().at(0).toModelIndex().data(CatalogueTreeModel::PdfFileNameRole).toString(), QString());
+        // A release whose press went elsewhere, or a repeat while held, chooses nothing.
+        QTest::keyRelease(&t.view, Qt::Key_Return);
+        QTest::sendKeyEvent(QTest::KeyAction::Press, &t.view, Qt::Key_Return, QString(), {});
+        QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&t.view, &repeat);
+        QCOMPARE(spy.size(), 2);
+        QTest::keyRelease(&t.view, Qt::Key_Return);
+        QCOMPARE(spy.size(), 3);
     }
 };
 

@@ -90,6 +90,15 @@ QString describe(const CatalogueRow &r)
         .arg(t(r.shortTitle), t(r.pdfFileName));
 }
 
+// The rows as the window's views read them.
+std::vector<CatalogueRow> wholeRows(const DocumentRowSource &source)
+{
+    std::vector<CatalogueRow> rows;
+    for (int i = 0; i < source.rowCount(); ++i)
+        rows.push_back(source.row(i));
+    return rows;
+}
+
 // The one comparison: every value of every row, Null apart from "".
 template<typename Row>
 void compareRows(const std::vector<Row> &got, QList<Row> want, const char *what)
@@ -192,8 +201,7 @@ void TestRoundTrip::readsBackIdentically()
     QVERIFY(!file.isEmpty());
 
     CatalogueConnection connection{CatalogueReader(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-catalogue-reader"))};
-    connection.setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file
-                                   + ";Persist Security Info=False;");
+    connection.setDataSource(file);
     connection.open();
 
     CatalogueTable table(&connection);
@@ -220,7 +228,7 @@ void TestRoundTrip::readsBackIdentically()
     // The table gives the rows in ID order, every value as written.
     QList<CatalogueRow> byId = shape.documents;
     std::stable_sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
-    compareRows(table.rows(), byId, "Document");
+    compareRows(wholeRows(*table.rowView()), byId, "Document");
     if (QTest::currentTestFailed())
         return;
     if (!shape.tables.isEmpty() && !connection.table("Keyword"))
@@ -241,7 +249,7 @@ void TestRoundTrip::readsBackIdentically()
             found.append(r);
         }
     }
-    compareRows(query.rows(), found, "search result");
+    compareRows(wholeRows(*query.rowView()), found, "search result");
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)

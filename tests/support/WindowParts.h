@@ -42,6 +42,9 @@ inline skyrell::CatalogueTreeModel *treeModel(const QObject *window, const char 
     return tree(window, treeName)->catalogueModel();
 }
 inline QAction *action(const QObject *window, const char *name) { return part<QAction>(window, name); }
+// The window's one path to the document view: its signals shown(path) and
+// failed(document, message) tell how each choice of a document ended.
+inline QObject *documentShower(const QObject *window) { return part<QObject>(window, "DocumentShower"); }
 inline skyrell::ActionManager *actionManager(const QObject *window)
 {
     return part<skyrell::ActionManager>(window, "ActionManager");

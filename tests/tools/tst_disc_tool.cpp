@@ -449,7 +449,7 @@ void TestDiscTool::brokenDiscNamesEveryProblem()
     {
         // The AMDT catalogue again, with one row whose Parent names no row.
         CatalogueConnection connection{CatalogueReader(testsupport::readerProgram())};
-        connection.setConnectionString("Data Source=" + disc + "/amdt/data.mdb");
+        connection.setDataSource(disc + "/amdt/data.mdb");
         connection.open();
         auto rows = CatalogueSchema::documentRows(*connection.table("Document"), CatalogueSchema::DocumentColumns::All);
         CatalogueRow orphan = rows.back();

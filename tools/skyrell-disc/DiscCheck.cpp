@@ -2,6 +2,7 @@
 
 #include "catalogue/AutorunInfo.h"
 #include "catalogue/CatalogueError.h"
+#include "catalogue/CatalogueSchema.h"
 #include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
@@ -141,7 +142,8 @@ void DiscCheck::checkSet(const QString &folder, QList<CheckFinding> &findings) c
         add(Kind::Problem, OpenFailureMessage + QStringLiteral(" (") + error.message() + QLatin1Char(')'));
         return;
     }
-    const std::vector<CatalogueRow> &rows = catalogue.table().rows();
+    const std::vector<CatalogueRow> rows = CatalogueSchema::documentRows(
+        *catalogue.connection().table(QStringLiteral("Document")), CatalogueSchema::DocumentColumns::All);
     const SessionTable *keywords = catalogue.connection().table(QStringLiteral("Keyword"));
     add(Kind::Note, QStringLiteral("present: %1 rows, %2 keywords")
                         .arg(rows.size())

@@ -7,11 +7,6 @@ SetCatalogue::SetCatalogue(const QString &discFolder, const QString &folder, Cat
 {
 }
 
-QString SetCatalogue::connectionString(const QString &discFolder, const QString &folder)
-{
-    return DocumentSets::connectionString(discFolder, folder);
-}
-
 void SetCatalogue::open(Tables tables)
 {
     m_connection.setDataSource(DocumentSets::cataloguePath(m_discFolder, m_folder), m_discFolder);

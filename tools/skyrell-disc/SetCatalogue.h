@@ -10,7 +10,7 @@
 namespace skyrell {
 
 // One set's catalogue, opened exactly as the viewer's main window opens it:
-// the same connection string, connection and table dataset.
+// the same catalogue file, connection and table dataset.
 class SetCatalogue {
 public:
     SetCatalogue(const QString &discFolder, const QString &folder, CatalogueReader reader = CatalogueReader());
@@ -26,8 +26,6 @@ public:
 
     CatalogueConnection &connection() { return m_connection; }
     CatalogueTable &table() { return m_table; }
-
-    static QString connectionString(const QString &discFolder, const QString &folder);
 
 private:
     QString m_discFolder;

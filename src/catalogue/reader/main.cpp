@@ -8,6 +8,7 @@
 
 #include "catalogue/reader/CatalogueStream.h"
 #include "catalogue/Cp1252.h"
+#include "process/HelperSanitizerOptions.h"
 
 #include <glib.h>
 #include <mdbtools.h>
@@ -364,13 +365,6 @@ bool writeTable(const char *path, const std::string &name, Output &out)
 }
 
 } // namespace
-
-#ifdef SKYRELL_SANITIZED
-// The viewer runs the reader with an empty environment, so the sanitizers'
-// options are built in. libmdb does not free what it allocates before exit,
-// which is no fault of a program that ends right after.
-extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
-#endif
 
 int main(int argc, char **argv)
 {

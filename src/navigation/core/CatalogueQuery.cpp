@@ -123,14 +123,6 @@ qint32 CatalogueQuery::currentId() const
     return m_current >= 0 ? m_rows->id(m_current) : 0;
 }
 
-std::vector<CatalogueRow> CatalogueQuery::rows() const
-{
-    std::vector<CatalogueRow> rows;
-    for (int i = 0; i < recordCount(); ++i)
-        rows.push_back(m_rows->row(i));
-    return rows;
-}
-
 void CatalogueQuery::setCurrentId(qint32 id)
 {
     // The result comes in ascending ID.

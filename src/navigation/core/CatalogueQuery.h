@@ -40,8 +40,6 @@ public:
 
     // The result as a view over the set's rows; nullptr while closed.
     const std::shared_ptr<const SearchResultRows> &rowView() const { return m_rows; }
-    // The result built whole, for tools and tests.
-    std::vector<CatalogueRow> rows() const;
     int recordCount() const { return m_rows ? m_rows->rowCount() : 0; }
     // ID of the current row; 0 when there is none (closed or empty).
     qint32 currentId() const;

@@ -124,6 +124,8 @@ QVariant CatalogueTreeModel::data(const QModelIndex &index, int role) const
         return m_tree.id(node);
     case HasChildrenRole:
         return m_tree.hasChildren(node);
+    case PdfFileNameRole:
+        return m_tree.row(node).pdfFileName.value_or(QString());
     default:
         return {};
     }

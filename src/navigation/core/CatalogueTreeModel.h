@@ -17,6 +17,7 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1, // qint32: the row's ID
         HasChildrenRole,           // bool: at least one node lies directly below
+        PdfFileNameRole,           // QString: the row's document file name; Null reads as ""
     };
 
     explicit CatalogueTreeModel(QObject *parent = nullptr);

@@ -2,26 +2,11 @@
 
 #include "navigation/fulltext/PageTextStream.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QThread>
 
 #include <algorithm>
 
 namespace skyrell::fulltext {
-
-HelperLimits pageTextLimits()
-{
-    HelperLimits limits;
-#ifndef SKYRELL_SANITIZED
-    // Sanitized builds reserve terabytes of address space up front.
-    limits.memoryBytes = qint64(2) << 30;
-#endif
-    limits.cpuSeconds = 60;
-    limits.idleMilliseconds = 15'000;
-    limits.outputBytes = qint64(256) << 20;
-    return limits;
-}
 
 PageTextExtractor::PageTextExtractor(QString program, HelperLimits limits)
     : m_program(std::move(program)), m_limits(limits)
@@ -30,7 +15,7 @@ PageTextExtractor::PageTextExtractor(QString program, HelperLimits limits)
 
 QString PageTextExtractor::defaultProgramPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(ProgramName));
+    return HelperPrograms::find(HelperProgram::PageText);
 }
 
 DocumentReading PageTextExtractor::reading()

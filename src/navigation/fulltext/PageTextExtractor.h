@@ -1,7 +1,7 @@
 #pragma once
 
 #include "navigation/fulltext/FullTextIndexBuild.h"
-#include "process/HelperProcess.h"
+#include "process/HelperPrograms.h"
 
 #include <QString>
 
@@ -9,11 +9,6 @@
 #include <vector>
 
 namespace skyrell::fulltext {
-
-// Limits of the extraction program. A sound 100-page document is read in
-// well under a second and a few tens of megabytes, writing page after page;
-// a damaged one that makes the PDF engine loop writes nothing for a while.
-HelperLimits pageTextLimits();
 
 // Reads documents' pages with the extraction program through the helper
 // runner, many documents to a process (starting one costs more than reading
@@ -23,7 +18,7 @@ HelperLimits pageTextLimits();
 // cannot be read; it costs only itself, as the rest go to a new process.
 class PageTextExtractor {
 public:
-    explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = pageTextLimits());
+    explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = HelperPrograms::limits(HelperProgram::PageText));
 
     // Block until the documents are read; callable from several worker
     // threads at once. The texts come in the order of the paths.
@@ -44,7 +39,6 @@ public:
     static constexpr int BatchSize = 16;
 
     static QString defaultProgramPath();
-    static constexpr const char *ProgramName = "skyrell-pagetext";
 
 private:
     // Reads from the first of `paths` on in one process; appends at least one text.

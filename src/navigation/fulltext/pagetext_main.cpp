@@ -8,10 +8,8 @@
 
 #include "navigation/fulltext/PageText.h"
 #include "navigation/fulltext/PageTextStream.h"
-#include "process/HelperSanitizerOptions.h"
+#include "process/HelperStart.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
 
@@ -37,15 +35,16 @@ bool writeDocument(const QString &path, QFile &output)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() > 2)
-        return 2;
-    QFile output;
-    if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    skyrell::HelperStart start(argc, argv);
+    // No operand: the documents come as requests.
+    const bool requests = start.file().isEmpty();
+    if (!requests && !start.usageOk())
+        return skyrell::HelperStart::ExitUsage;
+    if (!start.outputOpen())
         return 1;
-    if (args.size() == 2)
-        return writeDocument(args.at(1), output) ? 0 : 1;
+    QFile &output = start.output();
+    if (!requests)
+        return writeDocument(start.file(), output) ? 0 : 1;
     // Starting costs more than reading a short document: one process reads many.
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))

@@ -1,13 +1,12 @@
 #include "viewer/pdfview/DocumentLinks.h"
 
-#include "viewer/pdfview/HelperPrograms.h"
+#include "process/HelperPrograms.h"
 
 namespace skyrell {
 
 namespace {
 
 // A listing of links is small; more than this is a runaway helper.
-constexpr qint64 MaxOutputBytes = 32 * 1024 * 1024;
 
 QString &configuredHelperPath()
 {
@@ -33,7 +32,7 @@ QString DocumentLinks::helperPath()
 {
     if (!configuredHelperPath().isEmpty())
         return configuredHelperPath();
-    return helperProgramBeside(QStringLiteral("skyrell-pdflinks"));
+    return HelperPrograms::find(HelperProgram::PdfLinks);
 }
 
 void DocumentLinks::clear()
@@ -68,7 +67,9 @@ void DocumentLinks::read(const QString &path, const QString &password, int pageC
     m_process = process;
     process->setProgram(helper, {path});
     // Under limits and with an empty environment, like every helper.
-    process->setLimits(documentHelperLimits(m_idleMilliseconds, MaxOutputBytes));
+    HelperLimits limits = HelperPrograms::limits(HelperProgram::PdfLinks);
+    limits.idleMilliseconds = m_idleMilliseconds;
+    process->setLimits(limits);
     // The password goes through a pipe, never on the command line where other users could read it.
     process->setStandardInput(password.toUtf8());
     connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {

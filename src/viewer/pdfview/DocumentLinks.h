@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process/HelperProcess.h"
+#include "process/HelperPrograms.h"
 #include "viewer/pdfview/PdfLink.h"
 
 #include <QHash>
@@ -59,7 +59,7 @@ private:
     int m_pageCount = 0;
     int m_count = 0;
     HelperProcess *m_process = nullptr;
-    int m_idleMilliseconds = 10000;
+    int m_idleMilliseconds = HelperPrograms::limits(HelperProgram::PdfLinks).idleMilliseconds;
 };
 
 } // namespace skyrell

@@ -1,6 +1,6 @@
 #include "viewer/pdfview/OutlinePane.h"
 
-#include "viewer/pdfview/HelperPrograms.h"
+#include "process/HelperPrograms.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -12,7 +12,6 @@ namespace {
 constexpr int PageRole = Qt::UserRole + 1;
 constexpr int LocationRole = Qt::UserRole + 2;
 // An outline listing is small; more than this is a runaway helper.
-constexpr qint64 MaxOutputBytes = 8 * 1024 * 1024;
 
 QString &configuredHelperPath()
 {
@@ -48,7 +47,7 @@ QString OutlinePane::helperPath()
 {
     if (!configuredHelperPath().isEmpty())
         return configuredHelperPath();
-    return helperProgramBeside(QStringLiteral("skyrell-pdfoutline"));
+    return HelperPrograms::find(HelperProgram::PdfOutline);
 }
 
 bool OutlinePane::hasOutline() const
@@ -85,7 +84,9 @@ void OutlinePane::readOutline(const QString &path, const QString &password)
     m_process = process;
     process->setProgram(helper, {path});
     // Under limits and with an empty environment, like every helper.
-    process->setLimits(documentHelperLimits(m_idleMilliseconds, MaxOutputBytes));
+    HelperLimits limits = HelperPrograms::limits(HelperProgram::PdfOutline);
+    limits.idleMilliseconds = m_idleMilliseconds;
+    process->setLimits(limits);
     // The password goes through a pipe, never on the command line where other users could read it.
     process->setStandardInput(password.toUtf8());
     connect(process, &HelperProcess::finished, this, [this](const HelperResult &result) {

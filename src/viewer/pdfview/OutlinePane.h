@@ -1,7 +1,7 @@
 #pragma once
 
 #include "viewer/pdfview/OutlineEntry.h"
-#include "process/HelperProcess.h"
+#include "process/HelperPrograms.h"
 
 #include <QPointer>
 #include <QTreeView>
@@ -46,7 +46,7 @@ private:
 
     QStandardItemModel *m_model;
     QPointer<HelperProcess> m_process;
-    int m_idleMilliseconds = 5000;
+    int m_idleMilliseconds = HelperPrograms::limits(HelperProgram::PdfOutline).idleMilliseconds;
 };
 
 } // namespace skyrell

@@ -6,11 +6,9 @@
 // this helper down, and the view gives up on it after a while.
 // Usage: skyrell-pdflinks FILE; the password, if any, comes on standard input.
 
-#include "process/HelperSanitizerOptions.h"
+#include "process/HelperStart.h"
 #include "viewer/pdfview/PdfLink.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QUrl>
 
 #include <poppler-qt6.h>
@@ -81,20 +79,16 @@ bool describe(const Poppler::Link &link, skyrell::PdfLink &out)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2)
-        return 2;
-    QFile input;
-    input.open(stdin, QIODevice::ReadOnly);
-    const QByteArray password = input.readAll();
+    skyrell::HelperStart start(argc, argv);
+    if (!start.usageOk())
+        return skyrell::HelperStart::ExitUsage;
+    const QByteArray password = start.input();
 
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(args.at(1), password, password);
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(start.file(), password, password);
     if (!document || document->isLocked())
         return 1;
 
-    QFile output;
-    output.open(stdout, QIODevice::WriteOnly);
+    QFile &output = start.output();
     int written = 0;
     for (int index = 0; index < document->numPages() && written < MaxLinks; ++index) {
         const std::unique_ptr<Poppler::Page> page = document->page(index);

@@ -3,36 +3,30 @@
 // whose entries loop) never finishes; the view gives up on it after a while.
 // Usage: skyrell-pdfoutline FILE; the password, if any, comes on standard input.
 
-#include "process/HelperSanitizerOptions.h"
+#include "process/HelperStart.h"
 #include "viewer/pdfview/OutlineEntry.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
 
-#include <cstdio>
+#include <functional>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 2)
-        return 2;
-    QFile input;
-    input.open(stdin, QIODevice::ReadOnly);
-    const QString password = QString::fromUtf8(input.readAll());
+    skyrell::HelperStart start(argc, argv);
+    if (!start.usageOk())
+        return skyrell::HelperStart::ExitUsage;
+    const QString password = QString::fromUtf8(start.input());
 
     QPdfDocument document;
     if (!password.isEmpty())
         document.setPassword(password);
-    if (document.load(args.at(1)) != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready)
+    if (document.load(start.file()) != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready)
         return 1;
 
     QPdfBookmarkModel model;
     model.setDocument(&document);
-    QFile output;
-    output.open(stdout, QIODevice::WriteOnly);
+    QFile &output = start.output();
     const std::function<void(const QModelIndex &)> write = [&](const QModelIndex &parent) {
         for (int row = 0; row < model.rowCount(parent); ++row) {
             const QModelIndex index = model.index(row, 0, parent);

@@ -1,0 +1,306 @@
+#include "catalogue/reader/CatalogueStreamBuilder.h"
+
+#include "catalogue/reader/CatalogueStream.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace skyrell {
+
+namespace cs = catalogue_stream;
+
+CatalogueStreamBuilder::CatalogueStreamBuilder(CatalogueSession &session, int expectedTables,
+                                               CatalogueSession::Progress progress)
+    : m_session(session), m_expectedTables(std::max(expectedTables, 1)), m_progress(std::move(progress))
+{
+}
+
+bool CatalogueStreamBuilder::feed(const char *data, qsizetype size)
+{
+    if (m_failed)
+        return false;
+    const uchar *begin;
+    const uchar *end;
+    if (m_pending.isEmpty()) {
+        begin = reinterpret_cast<const uchar *>(data);
+        end = begin + size;
+    } else {
+        m_pending.append(data, size);
+        begin = reinterpret_cast<const uchar *>(m_pending.constData());
+        end = begin + m_pending.size();
+    }
+    const uchar *p = begin;
+    while (p != end) {
+        if (m_state == State::Finished)
+            return fail("the catalogue stream has trailing data");
+        Cursor c{p, end};
+        const Step step = next(c);
+        if (step == Step::Bad)
+            return fail(m_why ? m_why : "the catalogue stream is malformed");
+        if (step == Step::More)
+            break;
+        p = c.p;
+    }
+    const qsizetype rest = qsizetype(end - p);
+    if (m_pending.isEmpty()) {
+        if (rest > 0)
+            m_pending = QByteArray(reinterpret_cast<const char *>(p), rest);
+    } else {
+        m_pending.remove(0, qsizetype(p - begin));
+    }
+    reportProgress();
+    return true;
+}
+
+bool CatalogueStreamBuilder::finish()
+{
+    if (m_failed)
+        return false;
+    if (m_state == State::Magic)
+        return fail("the reader wrote no catalogue stream");
+    if (m_state != State::Finished || !m_pending.isEmpty())
+        return fail("the catalogue stream ends early");
+    return true;
+}
+
+bool CatalogueStreamBuilder::Cursor::u8(quint8 &v)
+{
+    if (!has(1))
+        return false;
+    v = *p++;
+    return true;
+}
+
+bool CatalogueStreamBuilder::Cursor::u16(quint16 &v)
+{
+    if (!has(2))
+        return false;
+    v = quint16(p[0] | (p[1] << 8));
+    p += 2;
+    return true;
+}
+
+bool CatalogueStreamBuilder::Cursor::u32(quint32 &v)
+{
+    if (!has(4))
+        return false;
+    v = quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    p += 4;
+    return true;
+}
+
+bool CatalogueStreamBuilder::Cursor::str(QString &s)
+{
+    quint16 n = 0;
+    if (!u16(n) || !has(n))
+        return false;
+    s = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    p += n;
+    return true;
+}
+
+bool CatalogueStreamBuilder::fail(const char *why)
+{
+    m_failed = true;
+    if (!m_why)
+        m_why = why;
+    return false;
+}
+
+CatalogueStreamBuilder::Step CatalogueStreamBuilder::next(Cursor &c)
+{
+    switch (m_state) {
+    case State::Magic:
+        if (!c.has(sizeof cs::Magic))
+            return Step::More;
+        if (std::memcmp(c.p, cs::Magic, sizeof cs::Magic) != 0) {
+            m_why = "the reader wrote no catalogue stream";
+            return Step::Bad;
+        }
+        c.p += sizeof cs::Magic;
+        m_state = State::Table;
+        return Step::Done;
+    case State::Table:
+        return table(c);
+    case State::Rows:
+        return row(c);
+    case State::Finished:
+        return Step::Bad;
+    }
+    return Step::Bad;
+}
+
+CatalogueStreamBuilder::Step CatalogueStreamBuilder::table(Cursor &c)
+{
+    quint8 tag = 0;
+    if (!c.u8(tag))
+        return Step::More;
+    if (tag == cs::EndStreamTag) {
+        m_state = State::Finished;
+        return Step::Done;
+    }
+    if (tag != cs::TableTag)
+        return Step::Bad;
+    SessionTable table;
+    if (!c.str(table.name) || !c.u8(tag))
+        return Step::More;
+    if (tag == cs::MissingTag) {
+        table.m_session = &m_session;
+        m_session.m_tables.push_back(std::move(table));
+        ++m_tablesDone;
+        return Step::Done;
+    }
+    if (tag != cs::ColumnsTag)
+        return Step::Bad;
+    table.present = true;
+    quint16 count = 0;
+    if (!c.u16(count))
+        return Step::More;
+    table.columns.resize(count);
+    table.m_data.resize(count);
+    for (quint16 i = 0; i < count; ++i) {
+        quint8 kind = 0, jetType = 0;
+        if (!c.str(table.columns[i].name) || !c.u8(kind) || !c.u8(jetType))
+            return Step::More;
+        if (kind < quint8(cs::Kind::Integer) || kind > quint8(cs::Kind::Other))
+            return Step::Bad;
+        table.columns[i].jetType = jetType;
+        table.m_data[i].kind = kind;
+    }
+    if (!c.u32(table.declaredRows))
+        return Step::More;
+    // Reserve what a sound table needs, but not whatever a damaged header claims.
+    const size_t reserve = std::min<size_t>(table.declaredRows, size_t(1) << 20);
+    for (SessionTable::Column &column : table.m_data) {
+        switch (cs::Kind(column.kind)) {
+        case cs::Kind::Integer:
+            column.integers.reserve(reserve);
+            column.present.reserve(reserve);
+            break;
+        case cs::Kind::Date:
+            column.dates.reserve(reserve);
+            column.present.reserve(reserve);
+            break;
+        case cs::Kind::Text:
+            column.texts.reserve(reserve);
+            break;
+        case cs::Kind::Other:
+            break;
+        }
+    }
+    table.m_session = &m_session;
+    m_session.m_tables.push_back(std::move(table));
+    m_current = int(m_session.m_tables.size()) - 1;
+    m_state = State::Rows;
+    return Step::Done;
+}
+
+CatalogueStreamBuilder::Step CatalogueStreamBuilder::row(Cursor &c)
+{
+    SessionTable &table = m_session.m_tables[size_t(m_current)];
+    quint8 tag = 0;
+    if (!c.u8(tag))
+        return Step::More;
+    if (tag == cs::EndTableTag) {
+        quint32 written = 0;
+        if (!c.u32(written))
+            return Step::More;
+        if (written != quint32(table.m_rowCount))
+            return Step::Bad;
+        ++m_tablesDone;
+        m_current = -1;
+        m_state = State::Table;
+        return Step::Done;
+    }
+    if (tag != cs::RowTag)
+        return Step::Bad;
+    // Values are stored as they are read; a row the chunk cuts off is
+    // taken back, so a row is never stored in part.
+    Cursor r = c;
+    std::u16string &arena = m_session.m_text;
+    const size_t arenaBefore = arena.size();
+    const auto more = [&] {
+        table.dropRowsFrom(table.m_rowCount);
+        arena.resize(arenaBefore);
+        return Step::More;
+    };
+    for (SessionTable::Column &column : table.m_data) {
+        quint8 present = 0;
+        if (!r.u8(present))
+            return more();
+        if (present > 1)
+            return Step::Bad;
+        switch (cs::Kind(column.kind)) {
+        case cs::Kind::Integer: {
+            quint32 v = 0;
+            if (present && !r.u32(v))
+                return more();
+            column.integers.push_back(qint32(v));
+            column.present.push_back(present);
+            break;
+        }
+        case cs::Kind::Date: {
+            double d = 0;
+            if (present) {
+                if (!r.has(8))
+                    return more();
+                d = qFromLittleEndian<double>(r.p);
+                r.p += 8;
+            }
+            column.dates.push_back(d);
+            column.present.push_back(present);
+            break;
+        }
+        case cs::Kind::Text: {
+            if (!present) {
+                column.texts.push_back(TextRef{});
+                break;
+            }
+            quint32 bytes = 0;
+            if (!r.u32(bytes))
+                return more();
+            if (bytes & 1)
+                return Step::Bad;
+            if (!r.has(bytes))
+                return more();
+            const quint32 units = bytes / 2;
+            if (arena.size() + units > quint32(0x7FFFFFFF)) {
+                m_why = "the catalogue is too large";
+                return Step::Bad;
+            }
+            const size_t offset = arena.size();
+            arena.resize(offset + units);
+            qFromLittleEndian<quint16>(r.p, qsizetype(units), arena.data() + offset);
+            r.p += bytes;
+            column.texts.push_back(TextRef{quint32(offset), qint32(units)});
+            break;
+        }
+        case cs::Kind::Other:
+            break;
+        }
+    }
+    c = r;
+    ++table.m_rowCount;
+    return Step::Done;
+}
+
+void CatalogueStreamBuilder::reportProgress()
+{
+    if (!m_progress)
+        return;
+    double done = m_tablesDone;
+    if (m_current >= 0) {
+        const SessionTable &table = m_session.m_tables[size_t(m_current)];
+        if (table.declaredRows > 0)
+            done += std::min(1.0, double(table.m_rowCount) / table.declaredRows);
+    }
+    const int percent = std::clamp(int(done * 100 / m_expectedTables), 0, 100);
+    if (percent != m_lastPercent) {
+        m_lastPercent = percent;
+        m_progress(percent);
+    }
+}
+
+} // namespace skyrell
