@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
 
     PageTextExtractor extractor;
     const QString indexPath = dir.filePath(u"index.sqlite"_s);
-    const BuildSummary built = buildIndex(indexPath, u"bench"_s, docs, extractor.asFunction());
+    const BuildSummary built = buildIndex(indexPath, u"bench"_s, docs, extractor.reading());
     if (!built.ok) {
         fprintf(stderr, "index build failed: %s\n", qPrintable(built.error));
         return 1;
@@ -137,7 +137,8 @@ int main(int argc, char *argv[])
     for (const QString &text : Queries) {
         const FullTextQuery query = FullTextQuery::parse(text);
         std::vector<PageHit> hits;
-        const Times ours = measure([&] { index->search(query, 200, hits, nullptr); });
+        int total = 0;
+        const Times ours = measure([&] { index->search(query, 200, hits, nullptr, &total); });
         // grep looks for the first term only (it cannot require several), case-insensitive.
         Times grepped;
         if (!pdftotext.isEmpty() && !grep.isEmpty())
@@ -191,9 +192,11 @@ int main(int argc, char *argv[])
     for (const QString &text : {u"the"_s, u"runway"_s, u"localizer"_s, u"\"glide path\""_s, u"Kallvik tower night"_s,
                                 u"de-icing"_s, u"volmet"_s}) {
         std::vector<PageHit> hits;
-        const Times t = measure([&] { large->search(FullTextQuery::parse(text), 200, hits, nullptr); });
-        printf("large query %-22s %3zu pages (best 200): median %.2f ms, worst %.2f ms\n", qPrintable(text),
-               hits.size(), t.median, t.worst);
+        int total = 0;
+        // As the window asks: the best 200 with the true count.
+        const Times t = measure([&] { large->search(FullTextQuery::parse(text), 200, hits, nullptr, &total); });
+        printf("large query %-22s %3zu of %6d pages: median %.2f ms, worst %.2f ms\n", qPrintable(text),
+               hits.size(), total, t.median, t.worst);
     }
     return 0;
 }

@@ -32,6 +32,7 @@ Entry entry(HelperProgram program)
     case HelperProgram::PdfLinks:
         return {"skyrell-pdflinks", 30, 10'000, qint64(32) << 20};
     case HelperProgram::PageText:
+        // For each document; one process reads many (PageTextExtractor).
         return {"skyrell-pagetext", 60, 15'000, qint64(256) << 20};
     }
     Q_UNREACHABLE();

@@ -9,7 +9,8 @@ namespace skyrell {
 
 // The start every Qt helper program's main shares. A helper is run with one
 // operand, the file to read; what it reads comes on standard input (a
-// document's password, or nothing) and what it writes goes to standard
+// document's password, nothing, or for the page text reader run without an
+// operand, the documents to read) and what it writes goes to standard
 // output as raw bytes, unbuffered, so the viewer sees progress as it comes.
 // In sanitized builds the start also carries the sanitizers' options
 // (HelperSanitizerOptions.h), since helpers run with an empty environment.

@@ -10,12 +10,17 @@
 #include "navigation/fulltext/FullTextSearch.h"
 #include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/PageTextStream.h"
+#include "navigation/fulltext/PageRanking.h"
 
+#include <sqlite3.h>
+
+#include <QMap>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -83,6 +88,14 @@ private slots:
     void twoBuildersOfOneIndex();
     void stoppingNeverWaits();
     void tellingDocumentsStops();
+    void requestsAndAnswers_data();
+    void requestsAndAnswers();
+    void oneProgramReadsManyDocuments();
+    void aCrashingOrHangingDocumentCostsOnlyItself();
+    void rankingIsBm25WhereTheMatchIsSmall();
+    void rareWordsRankFirstOnALargeMatch();
+    void snippets_data();
+    void snippets();
 
 private:
     QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
@@ -671,6 +684,325 @@ void TestFullTextIndex::tellingDocumentsStops()
     }, &stop);
     QVERIFY(told.documents.empty());
     QVERIFY(resolved < 200);
+}
+
+void TestFullTextIndex::requestsAndAnswers_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<int>("size");
+
+    namespace s = PageTextStream;
+    const QByteArray good = s::header() + s::page(0, u"Runway 19"_s) + s::page(1, u"two\nlines"_s) + s::end(2);
+    QTest::newRow("whole") << good << int(good.size());
+    QTest::newRow("followed by the next") << good + s::header() << int(good.size());
+    QTest::newRow("unreadable") << QByteArray(s::Unreadable) + good << int(qstrlen(s::Unreadable));
+    QTest::newRow("nothing yet") << QByteArray() << 0;
+    QTest::newRow("header in part") << QByteArray("skyrell-page") << 0;
+    QTest::newRow("unreadable in part") << QByteArray("unread") << 0;
+    // A page's text may hold what looks like an end line.
+    const QByteArray tricky = s::header() + s::page(0, u"x\nend 0\n"_s) + s::end(1);
+    QTest::newRow("end line inside a page") << tricky << int(tricky.size());
+    for (const int cut : {20, 30, 40, int(good.size()) - 1})
+        QTest::newRow(qPrintable(u"cut at %1"_s.arg(cut))) << good.left(cut) << 0;
+    QTest::newRow("something else") << QByteArray("garbage\n") << -1;
+    QTest::newRow("bad page line") << s::header() + "page zero 3\nabc\n" << -1;
+    QTest::newRow("huge page") << s::header() + "page 0 99999999999\n" << -1;
+    QTest::newRow("endless line") << s::header() + QByteArray(100, 'p') << -1;
+}
+
+// The program's answers are told apart as they arrive, whatever the pieces.
+void TestFullTextIndex::requestsAndAnswers()
+{
+    QFETCH(QByteArray, buffer);
+    QFETCH(int, size);
+    QCOMPARE(int(PageTextStream::answerSize(buffer)), size);
+
+    for (const QString &path : {u"/disc/aip/pdf/a.pdf"_s, u"/odd\\name\nwith line.pdf"_s, u"/\\n"_s}) {
+        QByteArray line = PageTextStream::request(path);
+        QCOMPARE(line.count('\n'), 1);
+        QVERIFY(line.endsWith('\n'));
+        line.chop(1);
+        QCOMPARE(PageTextStream::parseRequest(line), std::optional<QString>(path));
+    }
+    QCOMPARE(PageTextStream::parseRequest("a\\"), std::nullopt);
+    QCOMPARE(PageTextStream::parseRequest("a\\t"), std::nullopt);
+    QCOMPARE(PageTextStream::parseRequest(""), std::nullopt);
+}
+
+// The real program answers requests in turn; an unreadable document is told, not fatal.
+void TestFullTextIndex::oneProgramReadsManyDocuments()
+{
+    const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
+    const QString odd = m_dir.filePath(u"odd\nname.pdf"_s);
+    QVERIFY(QFile::copy(pdf + u"gen.pdf"_s, odd));
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    const std::vector<ExtractedText> texts = extractor.extractMany(
+        {pdf + u"ad2_qssh.pdf"_s, pdf + u"damaged.pdf"_s, odd, pdf + u"missing.pdf"_s, pdf + u"ad2_qskv.pdf"_s});
+    QCOMPARE(texts.size(), size_t(5));
+    QCOMPARE(*texts[0].pages, *readInProcess(pdf + u"ad2_qssh.pdf"_s).pages);
+    QCOMPARE(texts[1].error, u"not a readable PDF document"_s);
+    QCOMPARE(*texts[2].pages, *readInProcess(odd).pages);
+    QCOMPARE(texts[3].error, u"not a readable PDF document"_s);
+    QCOMPARE(*texts[4].pages, *readInProcess(pdf + u"ad2_qskv.pdf"_s).pages);
+}
+
+// A document that crashes the reading program, or stalls it, is recorded as
+// unreadable; the documents after it are read by a new program.
+void TestFullTextIndex::aCrashingOrHangingDocumentCostsOnlyItself()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"started"_s);
+    QFile program(dir.filePath(u"pagetext"_s));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    // One page a document, its path for text; the environment is empty, so programs go by full path.
+    program.write("#!/bin/sh\n"
+                  "echo $$ >> '" + QFile::encodeName(log) + "'\n"
+                  "while IFS= read -r path; do\n"
+                  "  case \"$path\" in\n"
+                  "    *crash*) kill -SEGV $$ ;;\n"
+                  "    *hang*) exec /bin/sleep 60 ;;\n"
+                  "    *) printf 'skyrell-pagetext 1\\npage 0 %d\\n%s\\nend 1\\n' ${#path} \"$path\" ;;\n"
+                  "  esac\n"
+                  "done\n");
+    program.close();
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    HelperLimits limits = HelperPrograms::limits(HelperProgram::PageText);
+    limits.idleMilliseconds = 500;
+    PageTextExtractor extractor(program.fileName(), limits);
+
+    const QStringList paths{u"/a.pdf"_s, u"/crash.pdf"_s, u"/b.pdf"_s, u"/hang.pdf"_s, u"/c.pdf"_s, u"/d.pdf"_s};
+    const std::vector<ExtractedText> texts = extractor.extractMany(paths);
+    QStringList told;
+    for (const ExtractedText &text : texts)
+        told.append(text.pages ? text.pages->join(u'|') : text.error);
+    QCOMPARE(told, (QStringList{u"/a.pdf"_s, u"the helper program stopped abnormally"_s, u"/b.pdf"_s,
+                                u"the helper program made no progress"_s, u"/c.pdf"_s, u"/d.pdf"_s}));
+    // One program for each run of good documents, not one a document.
+    QFile started(log);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(started.readAll().count('\n'), 3);
+
+    // A build with readers side by side records the rest, in the documents' order.
+    std::vector<IndexDocument> documents;
+    for (const QString &path : paths)
+        documents.push_back({path.mid(1), path});
+    documents.insert(documents.begin() + 2, {u"absent.pdf"_s, QString()});
+    const QString path = dir.filePath(u"index.sqlite"_s);
+    const BuildSummary built = buildIndex(path, u"key"_s, documents, DocumentReading{
+        [&](const QStringList &batch) { return extractor.extractMany(batch); }, 2, 2});
+    QVERIFY2(built.ok, qPrintable(built.error));
+    QCOMPARE(built.pages, 4);
+    QStringList failed;
+    for (const IndexFailure &failure : built.failures)
+        failed.append(failure.pdfFileName);
+    QCOMPARE(failed, (QStringList{u"crash.pdf"_s, u"absent.pdf"_s, u"hang.pdf"_s}));
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    QVERIFY(index);
+    QCOMPARE(index->recordedDocuments(), (QStringList{u"a.pdf"_s, u"crash.pdf"_s, u"absent.pdf"_s, u"b.pdf"_s,
+                                                      u"hang.pdf"_s, u"c.pdf"_s, u"d.pdf"_s}));
+    std::vector<PageHit> hits;
+    QVERIFY(index->search(FullTextQuery::parse(u"pdf"_s), ResultLimit, hits, nullptr));
+    QCOMPARE(hits.size(), size_t(4));
+}
+
+namespace {
+
+// Pages of words drawn from a small vocabulary, "the" on every one, "runway"
+// on some; what a page holds beyond that is given by `extra`.
+QString syntheticPage(QRandomGenerator &random, int words, const QString &extra)
+{
+    static const QStringList vocabulary{u"the"_s, u"tower"_s, u"apron"_s, u"taxiway"_s, u"holding"_s, u"mast"_s,
+                                        u"lights"_s, u"night"_s, u"approach"_s, u"fuel"_s};
+    QStringList text;
+    for (int w = 0; w < words; ++w)
+        text.append(vocabulary[random.bounded(int(vocabulary.size()))]);
+    return u"the "_s + text.join(u' ') + u' ' + extra;
+}
+
+// The pages' rowids best first by SQLite's own bm25 over every match.
+QList<qint64> bm25Order(const QString &path, const QString &match)
+{
+    QList<qint64> order;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM pages WHERE pages MATCH ?1 ORDER BY rank, rowid", -1, &s, nullptr);
+        const QByteArray utf8 = match.toUtf8();
+        sqlite3_bind_text(s, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            order.append(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return order;
+}
+
+// "file:page" (0-based page) of a rowid, as the synthetic documents lay them out.
+QString pageOfRowid(qint64 rowid, int pagesPerDocument)
+{
+    return u"doc%1.pdf:%2"_s.arg((rowid - 1) / pagesPerDocument).arg((rowid - 1) % pagesPerDocument);
+}
+
+QStringList shown(const std::vector<PageHit> &hits)
+{
+    QStringList pages;
+    for (const PageHit &hit : hits)
+        pages.append(u"%1:%2"_s.arg(hit.pdfFileName).arg(hit.page));
+    return pages;
+}
+
+} // namespace
+
+void TestFullTextIndex::rankingIsBm25WhereTheMatchIsSmall()
+{
+    const QString path = m_dir.filePath(u"cache/small-ranking.sqlite"_s);
+    {
+        auto index = FullTextIndex::openForBuilding(path, u"key"_s, nullptr);
+        QVERIFY(index);
+        QRandomGenerator random(11);
+        for (int d = 0; d < 30; ++d) {
+            QStringList pages;
+            for (int p = 0; p < 5; ++p)
+                pages.append(syntheticPage(random, 20 + random.bounded(200),
+                                           random.bounded(3) == 0 ? QStringList(1 + random.bounded(4), u"runway"_s).join(u' ')
+                                                                  : QString()));
+            QVERIFY(index->addDocument(u"doc%1.pdf"_s.arg(d), pages, nullptr));
+        }
+        QVERIFY(index->markComplete(nullptr));
+    }
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    for (const QString &text : {u"the"_s, u"runway"_s, u"the runway night"_s, u"\"holding mast\""_s}) {
+        const FullTextQuery query = FullTextQuery::parse(text);
+        std::vector<PageHit> hits;
+        int total = 0;
+        QVERIFY(index->search(query, 40, hits, nullptr, &total));
+        const QList<qint64> expected = bm25Order(path, query.matchExpression());
+        QCOMPARE(total, int(expected.size()));
+        QStringList best;
+        for (const qint64 rowid : expected.mid(0, 40))
+            best.append(pageOfRowid(rowid, 5));
+        QCOMPARE(shown(hits), best);
+    }
+}
+
+// Where more pages match than are scored in full, the page with the most
+// hits of the rarer word still comes first, and the count is exact.
+void TestFullTextIndex::rareWordsRankFirstOnALargeMatch()
+{
+    const QString path = m_dir.filePath(u"cache/large-ranking.sqlite"_s);
+    constexpr int Documents = 300;
+    constexpr int PagesPerDocument = 10;
+    int withRunway = 0;
+    {
+        auto index = FullTextIndex::openForBuilding(path, u"key"_s, nullptr);
+        QVERIFY(index);
+        QRandomGenerator random(5);
+        for (int d = 0; d < Documents; ++d) {
+            QStringList pages;
+            for (int p = 0; p < PagesPerDocument; ++p) {
+                QString extra;
+                if (d == 217 && p == 3) {
+                    extra = u"runway runway runway runway runway runway runway runway"_s;
+                } else if (random.bounded(100) < 45) {
+                    // Many hits of the common word beside one of the rarer.
+                    extra = u"runway "_s + QStringList(1 + random.bounded(30), u"the"_s).join(u' ');
+                }
+                withRunway += extra.isEmpty() ? 0 : 1;
+                pages.append(syntheticPage(random, 150, extra));
+            }
+            QVERIFY(index->addDocument(u"doc%1.pdf"_s.arg(d), pages, nullptr));
+        }
+        QVERIFY(index->markComplete(nullptr));
+    }
+    QVERIFY(withRunway > FullTextIndex::Shortlist);
+    QVERIFY(withRunway < Documents * PagesPerDocument / 2);
+
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    const FullTextQuery query = FullTextQuery::parse(u"the runway"_s);
+    std::vector<PageHit> hits;
+    int total = 0;
+    QVERIFY(index->search(query, ResultLimit, hits, nullptr, &total));
+    QCOMPARE(total, withRunway);
+    QCOMPARE(int(hits.size()), ResultLimit);
+    QCOMPARE(shown(hits).first(), u"doc217.pdf:3"_s);
+    QCOMPARE(pageOfRowid(bm25Order(path, query.matchExpression()).first(), PagesPerDocument), u"doc217.pdf:3"_s);
+    for (const PageHit &hit : hits)
+        QVERIFY(markSnippet(hit.snippet, u"["_s, u"]"_s).contains(u"[runway]"_s));
+
+    // Not every match was scored in full: a short list of 100 reads few lengths.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QVERIFY(PageRanking::registerFunction(db));
+    PageRanking ranking(100);
+    sqlite3_stmt *s = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1", -1, &s, nullptr),
+             SQLITE_OK);
+    const QByteArray match = query.matchExpression().toUtf8();
+    sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_pointer(s, 2, &ranking, PageRanking::PointerType, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    QCOMPARE(ranking.matched(), qint64(withRunway));
+    QVERIFY2(ranking.scored() < ranking.matched() / 2, qPrintable(QString::number(ranking.scored())));
+    QCOMPARE(pageOfRowid(ranking.best(1).front().rowid, PagesPerDocument), u"doc217.pdf:3"_s);
+}
+
+namespace {
+
+// Words w0, w1, … with some put in place.
+QString words(int count, const QMap<int, QString> &put)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(put.value(i, u"w%1"_s.arg(i)));
+    return list.join(u' ');
+}
+
+} // namespace
+
+void TestFullTextIndex::snippets_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("snippet");
+
+    QTest::newRow("short page whole") << u"Alpha, beta; gamma."_s << u"beta"_s << u"Alpha, [beta]; gamma."_s;
+    QTest::newRow("phrase is one mark") << u"the ILS RWY 19 localizer"_s << u"\"ils rwy\""_s
+                                        << u"the [ILS RWY] 19 localizer"_s;
+    QTest::newRow("words side by side are two") << u"Kallvik Tower 118.2"_s << u"tower kallvik"_s
+                                                << u"[Kallvik] [Tower] 118.2"_s;
+    // Sixteen words, the hit in the middle.
+    QTest::newRow("inside a long page") << words(60, {{29, u"runway"_s}}) << u"runway"_s
+                                        << u"\u2026"_s + words(38, {{29, u"[runway]"_s}}).section(u' ', 22) + u"\u2026"_s;
+    QTest::newRow("near the end") << words(40, {{38, u"runway"_s}}) << u"runway"_s
+                                  << u"\u2026"_s + words(40, {{38, u"[runway]"_s}}).section(u' ', 31);
+    // The window holding both words wins over the first hit of one.
+    QTest::newRow("most words together") << words(60, {{2, u"tower"_s}, {20, u"night"_s}, {50, u"tower"_s}, {51, u"night"_s}})
+                                         << u"tower night"_s
+                                         << u"\u2026"_s + words(59, {{50, u"[tower]"_s}, {51, u"[night]"_s}}).section(u' ', 43)
+                                                + u"\u2026"_s;
+    QTest::newRow("accents kept as written") << u"Ärnberg/Lindå aerodrome"_s << u"arnberg"_s
+                                             << u"[Ärnberg]/Lindå aerodrome"_s;
+}
+
+void TestFullTextIndex::snippets()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    QFETCH(QString, snippet);
+    const QString path = m_dir.filePath(u"cache/snippet-%1.sqlite"_s.arg(QTest::currentDataTag()).replace(u' ', u'-'));
+    {
+        auto index = FullTextIndex::openForBuilding(path, u"key"_s, nullptr);
+        QVERIFY(index);
+        QVERIFY(index->addDocument(u"a.pdf"_s, {page}, nullptr));
+    }
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    std::vector<PageHit> hits;
+    QVERIFY(index->search(FullTextQuery::parse(text), ResultLimit, hits, nullptr));
+    QCOMPARE(hits.size(), size_t(1));
+    QCOMPARE(markSnippet(hits[0].snippet, u"["_s, u"]"_s), snippet);
 }
 
 QTEST_MAIN(TestFullTextIndex)

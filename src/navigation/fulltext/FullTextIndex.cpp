@@ -1,10 +1,15 @@
 #include "navigation/fulltext/FullTextIndex.h"
 
+#include "navigation/fulltext/PageRanking.h"
+#include "navigation/fulltext/PageSnippet.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 
 namespace skyrell::fulltext {
@@ -27,6 +32,7 @@ public:
     }
     void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
     void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+    void bindPointer(int index, void *pointer, const char *type) { sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr); }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step()
     {
@@ -42,6 +48,11 @@ public:
     {
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
         return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+    }
+    QByteArray bytes(int column) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QByteArray(data, sqlite3_column_bytes(m_stmt, column));
     }
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
@@ -85,6 +96,11 @@ sqlite3 *openDatabase(const QString &path, int flags, QString *error)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         setError(error, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!PageRanking::registerFunction(db)) {
+        setError(error, QStringLiteral("the index cannot rank pages"));
         sqlite3_close(db);
         return nullptr;
     }
@@ -333,42 +349,49 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         *total = 0;
     if (query.isEmpty())
         return true;
-    Statement s(m_db, "SELECT d.pdfFileName, h.page, h.snippet, h.rank FROM"
-                      " (SELECT doc, page, snippet(pages, 0, char(2), char(3), char(8230), 16) AS snippet, rank"
-                      "  FROM pages WHERE pages MATCH ?1 ORDER BY rank LIMIT ?2) AS h"
-                      " JOIN documents AS d ON d.id = h.doc ORDER BY h.rank, d.id, h.page");
-    if (!s.ok()) {
-        setError(error, s.errorText());
+    const QString match = query.matchExpression();
+    // One pass over the match counts it and keeps a shortlist of the best
+    // pages; snippets are made for the pages shown only.
+    PageRanking ranking(std::max(limit, Shortlist));
+    Statement pass(m_db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1");
+    if (!pass.ok()) {
+        setError(error, pass.errorText());
         return false;
     }
-    s.bind(1, query.matchExpression());
-    s.bind(2, qint64(limit));
+    pass.bind(1, match);
+    pass.bindPointer(2, &ranking, PageRanking::PointerType);
     int rc;
-    while ((rc = s.step()) == SQLITE_ROW)
-        hits.push_back({s.text(0), int(s.integer(1)), s.text(2), s.real(3)});
+    while ((rc = pass.step()) == SQLITE_ROW) {
+    }
     if (rc != SQLITE_DONE) {
-        hits.clear();
-        setError(error, s.errorText());
+        setError(error, pass.errorText());
         return false;
     }
-    if (!total)
-        return true;
-    // Counted only when the cut may have left pages out.
-    *total = int(hits.size());
-    if (int(hits.size()) < limit)
-        return true;
-    Statement count(m_db, "SELECT count(*) FROM pages WHERE pages MATCH ?1");
-    if (!count.ok()) {
-        setError(error, count.errorText());
+    // The pages shown are read by their rowid alone: a match again would
+    // seek through every phrase's pages for each.
+    Statement shown(m_db, "SELECT d.pdfFileName, h.page, h.body FROM"
+                          " (SELECT doc, page, body FROM pages WHERE rowid = ?1) AS h"
+                          " JOIN documents AS d ON d.id = h.doc");
+    const PageSnippet snippets(m_db);
+    if (!shown.ok() || !snippets.isValid()) {
+        setError(error, shown.ok() ? QStringLiteral("the index's words cannot be read") : shown.errorText());
         return false;
     }
-    count.bind(1, query.matchExpression());
-    if (count.step() != SQLITE_ROW) {
-        hits.clear();
-        setError(error, count.errorText());
-        return false;
+    for (const PageRanking::Page &page : ranking.best(limit)) {
+        shown.bind(1, page.rowid);
+        rc = shown.step();
+        if (rc == SQLITE_ROW) {
+            const QByteArray snippet = snippets.make(shown.bytes(2), page.hits);
+            hits.push_back({shown.text(0), int(shown.integer(1)), QString::fromUtf8(snippet), -page.bm25});
+        } else if (rc != SQLITE_DONE) {
+            hits.clear();
+            setError(error, shown.errorText());
+            return false;
+        }
+        shown.reset();
     }
-    *total = int(count.integer(0));
+    if (total)
+        *total = int(ranking.matched());
     return true;
 }
 

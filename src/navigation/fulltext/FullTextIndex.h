@@ -19,7 +19,7 @@ struct PageHit {
     int page = 0; // 0-based
     // The text around the hit; each hit lies between SnippetOpen and SnippetClose.
     QString snippet;
-    double rank = 0; // bm25: lower is better
+    double rank = 0; // bm25, negated as SQLite gives it: lower is better
 };
 
 inline constexpr QChar SnippetOpen = QChar(0x02);
@@ -74,7 +74,9 @@ public:
     IndexContents contents() const;
 
     // Pages that hold every term, best first (bm25), at most `limit`;
-    // `total` is told how many pages hold them in all. Returns false with
+    // `total` is told how many pages hold them in all. Where more than
+    // max(limit, Shortlist) pages match, bm25 orders the shortlist of those
+    // with the most and rarest hits (see PageRanking). Returns false with
     // the reason when the index cannot be read.
     bool search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error,
                 int *total = nullptr) const;
@@ -82,6 +84,7 @@ public:
     void interrupt();
 
     static constexpr const char *FormatName = "skyrell-fulltext 2";
+    static constexpr int Shortlist = 1000;
 
 private:
     explicit FullTextIndex(sqlite3 *db);

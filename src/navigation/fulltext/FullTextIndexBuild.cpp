@@ -10,8 +10,78 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
 
 namespace skyrell::fulltext {
+
+namespace {
+
+// Gives the texts of documents in their order, reading them in batches, up
+// to two batches per reader ahead on a pool of its own; with one reader, each
+// batch only when it is asked for.
+class OrderedReader {
+public:
+    OrderedReader(const DocumentReading &reading, QStringList paths)
+        : m_extract(reading.extract), m_paths(std::move(paths)), m_parallel(std::max(1, reading.parallel))
+    {
+        // Batches small enough that every reader has work, large enough to spread a program's start.
+        const qsizetype even = (m_paths.size() + 2 * m_parallel - 1) / (2 * m_parallel);
+        m_batch = std::clamp<qsizetype>(even, 1, std::max(1, reading.batchSize));
+        m_pool.setMaxThreadCount(m_parallel);
+    }
+    ~OrderedReader() { m_pool.waitForDone(); }
+
+    ExtractedText next()
+    {
+        if (m_at == m_current.size()) {
+            if (m_parallel == 1) {
+                m_current = m_extract(takeBatch());
+            } else {
+                submit();
+                m_current = m_ahead.front().get();
+                m_ahead.pop_front();
+                submit();
+            }
+            m_at = 0;
+        }
+        if (m_at == m_current.size())
+            return {std::nullopt, QStringLiteral("the document was not read")};
+        return std::move(m_current[m_at++]);
+    }
+
+private:
+    QStringList takeBatch()
+    {
+        const QStringList batch = m_paths.mid(m_taken, m_batch);
+        m_taken += batch.size();
+        return batch;
+    }
+    void submit()
+    {
+        while (m_taken < m_paths.size() && int(m_ahead.size()) < 2 * m_parallel) {
+            auto promise = std::make_shared<std::promise<std::vector<ExtractedText>>>();
+            m_ahead.push_back(promise->get_future());
+            m_pool.start([promise, batch = takeBatch(), extract = m_extract] { promise->set_value(extract(batch)); });
+        }
+    }
+
+    BatchTextExtractor m_extract;
+    QStringList m_paths;
+    int m_parallel;
+    qsizetype m_batch = 1;
+    qsizetype m_taken = 0;
+    std::vector<ExtractedText> m_current;
+    size_t m_at = 0;
+    std::deque<std::future<std::vector<ExtractedText>>> m_ahead;
+    QThreadPool m_pool;
+};
+
+} // namespace
 
 IndexKey IndexKey::forSet(const QString &discFolder, const QString &set)
 {
@@ -46,6 +116,19 @@ QString IndexKey::path(const QString &cacheFolder) const
 
 BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
                         const TextExtractor &extract, const std::function<void(int, int)> &progress,
+                        const std::atomic<bool> *cancel, bool fresh)
+{
+    const auto oneByOne = [extract](const QStringList &paths) {
+        std::vector<ExtractedText> texts;
+        for (const QString &path : paths)
+            texts.push_back(extract(path));
+        return texts;
+    };
+    return buildIndex(indexPath, key, documents, DocumentReading{oneByOne, 1, 1}, progress, cancel, fresh);
+}
+
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+                        const DocumentReading &reading, const std::function<void(int, int)> &progress,
                         const std::atomic<bool> *cancel, bool fresh)
 {
     QElapsedTimer timer;
@@ -104,6 +187,18 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
     }
     if (progress)
         progress(doneCount, total);
+    QStringList toRead;
+    {
+        QSet<QString> planned = done;
+        for (const IndexDocument &document : documents) {
+            if (!planned.contains(document.pdfFileName)) {
+                planned.insert(document.pdfFileName);
+                if (!document.path.isEmpty())
+                    toRead.append(document.path);
+            }
+        }
+    }
+    OrderedReader reader(reading, toRead);
     // Documents that are not on the disc are recorded in batches, in their
     // turn: a set naming thousands of absent files would otherwise wait for
     // a commit each.
@@ -139,7 +234,7 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
             summary.ok = false;
             return finish(index.get());
         }
-        const ExtractedText text = extract(document.path);
+        const ExtractedText text = reader.next();
         // A document whose reading was stopped is read again next time.
         if (cancelled()) {
             summary.cancelled = true;

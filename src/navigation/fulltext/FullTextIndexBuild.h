@@ -39,6 +39,16 @@ struct ExtractedText {
     QString error;
 };
 using TextExtractor = std::function<ExtractedText(const QString &path)>;
+// The texts of several documents, in the order of their paths.
+using BatchTextExtractor = std::function<std::vector<ExtractedText>(const QStringList &paths)>;
+
+// How a build reads its documents: batches of up to `batchSize` in their
+// order, up to `parallel` batches at once.
+struct DocumentReading {
+    BatchTextExtractor extract;
+    int batchSize = 1;
+    int parallel = 1;
+};
 
 struct BuildSummary {
     bool ok = false;       // the index can be searched (possibly incomplete when cancelled)
@@ -57,6 +67,14 @@ struct BuildSummary {
 // another builder of the same index. A document that cannot be read is
 // recorded as a failure; only a failure to write the index stops. `fresh`
 // deletes the index first (one found damaged), once no other builder holds it.
+//
+// The documents are recorded in their order whoever reads them; a batch
+// under way when the build is cancelled is dropped.
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+                        const DocumentReading &reading,
+                        const std::function<void(int done, int total)> &progress = {},
+                        const std::atomic<bool> *cancel = nullptr, bool fresh = false);
+// The same reading one document at a time.
 BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
                         const TextExtractor &extract, const std::function<void(int done, int total)> &progress = {},
                         const std::atomic<bool> *cancel = nullptr, bool fresh = false);

@@ -69,7 +69,7 @@ void FullTextIndexer::start(const QString &indexPath, const QString &key,
     QThread *thread = QThread::create([job, post, indexPath, key, fresh, documents = std::move(documents)] {
         const std::vector<IndexDocument> told = documents(job->cancel);
         const BuildSummary summary = buildIndex(
-            indexPath, key, told, job->extractor.asFunction(),
+            indexPath, key, told, job->extractor.reading(),
             [&post](int done, int total) { post([done, total](FullTextIndexer &i) { emit i.progress(done, total); }); },
             &job->cancel, fresh);
         post([summary](FullTextIndexer &i) {

@@ -6,33 +6,48 @@
 #include <QString>
 
 #include <mutex>
+#include <vector>
 
 namespace skyrell::fulltext {
 
-// Reads documents' pages with the extraction program, one process per
-// document, through the helper runner. A crash, a limit reached, a
-// malformed stream or a non-zero exit is a document that cannot be read.
+// Reads documents' pages with the extraction program through the helper
+// runner, many documents to a process (starting one costs more than reading
+// a short document). The limits hold for each document: the no-progress
+// limit as it is, processor time and output in proportion. A document that
+// crashes the program, stalls it, passes a limit or gets a malformed answer
+// cannot be read; it costs only itself, as the rest go to a new process.
 class PageTextExtractor {
 public:
     explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = HelperPrograms::limits(HelperProgram::PageText));
 
-    // Blocks until the document is read; callable from a worker thread.
+    // Block until the documents are read; callable from several worker
+    // threads at once. The texts come in the order of the paths.
     ExtractedText extract(const QString &path);
-    // From any thread: stops the running program and refuses later documents.
+    std::vector<ExtractedText> extractMany(const QStringList &paths);
+    // From any thread: stops the running programs and refuses later documents.
     void cancel();
 
     TextExtractor asFunction()
     {
         return [this](const QString &path) { return extract(path); };
     }
+    // Batches of up to BatchSize documents, one program per processor core.
+    DocumentReading reading();
+
+    // Documents one process reads before it makes way for a new one, so
+    // that what the PDF engine keeps from document to document stays small.
+    static constexpr int BatchSize = 16;
 
     static QString defaultProgramPath();
 
 private:
+    // Reads from the first of `paths` on in one process; appends at least one text.
+    void readInOneProcess(const QStringList &paths, std::vector<ExtractedText> &texts);
+
     QString m_program;
     HelperLimits m_limits;
     std::mutex m_mutex;
-    HelperProcess *m_running = nullptr;
+    std::vector<HelperProcess *> m_running;
     bool m_cancelled = false;
 };
 

@@ -77,4 +77,71 @@ std::optional<QStringList> parse(const QByteArray &stream, QString *error)
     }
 }
 
+QByteArray request(const QString &path)
+{
+    QByteArray line;
+    for (const char c : path.toUtf8()) {
+        if (c == '\\')
+            line += "\\\\";
+        else if (c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    return line + '\n';
+}
+
+std::optional<QString> parseRequest(const QByteArray &line)
+{
+    QByteArray path;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            path += line[i];
+            continue;
+        }
+        if (++i == line.size())
+            return std::nullopt;
+        if (line[i] == '\\')
+            path += '\\';
+        else if (line[i] == 'n')
+            path += '\n';
+        else
+            return std::nullopt;
+    }
+    if (path.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(path);
+}
+
+qsizetype answerSize(QByteArrayView buffer)
+{
+    const QByteArrayView unreadable(Unreadable);
+    const QByteArrayView magic(Magic);
+    if (buffer.startsWith(unreadable))
+        return unreadable.size();
+    if (!buffer.startsWith(magic)) {
+        const bool beginning = unreadable.startsWith(buffer) || magic.startsWith(buffer);
+        return beginning ? 0 : -1;
+    }
+    // The header line of each page tells how far its text runs; parse() checks the rest.
+    constexpr qsizetype LongestLine = 48;
+    qsizetype at = magic.size();
+    for (;;) {
+        const qsizetype lineEnd = buffer.indexOf('\n', at);
+        if (lineEnd < 0)
+            return buffer.size() - at > LongestLine ? -1 : 0;
+        const QByteArrayView line = buffer.sliced(at, lineEnd - at);
+        if (line.startsWith("end "))
+            return lineEnd + 1;
+        const QList<QByteArray> fields = line.toByteArray().split(' ');
+        const bool pageLine = fields.size() == 3 && fields[0] == "page" && number(fields[1]);
+        const auto length = pageLine ? number(fields[2]) : std::nullopt;
+        if (!length || *length > MaxPageBytes)
+            return -1;
+        at = lineEnd + 1 + *length + 1;
+        if (at > buffer.size())
+            return 0;
+    }
+}
+
 } // namespace skyrell::fulltext::PageTextStream
