@@ -1,10 +1,33 @@
 #include "viewer/pdfview/DocumentHelperRun.h"
 
+#include <QHash>
+
 namespace skyrell {
 
-DocumentHelperRun::DocumentHelperRun(HelperProgram program, QObject *parent)
-    : QObject(parent), m_limits(HelperPrograms::limits(program))
+namespace {
+
+QHash<HelperProgram, QString> &configuredPaths()
 {
+    static QHash<HelperProgram, QString> paths;
+    return paths;
+}
+
+} // namespace
+
+DocumentHelperRun::DocumentHelperRun(HelperProgram program, QObject *parent)
+    : QObject(parent), m_program(program), m_limits(HelperPrograms::limits(program))
+{
+}
+
+void DocumentHelperRun::setProgramPath(HelperProgram program, const QString &path)
+{
+    configuredPaths().insert(program, path);
+}
+
+QString DocumentHelperRun::programPath(HelperProgram program)
+{
+    const QString configured = configuredPaths().value(program);
+    return configured.isEmpty() ? HelperPrograms::find(program) : configured;
 }
 
 DocumentHelperRun::~DocumentHelperRun()
@@ -12,9 +35,10 @@ DocumentHelperRun::~DocumentHelperRun()
     stop();
 }
 
-bool DocumentHelperRun::start(const QString &program, const QString &path, const QString &password)
+bool DocumentHelperRun::start(const QString &path, const QString &password)
 {
     stop();
+    const QString program = programPath(m_program);
     if (program.isEmpty())
         return false;
     auto *process = new HelperProcess(this);

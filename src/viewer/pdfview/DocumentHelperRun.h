@@ -19,11 +19,16 @@ public:
     explicit DocumentHelperRun(HelperProgram program, QObject *parent = nullptr);
     ~DocumentHelperRun() override;
 
+    // The program's path: the one given here, else the one installed beside
+    // the view (empty when there is none). Tests point it at their build.
+    static void setProgramPath(HelperProgram program, const QString &path);
+    static QString programPath(HelperProgram program);
+
     // The longest time the helper may go without output before it is stopped.
     void setTimeout(int milliseconds) { m_limits.idleMilliseconds = milliseconds; }
-    // Starts `program` (the helper's path) over the document; false, with
-    // nothing started, when there is no program.
-    bool start(const QString &program, const QString &path, const QString &password);
+    // Starts the program over the document; false, with nothing started,
+    // when there is no program.
+    bool start(const QString &path, const QString &password);
     void stop();
     bool isRunning() const { return m_process != nullptr; }
 
@@ -32,6 +37,7 @@ signals:
     void finished(const skyrell::HelperResult &result);
 
 private:
+    HelperProgram m_program;
     QPointer<HelperProcess> m_process;
     HelperLimits m_limits;
 };

@@ -4,16 +4,6 @@
 
 namespace skyrell {
 
-namespace {
-
-QString &configuredHelperPath()
-{
-    static QString path;
-    return path;
-}
-
-} // namespace
-
 DocumentLinks::DocumentLinks(QObject *parent)
     : QObject(parent), m_run(new DocumentHelperRun(HelperProgram::PdfLinks, this))
 {
@@ -38,14 +28,12 @@ bool DocumentLinks::isReading() const
 
 void DocumentLinks::setHelperPath(const QString &path)
 {
-    configuredHelperPath() = path;
+    DocumentHelperRun::setProgramPath(HelperProgram::PdfLinks, path);
 }
 
 QString DocumentLinks::helperPath()
 {
-    if (!configuredHelperPath().isEmpty())
-        return configuredHelperPath();
-    return HelperPrograms::find(HelperProgram::PdfLinks);
+    return DocumentHelperRun::programPath(HelperProgram::PdfLinks);
 }
 
 void DocumentLinks::clear()
@@ -60,7 +48,7 @@ void DocumentLinks::read(const QString &path, const QString &password, int pageC
 {
     clear();
     m_pageCount = pageCount;
-    if (!m_run->start(helperPath(), path, password))
+    if (!m_run->start(path, password))
         emit ready(0);
 }
 

@@ -9,12 +9,6 @@ namespace {
 constexpr int PageRole = Qt::UserRole + 1;
 constexpr int LocationRole = Qt::UserRole + 2;
 
-QString &configuredHelperPath()
-{
-    static QString path;
-    return path;
-}
-
 } // namespace
 
 OutlineModel::OutlineModel(QObject *parent)
@@ -31,14 +25,12 @@ OutlineModel::~OutlineModel() = default;
 
 void OutlineModel::setHelperPath(const QString &path)
 {
-    configuredHelperPath() = path;
+    DocumentHelperRun::setProgramPath(HelperProgram::PdfOutline, path);
 }
 
 QString OutlineModel::helperPath()
 {
-    if (!configuredHelperPath().isEmpty())
-        return configuredHelperPath();
-    return HelperPrograms::find(HelperProgram::PdfOutline);
+    return DocumentHelperRun::programPath(HelperProgram::PdfOutline);
 }
 
 void OutlineModel::setTimeout(int milliseconds)
@@ -60,7 +52,7 @@ void OutlineModel::clearOutline()
 void OutlineModel::readOutline(const QString &path, const QString &password)
 {
     clearOutline();
-    if (!m_run->start(helperPath(), path, password))
+    if (!m_run->start(path, password))
         emit outlineReady(false);
 }
 
