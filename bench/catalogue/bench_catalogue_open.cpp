@@ -165,7 +165,8 @@ int measure(int argc, char **argv, const QString &file, const QString &disc = {}
         documents = fulltext::setDocuments(*table.rowView(), [&](const QString &name) {
             return DocumentPaths::resolveCatalogueDocument(disc, set, name, &folders);
         });
-        documentsFound = qsizetype(documents->documents.size());
+        documentsFound = std::count_if(documents->documents.begin(), documents->documents.end(),
+                                       [](const fulltext::IndexDocument &document) { return !document.path.isEmpty(); });
     }
     const double peak = peakMegabytes();
     if (!disc.isEmpty()) {
