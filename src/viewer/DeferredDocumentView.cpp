@@ -48,8 +48,10 @@ void DeferredDocumentView::setLoadReports(LoadReports reports)
 
 void DeferredDocumentView::load(const QString &path)
 {
-    if (m_view)
-        return m_view->load(path);
+    if (m_view) {
+        m_view->load(path);
+        return;
+    }
     // A newer load takes over: the one before it reports nothing, and what
     // waited for its document is dropped with it.
     m_waiting.clear();
@@ -83,15 +85,17 @@ void DeferredDocumentView::setLinkResolver(LinkResolver resolver)
 void DeferredDocumentView::showPage(int page) noexcept
 {
     if (m_view)
-        return m_view->showPage(page);
-    m_waiting.append([page](DocumentView &view) { view.showPage(page); });
+        m_view->showPage(page);
+    else
+        m_waiting.append([page](DocumentView &view) { view.showPage(page); });
 }
 
 void DeferredDocumentView::find(const QString &text) noexcept
 {
     if (m_view)
-        return m_view->find(text);
-    m_waiting.append([text](DocumentView &view) { view.find(text); });
+        m_view->find(text);
+    else
+        m_waiting.append([text](DocumentView &view) { view.find(text); });
 }
 
 DocumentView *DeferredViewFactory::createView(QWidget *parent)
