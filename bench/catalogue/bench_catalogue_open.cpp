@@ -7,6 +7,10 @@
 //
 //   bench_catalogue_open [SIZES]     e.g. 10000,100000 (default: all three)
 //   bench_catalogue_open --write FILE ROWS   writes one such catalogue, to try by hand
+//   bench_catalogue_open --documents [ROWS]  memory only, on a disc whose set's pdf folder
+//                                            holds every document, then two thirds of them:
+//                                            the open as above and the set's documents
+//                                            resolved as the text index does (default 100,000)
 //
 // Each size is measured in a process of its own (so peak memory is its own),
 // once: on a shared machine, read the figures as one sample.
@@ -14,6 +18,9 @@
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/CatalogueOpener.h"
 #include "catalogue/CatalogueTable.h"
+#include "catalogue/DocumentPaths.h"
+#include "catalogue/FolderNames.h"
+#include "navigation/fulltext/FullTextSearch.h"
 #include "navigation/CatalogueTreeView.h"
 #include "LargeCatalogue.h"
 #include "navigation/core/CatalogueQuery.h"
@@ -21,6 +28,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,6 +42,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -67,8 +77,9 @@ double peakMegabytes()
     return kilobytes / 1024;
 }
 
-// The measuring child: one open of FILE as the window does it.
-int measure(int argc, char **argv, const QString &file)
+// The measuring child: one open of FILE as the window does it; with a disc
+// and a set, the set's documents are then resolved as the text index does.
+int measure(int argc, char **argv, const QString &file, const QString &disc = {}, const QString &set = {})
 {
     QApplication app(argc, argv);
     CatalogueTreeModel model;
@@ -147,7 +158,22 @@ int measure(int argc, char **argv, const QString &file)
     if (failed)
         return 1;
     indexMs = clock.nsecsElapsed() / 1e6;
+    qsizetype documentsFound = -1;
+    std::optional<fulltext::SetDocuments> documents;
+    if (!disc.isEmpty()) {
+        FolderNames folders;
+        documents = fulltext::setDocuments(*table.rowView(), [&](const QString &name) {
+            return DocumentPaths::resolveCatalogueDocument(disc, set, name, &folders);
+        });
+        documentsFound = std::count_if(documents->documents.begin(), documents->documents.end(),
+                                       [](const fulltext::IndexDocument &document) { return !document.path.isEmpty(); });
+    }
     const double peak = peakMegabytes();
+    if (!disc.isEmpty()) {
+        std::printf("rows=%d idle_mb=%.1f peak_above_mb=%.1f documents_found=%lld\n", table.rowCount(), idle,
+                    peak - idle, static_cast<long long>(documentsFound));
+        return 0;
+    }
 
     // Searches: whole words and substring over texts that find many rows,
     // few, one kind of field only, and nothing.
@@ -197,6 +223,51 @@ QString field(const QByteArray &line, const char *key)
     return {};
 }
 
+// Memory above the idle process with the set's documents resolved, every
+// document present and then a third of them missing, against the file's size.
+int measureDocuments(int rows)
+{
+    QTemporaryDir disc;
+    const QString set = QStringLiteral("AIP");
+    QDir(disc.path()).mkpath(set + QStringLiteral("/pdf"));
+    const QString file = disc.filePath(set + QStringLiteral("/data.mdb"));
+    if (!writeLargeCatalogue(file, rows))
+        return 1;
+    const QString pdf = disc.filePath(set + QStringLiteral("/pdf/"));
+    for (int id = 1; id <= rows; ++id) {
+        QFile document(pdf + QStringLiteral("DOC_%1.pdf").arg(id));
+        if (!document.open(QIODevice::WriteOnly))
+            return 1;
+    }
+    const double fileMb = QFileInfo(file).size() / double(1 << 20);
+    std::printf("%9s %8s %-22s %10s %10s %10s\n", "rows", "file MB", "documents", "found", "peak+ MB", "peak/file");
+    for (const bool thirdMissing : {false, true}) {
+        if (thirdMissing) {
+            for (int id = 3; id <= rows; id += 3)
+                QFile::remove(pdf + QStringLiteral("DOC_%1.pdf").arg(id));
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--measure"), file, disc.path() + QLatin1Char('/'), set});
+        child.waitForFinished(-1);
+        const QByteArray line = child.readAllStandardOutput();
+        if (child.exitCode() != 0 || line.isEmpty()) {
+            std::fprintf(stderr, "measuring %d rows failed\n", rows);
+            return 1;
+        }
+        const double peakAbove = field(line, "peak_above_mb").toDouble();
+        std::printf("%9d %8.1f %-22s %10s %10.1f %10.2f\n", rows, fileMb,
+                    thirdMissing ? "a third missing" : "all present", qPrintable(field(line, "documents_found")),
+                    peakAbove, peakAbove / fileMb);
+    }
+    std::printf("Goal: peak/file <= 3\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,7 +275,13 @@ int main(int argc, char **argv)
     if (argc == 3 && qstrcmp(argv[1], "--measure") == 0)
         return measure(argc, argv, QString::fromLocal8Bit(argv[2]));
 
+    if (argc == 5 && qstrcmp(argv[1], "--measure") == 0)
+        return measure(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]));
+
     QCoreApplication app(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--documents") == 0)
+        return measureDocuments(argc > 2 ? QByteArray(argv[2]).toInt() : 100'000);
     if (argc == 4 && qstrcmp(argv[1], "--write") == 0)
         return writeLargeCatalogue(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
     std::vector<int> sizes{10'000, 100'000, 1'000'000};

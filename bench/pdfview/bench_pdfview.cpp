@@ -5,7 +5,11 @@
 //  2. the first page is on screen about as soon as a command-line renderer
 //     has drawn it: the time from the load call to the first page painted,
 //     beside `pdftoppm -r 96 -f 1 -l 1` and `mutool draw -r 96 ... 1` on the
-//     same file (each a fresh process, so theirs includes starting up).
+//     same file (each a fresh process, so theirs includes starting up). The
+//     view's time is taken twice: in this process, warm, and in a fresh one
+//     (this program again, with --first-once), as a user opening the first
+//     document after starting meets it: the engine, its fonts and the render
+//     thread all start cold there. The goal is judged on the fresh process.
 // Needs poppler-utils and mupdf-tools for the yardsticks (see README.md here).
 // Run: QT_QPA_PLATFORM=offscreen bench_pdfview [corpus-folder] [rounds] [stalls|first]
 
@@ -30,6 +34,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -218,6 +224,18 @@ double timeFirstPage(const QString &path)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The view's first page in a process of its own: this program with --first-once.
+double timeFirstPageFresh(const QString &path)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-once"), path});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = process.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
 double timeProcess(const QString &program, const QStringList &arguments)
 {
     QElapsedTimer timer;
@@ -241,6 +259,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     clock_.start();
     skyrell::OutlineModel::setHelperPath(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfoutline"));
+    if (argc == 3 && std::strcmp(argv[1], "--first-once") == 0) {
+        const double ms = timeFirstPage(QString::fromLocal8Bit(argv[2]));
+        std::printf("%.3f\n", ms);
+        std::fflush(stdout);
+        // What the view leaves behind is no part of its first page.
+        std::_Exit(ms < 0 ? 1 : 0);
+    }
     const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QStringLiteral(SKYRELL_SHARED_DIR "/corpus/pdf");
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
@@ -284,37 +309,44 @@ int main(int argc, char *argv[])
     }
     probe.reset();
 
-    std::printf("\nFirst page visible (ms, median of %d)\n", rounds);
-    std::printf("%-44s %8s %9s %8s %9s %9s\n", "document", "view", "pdftoppm", "mutool", "/pdftoppm", "/mutool");
-    QList<double> toMutool;
+    std::printf("\nFirst page visible (ms, median of %d); fresh = the view in a process of its own\n", rounds);
+    std::printf("%-44s %8s %8s %9s %8s %9s %9s\n", "document", "view", "fresh", "pdftoppm", "mutool", "/pdftoppm",
+                "/mutool");
+    QList<double> toMutool, aipToMutool;
     double worstToPoppler = 0;
     QString worstDocument;
     for (const QString &path : only == QLatin1String("stalls") ? QStringList() : documents) {
         timeFirstPage(path); // file cache and fonts warm, for us and the others alike
-        QList<double> view, poppler, mupdf;
+        QList<double> view, fresh, poppler, mupdf;
         for (int round = 0; round < rounds; ++round) {
             view.append(timeFirstPage(path));
+            fresh.append(timeFirstPageFresh(path));
             if (!pdftoppm.isEmpty())
                 poppler.append(timeProcess(pdftoppm, {"-r", "96", "-f", "1", "-l", "1", path, scratch.filePath("p")}));
             if (!mutool.isEmpty())
                 mupdf.append(timeProcess(mutool, {"draw", "-q", "-r", "96", "-o", scratch.filePath("m.ppm"), path, "1"}));
         }
-        const double ours = median(view), theirs = median(poppler), mu = median(mupdf);
+        const double warm = median(view), ours = median(fresh), theirs = median(poppler), mu = median(mupdf);
         const double ratioPoppler = ours > 0 && theirs > 0 ? ours / theirs : -1;
         const double ratioMutool = ours > 0 && mu > 0 ? ours / mu : -1;
-        if (ratioMutool > 0)
+        if (ratioMutool > 0) {
             toMutool.append(ratioMutool);
+            if (path.contains(QLatin1String("/aip/")))
+                aipToMutool.append(ratioMutool);
+        }
         if (ratioPoppler > worstToPoppler) {
             worstToPoppler = ratioPoppler;
             worstDocument = QFileInfo(path).fileName();
         }
-        std::printf("%-44s %8s %9s %8s %9s %9s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(cell(ours)),
-                    qPrintable(cell(theirs)), qPrintable(cell(mu)),
+        std::printf("%-44s %8s %8s %9s %8s %9s %9s\n", qPrintable(QFileInfo(path).fileName()), qPrintable(cell(warm)),
+                    qPrintable(cell(ours)), qPrintable(cell(theirs)), qPrintable(cell(mu)),
                     ratioPoppler < 0 ? "-" : qPrintable(QString::number(ratioPoppler, 'f', 2)),
                     ratioMutool < 0 ? "-" : qPrintable(QString::number(ratioMutool, 'f', 2)));
+        std::fflush(stdout);
     }
     std::printf("\nLongest stall: scroll %.1f ms, zoom %.1f ms (goal: 16)\n", worstScroll, worstZoom);
-    std::printf("First page: median %.2fx mutool draw (goal: 1.0), worst %.2fx pdftoppm on %s (goal: 1.5)\n",
-                median(toMutool), worstToPoppler, qPrintable(worstDocument));
+    std::printf("First page (fresh process): median %.2fx mutool draw over the AIP documents, %.2fx over all (goal: 0.9), "
+                "worst %.2fx pdftoppm on %s (goal: 1.5)\n",
+                median(aipToMutool), median(toMutool), worstToPoppler, qPrintable(worstDocument));
     return 0;
 }

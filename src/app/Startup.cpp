@@ -1,9 +1,13 @@
 #include "app/Startup.h"
 
 #include "app/DialogService.h"
+#include "app/FirstPaint.h"
+#include "viewer/DeferredDocumentView.h"
 #include "viewer/DocumentViewLoader.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -23,9 +27,10 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
     try {
         m_loader = std::make_unique<DocumentViewLoader>(
             m_options.modulePath.isEmpty() ? DocumentViewLoader::defaultModulePath() : m_options.modulePath);
+        // Only whether the module is there: loading it brings 27 libraries,
+        // which wait until the window has been seen.
         QString error;
-        DocumentViewFactory *factory = m_loader->factory(&error);
-        if (!factory)
+        if (!m_loader->isModule(&error))
             throw std::runtime_error(error.toStdString());
         TfrmAIP::Environment environment;
         environment.dialogs = &m_dialogs;
@@ -34,17 +39,43 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
         environment.openUrl = m_options.desktopOpen;
         environment.configFolder = m_options.configFolder;
         environment.cacheFolder = m_options.cacheFolder;
-        window = std::make_unique<TfrmAIP>(*factory, std::move(environment));
+        DeferredViewFactory standIns;
+        window = std::make_unique<TfrmAIP>(standIns, std::move(environment));
         window->showFirst();
+        FirstPaint::then(window.get(), [this, window = QPointer<TfrmAIP>(window.get()), standIn = QPointer(standIns.view())] {
+            if (window && standIn)
+                attachView(window, standIn);
+        });
         return window;
     } catch (const std::exception &) {
         // Whatever the cause, it is reported as a missing PDF reader.
         window.reset();
-        if (m_dialogs.startupFailure(ViewMissingMessage) && m_options.desktopOpen) {
-            // The installer's bare name, from the current folder, not the disc's.
-            m_options.desktopOpen(QDir::current().absoluteFilePath(QString::fromLatin1(InstallerName)));
-        }
+        offerInstaller();
         return nullptr;
+    }
+}
+
+void Startup::attachView(TfrmAIP *window, DeferredDocumentView *standIn)
+{
+    QString error;
+    DocumentViewFactory *factory = m_loader->factory(&error);
+    DocumentView *view = factory ? factory->createView(standIn) : nullptr;
+    if (view && view->widget()) {
+        standIn->attach(view);
+        return;
+    }
+    // A module that is there but does not load (a library it needs is
+    // missing) is told as one that is not there, and the viewer ends.
+    window->hide();
+    offerInstaller();
+    QCoreApplication::exit(0);
+}
+
+void Startup::offerInstaller()
+{
+    if (m_dialogs.startupFailure(ViewMissingMessage) && m_options.desktopOpen) {
+        // The installer's bare name, from the current folder, not the disc's.
+        m_options.desktopOpen(QDir::current().absoluteFilePath(QString::fromLatin1(InstallerName)));
     }
 }
 

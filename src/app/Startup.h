@@ -9,6 +9,7 @@
 
 namespace skyrell {
 
+class DeferredDocumentView;
 class DialogService;
 class DocumentViewLoader;
 
@@ -27,8 +28,9 @@ struct StartupOptions {
 };
 
 // Builds the main window. When that fails, above all when the document view
-// cannot be loaded, the user is offered the PDF reader installer from the
-// disc instead, and no window is shown.
+// module is missing, the user is offered the PDF reader installer from the
+// disc instead, and no window is shown. The module is loaded once the window
+// has first been painted, into a stand-in that keeps the view's place.
 class Startup {
 public:
     static const QString ViewMissingMessage;
@@ -42,6 +44,9 @@ public:
     std::unique_ptr<TfrmAIP> createMainWindow();
 
 private:
+    void attachView(TfrmAIP *window, DeferredDocumentView *standIn);
+    void offerInstaller();
+
     DialogService &m_dialogs;
     StartupOptions m_options;
     std::unique_ptr<DocumentViewLoader> m_loader;

@@ -12,7 +12,11 @@ class DocumentViewLoader {
 public:
     explicit DocumentViewLoader(QString modulePath = defaultModulePath());
 
-    // The module's factory, or nullptr with the reason in errorMessage.
+    // Whether the file is a document view module, told from its plugin data
+    // without loading it (which brings in the PDF engine and its libraries);
+    // if not, the reason is in errorMessage.
+    bool isModule(QString *errorMessage) const;
+    // Loads the module: its factory, or nullptr with the reason in errorMessage.
     DocumentViewFactory *factory(QString *errorMessage);
 
     // The module installed beside the running program.

@@ -18,6 +18,7 @@
 #include "support/SharedFiles.h"
 #include "support/TestDiscBuilder.h"
 #include "support/WindowParts.h"
+#include "viewer/DeferredDocumentView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPluginLoader>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -160,6 +162,15 @@ void TestMainWindow::startsWithTheViewModule()
     const TfrmAIP *w = window.get();
     QVERIFY(dialogs.shown.empty());
     QVERIFY(window->isVisible());
+    // The window is painted before the module and its libraries are loaded;
+    // the view then comes in, in the place kept for it.
+    QVERIFY(!QPluginLoader(options.modulePath).isLoaded());
+    auto *standIn = dynamic_cast<DeferredDocumentView *>(part<QWidget>(w, "AcroPDF1"));
+    QVERIFY(standIn);
+    QTRY_VERIFY_WITH_TIMEOUT(standIn->view() != nullptr, 10000);
+    QVERIFY(QPluginLoader(options.modulePath).isLoaded());
+    QCOMPARE(standIn->view()->widget()->parentWidget(), standIn);
+    QCOMPARE(standIn->focusProxy(), standIn->view()->widget());
     QVERIFY(!part<Panel>(w, "pStartImageLeft")->isHidden());
     QVERIFY(!part<Panel>(w, "pStartImageRight")->isHidden());
     QVERIFY(tree(w, "TreeListBrowse")->isHidden());

@@ -42,11 +42,18 @@ struct TestLink {
     QString action;
 };
 
+// An outline entry for writeLinkedPdf: a top-level bookmark to the top of a page (from 0).
+struct TestBookmark {
+    QString title;
+    int page = 0;
+};
+
 // Writes an A4 document with lines of Helvetica text and link annotations,
 // byte by byte, since the PDF writer of Qt writes no links. A `footer`, at the
 // foot of every page, comes first in the pages' text, as some producers write it.
+// `outline` lists the document's bookmarks, one level deep.
 inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pages, const QList<TestLink> &links,
-                              const QString &footer = {})
+                              const QString &footer = {}, const QList<TestBookmark> &outline = {})
 {
     const int pageCount = int(pages.size());
     // Objects: 1 catalogue, 2 page tree, 3 font, then per page: page, contents; then the links.
@@ -61,7 +68,11 @@ inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pag
     QStringList kids;
     for (int page = 0; page < pageCount; ++page)
         kids << QStringLiteral("%1 0 R").arg(pageObject(page));
-    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    const int outlineRoot = firstLink + int(links.size());
+    if (outline.isEmpty())
+        objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    else
+        objects << "<< /Type /Catalog /Pages 2 0 R /Outlines " + QByteArray::number(outlineRoot) + " 0 R >>";
     objects << QStringLiteral("<< /Type /Pages /Kids [%1] /Count %2 >>").arg(kids.join(u' ')).arg(pageCount).toLatin1();
     objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
     for (int page = 0; page < pageCount; ++page) {
@@ -93,6 +104,25 @@ inline QString writeLinkedPdf(const QString &path, const QList<QStringList> &pag
                        .arg(842 - r.top())
                        .arg(reference(link.action))
                        .toLatin1();
+    }
+    if (!outline.isEmpty()) {
+        const int count = int(outline.size());
+        objects << QStringLiteral("<< /Type /Outlines /First %1 0 R /Last %2 0 R /Count %3 >>")
+                       .arg(outlineRoot + 1)
+                       .arg(outlineRoot + count)
+                       .arg(count)
+                       .toLatin1();
+        for (int i = 0; i < count; ++i) {
+            QString entry = QStringLiteral("<< /Title (%1) /Parent %2 0 R /Dest [%3 0 R /XYZ 0 842 0]")
+                                .arg(outline[i].title)
+                                .arg(outlineRoot)
+                                .arg(pageObject(outline[i].page));
+            if (i > 0)
+                entry += QStringLiteral(" /Prev %1 0 R").arg(outlineRoot + i);
+            if (i + 1 < count)
+                entry += QStringLiteral(" /Next %1 0 R").arg(outlineRoot + i + 2);
+            objects << (entry + QStringLiteral(" >>")).toLatin1();
+        }
     }
     QByteArray file = "%PDF-1.4\n";
     QList<qsizetype> offsets;

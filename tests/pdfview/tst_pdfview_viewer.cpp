@@ -98,6 +98,8 @@ private slots:
     void outlineIsReadAndJumps();
     void outlineModelNestsEntries();
     void loopingOutlineDoesNotHang();
+    void firstPageIsDrawnOnce_data();
+    void firstPageIsDrawnOnce();
 
 private:
     QString pdf(const QString &name, const QList<QStringList> &pages, const QPageSize &size = QPageSize(QPageSize::A4));
@@ -1187,6 +1189,61 @@ void ViewerTest::loopingOutlineDoesNotHang()
     QVERIFY(ready.wait(10000));
     QVERIFY(!m_viewer->outline()->isReading());
     waitUntilShown(0); // the view carries on
+}
+
+void ViewerTest::firstPageIsDrawnOnce_data()
+{
+    QTest::addColumn<QString>("before"); // the document shown first, "" for none
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("outlineShown");
+    QTest::newRow("with an outline") << "" << "outlined.pdf" << true;
+    QTest::newRow("without one") << "" << "plain.pdf" << false;
+    QTest::newRow("with one after another") << "outlined2.pdf" << "outlined.pdf" << true;
+    QTest::newRow("without one after one with") << "outlined.pdf" << "plain.pdf" << false;
+}
+
+// The outline's pane takes its place before the first page is fitted, so its
+// arrival later does not make the page narrower and drawn a second time.
+void ViewerTest::firstPageIsDrawnOnce()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, document);
+    QFETCH(bool, outlineShown);
+    const QList<QStringList> pages = numberedPages(3);
+    const QList<TestBookmark> bookmarks = {{"Start", 0}, {"Charts", 2}};
+    const auto fixture = [&](const QString &name) {
+        const QString path = m_dir.filePath(name);
+        return writeLinkedPdf(path, pages, {}, {}, name.startsWith("outlined") ? bookmarks : QList<TestBookmark>());
+    };
+    PdfCanvas *canvas = m_viewer->canvas();
+    auto *renderer = canvas->findChild<TileRenderer *>();
+    QVERIFY(renderer);
+    QSignalSpy ready(m_viewer->outline(), &OutlineModel::outlineReady);
+    // Everything of the layout and the paint that waits has happened, and the tiles it asked for are in.
+    const auto settle = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        canvas->viewport()->repaint();
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->pageShown(0) && !canvas->isRendering(), 10000);
+    };
+    if (!before.isEmpty()) {
+        QVERIFY(loadAndWait(m_viewer, fixture(before)));
+        QVERIFY(ready.wait(10000));
+        settle();
+    }
+
+    QList<QSize> levels;
+    connect(renderer, &TileRenderer::tileRendered, this, [&](const TileKey &key) {
+        if (key.page == 0 && !levels.contains(key.level))
+            levels.append(key.level);
+    });
+    ready.clear();
+    QVERIFY(loadAndWait(m_viewer, fixture(document)));
+    QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 10000);
+    QCOMPARE(ready.last().at(0).toBool(), outlineShown);
+    settle();
+    QCOMPARE(part<QTreeView>(m_viewer, "outlineView")->isVisible(), outlineShown);
+    QCOMPARE(levels.size(), 1);
+    QCOMPARE(m_viewer->canvas()->zoomMode(), PdfCanvas::ZoomMode::FitWidth);
 }
 
 QTEST_MAIN(ViewerTest)

@@ -1,5 +1,7 @@
 #include "viewer/pdfview/DocumentLoader.h"
 
+#include "viewer/pdfview/OutlineHint.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -105,6 +107,7 @@ DocumentLoader::Result DocumentLoader::read(const QString &path, const QString &
     }
     // The first page's size is enough to start; the view reads the others after its first tiles.
     result.pageSizes.append(document->pagePointSize(0));
+    result.outlineLikely = OutlineHint::likely(path);
     result.document = std::move(document);
     return result;
 }

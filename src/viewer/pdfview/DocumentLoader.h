@@ -24,6 +24,7 @@ public:
         bool cancelled = false;
         bool noPages = false; // opened, but nothing in it can be shown
         QList<QSizeF> pageSizes; // the first page's
+        bool outlineLikely = false; // see OutlineHint
     };
 
     explicit DocumentLoader(QObject *parent = nullptr);

@@ -375,7 +375,7 @@ void PdfViewer::finishLoad(const DocumentLoader::Result &result)
         return failLoad(tr("\"%1\" could not be opened.").arg(name));
 
     PendingLoad done = takePending();
-    install(result.document, result.pageSizes, done.path, done.travelling);
+    install(result.document, result.pageSizes, result.outlineLikely, done.path, done.travelling);
     m_password = done.password;
     // The outline helper competes with the first page for the processor: it
     // starts once that page is on screen, or after a while if the view is not painted.
@@ -452,11 +452,15 @@ void PdfViewer::startOutline()
     m_links->read(m_path, m_password, m_canvas->pageCount());
 }
 
-void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path,
-                        bool travelling)
+void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, bool outlineLikely,
+                        const QString &path, bool travelling)
 {
     if (m_document)
         m_navigator->documentLeft(currentPlace(), !travelling);
+    // The pane takes its place before the page is fitted: were it to open
+    // when the outline arrives, the page would shrink and be drawn again.
+    m_toolBar->outline->setEnabled(false);
+    showOutline(outlineLikely && m_outlineWanted);
     m_search->setDocument(document.get());
     m_pointer->clearSelection();
     m_canvas->setCurrentHit(-1);
@@ -464,8 +468,6 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
     m_document = std::move(document);
     m_path = path;
     m_linkFollower->setDocument(path);
-    m_toolBar->outline->setEnabled(false);
-    showOutline(false);
     updatePageControls();
     updateZoomControls();
     updateFindStatus();
@@ -632,7 +634,12 @@ void PdfViewer::updateZoomControls()
 void PdfViewer::showOutline(bool show)
 {
     m_toolBar->outline->setChecked(show);
+    if (m_outlineView->isHidden() == !show)
+        return;
     m_outlineView->setVisible(show);
+    // The canvas takes its new width now, not at the next layout pass, so
+    // that what is fitted next is fitted to the width it is shown at.
+    m_splitter->refresh();
 }
 
 // ---- find ------------------------------------------------------------------

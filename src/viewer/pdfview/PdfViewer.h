@@ -117,8 +117,8 @@ private:
 
     void placeLoadingNote();
     void startOutline();
-    void install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, const QString &path,
-                 bool travelling);
+    void install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, bool outlineLikely,
+                 const QString &path, bool travelling);
     void updatePageControls();
     void updateZoomControls();
     void updateFindStatus();
