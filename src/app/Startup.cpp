@@ -34,6 +34,7 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
         environment.openUrl = m_options.desktopOpen;
         environment.configFolder = m_options.configFolder;
         environment.cacheFolder = m_options.cacheFolder;
+        environment.dataFolder = m_options.dataFolder;
         window = std::make_unique<TfrmAIP>(*factory, std::move(environment));
         window->showFirst();
         return window;
