@@ -184,7 +184,8 @@ void TestPins::damagedFileIsIgnoredAndKept_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not JSON") << QByteArray("{\"format\":\"SkyrellPins\",\"pins\":[");
-    QTest::newRow("another format") << QByteArray("{\"format\":\"SkyrellConf\",\"pins\":[]}");
+    QTest::newRow("another format")
+        << QByteArray("{\"format\":\"SkyrellConf\",\"pins\":[{\"set\":\"aic\",\"id\":11,\"pdfFileName\":\"AIC_01.pdf\"}]}");
     QTest::newRow("pins not a list") << QByteArray("{\"format\":\"SkyrellPins\",\"pins\":{}}");
     QTest::newRow("too large") << QByteArray("{\"format\":\"SkyrellPins\",\"pins\":[]}")
                                       + QByteArray(PinList::MaxFileSize, ' ');
