@@ -24,6 +24,7 @@ DocumentShower::DocumentShower(const OpenSet *set, DocumentView *view, QWidget *
     setObjectName(QStringLiteral("DocumentShower"));
     m_view->setLoadReports({[this](const QString &path) {
                                 m_startPicture->hide();
+                                m_shownDocument = m_requestedDocument;
                                 emit shown(path);
                             },
                             [this](const QString &path, const QString &error) { reportFailure(path, error); }});
@@ -32,6 +33,7 @@ DocumentShower::DocumentShower(const OpenSet *set, DocumentView *view, QWidget *
 QString DocumentShower::resolveCatalogueDocument(const QString &pdfFileName)
 {
     const QString path = m_set->documentPath(pdfFileName);
+    m_requestedDocument = CatalogueDocument{m_set->set(), pdfFileName};
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         emit failed(pdfFileName, MissingDocumentMessage);
@@ -54,8 +56,16 @@ void DocumentShower::showCatalogueDocumentAt(const QString &pdfFileName, int pag
     m_view->find(FullTextPane::firstTerm(words));
 }
 
+void DocumentShower::showCatalogueDocumentAt(const QString &pdfFileName, int page)
+{
+    const QString path = resolveCatalogueDocument(pdfFileName);
+    if (!path.isEmpty() && load(path))
+        m_view->showPage(page);
+}
+
 void DocumentShower::showStandaloneDocument(const QString &name)
 {
+    m_requestedDocument.reset();
     const QString path = DocumentPaths::resolveStandaloneDocument(m_set->discFolder(), name);
     if (path.isEmpty()) {
         const QString message = QStringLiteral("The ") + name + QStringLiteral(" file is not in this CD ROM.");

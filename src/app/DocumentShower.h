@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -26,8 +27,18 @@ public:
     void showCatalogueDocument(const QString &pdfFileName);
     // The same, at a page with the first of `words` found on it.
     void showCatalogueDocumentAt(const QString &pdfFileName, int page, const QString &words);
+    // The same, at a page.
+    void showCatalogueDocumentAt(const QString &pdfFileName, int page);
     // One of the disc's stand-alone documents, by its file name ("Help.pdf").
     void showStandaloneDocument(const QString &name);
+
+    // The catalogue document the view shows, as the window asked for it: its
+    // set and `PdfFileName`; nothing while a stand-alone document or none shows.
+    struct CatalogueDocument {
+        QString set;
+        QString pdfFileName;
+    };
+    std::optional<CatalogueDocument> shownCatalogueDocument() const { return m_shownDocument; }
 
 signals:
     // The view shows the file (it loads after the call that asked for it returns).
@@ -49,6 +60,9 @@ private:
     DocumentView *m_view;
     QWidget *m_startPicture;
     DialogService &m_dialogs;
+    // The document of the latest load, and the one that shows.
+    std::optional<CatalogueDocument> m_requestedDocument;
+    std::optional<CatalogueDocument> m_shownDocument;
 };
 
 } // namespace skyrell

@@ -39,6 +39,7 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
         environment.openUrl = m_options.desktopOpen;
         environment.configFolder = m_options.configFolder;
         environment.cacheFolder = m_options.cacheFolder;
+        environment.dataFolder = m_options.dataFolder;
         DeferredViewFactory standIns;
         window = std::make_unique<TfrmAIP>(standIns, std::move(environment));
         window->showFirst();

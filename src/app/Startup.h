@@ -25,6 +25,8 @@ struct StartupOptions {
     QString configFolder;
     // Where the documents' text indexes live; empty for none.
     QString cacheFolder;
+    // Where the pinned documents are kept; empty for none.
+    QString dataFolder;
 };
 
 // Builds the main window. When that fails, above all when the document view

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -19,6 +20,8 @@ class DialogService;
 class DocumentShower;
 class DocumentViewFactory;
 class OpenSet;
+class PinnedDocuments;
+struct Pin;
 
 // The main window. It composes the design's widgets (TfrmAIPDesign), the
 // open set (OpenSet, with the catalogue's data components), the browse and
@@ -47,6 +50,9 @@ public:
         // The per-user cache folder, for the documents' text indexes; empty
         // for none (searching in document text then has no index).
         QString cacheFolder;
+        // The per-user data folder, for the pinned documents; empty for none
+        // (pins then last for the run).
+        QString dataFolder;
     };
 
     static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
@@ -97,6 +103,20 @@ private:
     void actResetToolExecute();
     // "&Open Disc…": a folder chosen in a dialog replaces the disc shown.
     void actOpenDiscExecute();
+    // Ctrl+D: the document shown, at its page, joins "&Pinned".
+    void actPinDocumentExecute();
+    void actRemovePinExecute();
+    // A pin chosen: its set is chosen when another shows (the document
+    // follows once it has opened), then the document shows at its page.
+    void PinChosen(const Pin &pin);
+    void SetOpened();
+    void ShowPinnedDocument(const Pin &pin);
+    // Whether the disc lacks the pinned document, as far as is known: its set
+    // is gone, or the open set's catalogue has neither its ID nor its file.
+    bool PinWithdrawn(const Pin &pin) const;
+    void OfferPinRemoval(const Pin &pin);
+    // The pin commands follow the document shown and the pins.
+    void setPinAvailability();
     // Whether start-up leaves a stored layout alone.
     bool IgnoreStoredLayout() const { return false; }
     // The layout write of shutdown, after a confirmed close.
@@ -131,6 +151,9 @@ private:
     // The design's widgets; plain pointers, owned by their Qt parents.
     TfrmAIPDesign ui;
     DocumentShower *m_shower = nullptr;
+    PinnedDocuments *m_pins = nullptr;
+    // A pin chosen whose set is being opened.
+    std::unique_ptr<Pin> m_pendingPin;
 };
 
 } // namespace skyrell

@@ -110,6 +110,7 @@ int main(int argc, char **argv)
     options.discFolder = disc;
     options.configFolder = configFolder;
     options.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    options.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     options.desktopOpen = [](const QString &target) {
         const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
         QDesktopServices::openUrl(url);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAction>
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace skyrell {
 
@@ -32,6 +34,13 @@ public:
     QString shortHint() const;
     QString longHint() const;
 
+    // An action standing for a list that changes as the program runs (the
+    // pinned documents): a drop-down shows the list's actions in its place.
+    using ListedActions = std::function<QList<QAction *>()>;
+    void setListedActions(ListedActions listed) { m_listed = std::move(listed); }
+    bool isList() const { return bool(m_listed); }
+    QList<QAction *> listedActions() const { return m_listed ? m_listed() : QList<QAction *>(); }
+
     // Runs the action's handlers when it is enabled, leaving its check mark alone.
     void execute();
 
@@ -49,6 +58,7 @@ private:
     int m_groupIndex = 0;
     int m_imageIndex = -1;
     QString m_hint;
+    ListedActions m_listed;
 };
 
 } // namespace skyrell

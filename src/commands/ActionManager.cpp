@@ -16,6 +16,8 @@ const QString Selector = QStringLiteral("Document Selector");
 const QString Info = QStringLiteral("AIP Info");
 const QString Tools = QStringLiteral("Tools");
 const QString Help = QStringLiteral("Help");
+const QString Pinned = QStringLiteral("Pinned");
+const QString PinnedMenu = QStringLiteral("&Pinned");
 
 } // namespace
 
@@ -53,6 +55,9 @@ ActionManager::ActionManager(QObject *parent)
     actBrowseWebsite = make("actBrowseWebsite", Help, QStringLiteral("&Browse AIP website"));
     actDocSelAMDT = selectorAction(6);
     actOpenDisc = make("actOpenDisc", Skyrell, QStringLiteral("&Open Disc\u2026"));
+    actPinDocument = make("actPinDocument", Pinned, QStringLiteral("&Pin Document"));
+    actRemovePin = make("actRemovePin", Pinned, QStringLiteral("&Remove Pin"));
+    actPinnedDocuments = make("actPinnedDocuments", Pinned, QStringLiteral("Pinned Documents"));
 
     actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     static_cast<Action *>(actExit)->setHint(QStringLiteral("Exit|Quits the application"));
@@ -60,6 +65,9 @@ ActionManager::ActionManager(QObject *parent)
     actOpenDisc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     static_cast<Action *>(actOpenDisc)->setHint(QStringLiteral("Open Disc|Opens a disc from a folder"));
     actFullScreen->setCheckable(true);
+    actPinDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    static_cast<Action *>(actPinDocument)->setHint(QStringLiteral("Pin Document|Keeps the document shown at hand in Pinned"));
+    static_cast<Action *>(actRemovePin)->setHint(QStringLiteral("Remove Pin|Takes the document shown out of Pinned"));
     static_cast<Action *>(actBrowseWebsite)->setHint(QStringLiteral("Browse AIP"));
     static_cast<Action *>(actBrowseWebsite)->setImageIndex(0);
 
@@ -118,7 +126,7 @@ Action *ActionManager::action(const QString &name) const
 
 QStringList ActionManager::categories()
 {
-    return {Skyrell, Selector, Info, Tools, Help};
+    return {Skyrell, Selector, Info, Pinned, Tools, Help};
 }
 
 int ActionManager::tag(const QObject *action)
@@ -174,6 +182,7 @@ void ActionManager::makeDesignLayout(ActionBarLayout &layout) const
     entries(skyrell, {"actBrowsePane", "actSearchPane", "-", "actOpenDisc", "actExit"});
     entries(submenu(menuBar->root.get(), QStringLiteral("&AIP Info")),
             {"actInfoNews", "actInfoValidity", "actLiability"});
+    insertPinnedMenu(layout, menuBar->root->count(), false);
     entries(submenu(menuBar->root.get(), QStringLiteral("&Tools")),
             {"actToolCustomize", "actResetTool", "-", "actFullScreen"});
     entries(submenu(menuBar->root.get(), QStringLiteral("&Help")), {"actHelp", "actBrowseWebsite", "-", "actAbout"});
@@ -232,9 +241,43 @@ bool ActionManager::loadLayout(const QString &path, QString *error)
     // show it; one written since keeps the user's choice, even its removal.
     if (version < LayoutFile::OpenDiscVersion && m_layout->itemsFor(actOpenDisc->objectName()).empty())
         addToSkyrellMenu(actOpenDisc->objectName(), actExit->objectName());
+    const bool pinsPlaced = !m_layout->itemsFor(actPinDocument->objectName()).empty()
+                            || !m_layout->itemsFor(actPinnedDocuments->objectName()).empty();
+    if (version < LayoutFile::PinnedVersion && !pinsPlaced)
+        addPinnedMenu();
     // Stored usage data would never age if a run kept the stored count.
     m_layout->startSession();
     return true;
+}
+
+void ActionManager::insertPinnedMenu(ActionBarLayout &layout, int row, bool recent) const
+{
+    ActionBar *menuBar = layout.bar(QString::fromLatin1(MenuBarName));
+    auto menu = std::make_unique<ActionBarItem>();
+    menu->caption = PinnedMenu;
+    ActionBarItem *pinned = layout.insert(menuBar->root.get(), row, std::move(menu));
+    for (const QString &name : {actPinDocument->objectName(), actRemovePin->objectName(), QString(),
+                                actPinnedDocuments->objectName()}) {
+        auto item = name.isEmpty() ? makeItem(QString(), QStringLiteral("-")) : makeItem(name);
+        // Recently used, so an adaptive drop-down that is new to a stored layout shows its commands at once.
+        if (recent)
+            item->lastSession = layout.sessionCount();
+        layout.insert(pinned, pinned->count(), std::move(item));
+    }
+}
+
+void ActionManager::addPinnedMenu()
+{
+    ActionBar *menuBar = m_layout->bar(QString::fromLatin1(MenuBarName));
+    if (!menuBar)
+        return;
+    // Where the design has it: before "&Tools", or at the end when the user removed that.
+    int row = menuBar->root->count();
+    for (int i = 0; i < menuBar->root->count(); ++i) {
+        if (menuBar->root->item(i)->caption == QLatin1String("&Tools"))
+            row = i;
+    }
+    insertPinnedMenu(*m_layout, row, true);
 }
 
 void ActionManager::addToSkyrellMenu(const QString &actionName, const QString &beforeAction)

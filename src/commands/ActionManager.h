@@ -52,6 +52,10 @@ public:
     QAction *actBrowseWebsite;
     QAction *actDocSelAMDT;
     QAction *actOpenDisc;
+    QAction *actPinDocument;
+    QAction *actRemovePin;
+    // Stands for the pins themselves: a drop-down shows them in its place.
+    QAction *actPinnedDocuments;
 
     // Every action in the manager's order.
     const std::vector<Action *> &actions() const { return m_actions; }
@@ -113,6 +117,11 @@ private:
     // Puts an entry of the action into the "&Skyrell" drop-down, before the
     // entry of `beforeAction` (at its end when there is none).
     void addToSkyrellMenu(const QString &actionName, const QString &beforeAction);
+    // The design's "&Pinned" drop-down, for a layout made before it existed.
+    void addPinnedMenu();
+    // The design's "&Pinned" drop-down with its entries, at a row of the menu bar.
+    // `recent` marks its entries used in the layout's session.
+    void insertPinnedMenu(ActionBarLayout &layout, int row, bool recent) const;
 
     std::vector<Action *> m_actions;
     QActionGroup *m_selectorGroup;

@@ -22,6 +22,13 @@ namespace skyrell {
 namespace {
 
 // Whether an entry can show in a drop-down at all.
+// The list action an entry presents, or nullptr.
+const Action *listOf(const ActionManager &manager, const ActionBarItem &entry)
+{
+    const Action *action = entry.action.isEmpty() ? nullptr : manager.action(entry.action);
+    return action && action->isList() ? action : nullptr;
+}
+
 bool isAvailable(const ActionManager &manager, const ActionBarItem &entry)
 {
     if (!entry.visible && !manager.isCustomizing())
@@ -179,9 +186,22 @@ void ActionMenu::arrange(bool showAll)
     const bool adaptive = bar ? bar->adaptive : true;
     const DropDownView view = dropDownView(input, showAll, adaptive);
     m_showsAll = view.showsAll;
+    for (QAction *listed : std::exchange(m_listed, {}))
+        removeAction(listed);
+    const bool customizing = m_manager->isCustomizing();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         m_rows[i].rare = view.rare[i];
         m_rows[i].action->setVisible(view.shown[i]);
+        // Outside customise mode a list's entries stand in its row; customising moves the row itself.
+        const Action *list = listOf(*m_manager, *m_rows[i].item);
+        if (!list || customizing || !input[i].available)
+            continue;
+        // A list is what the user keeps at hand: it shows whether or not it was used lately.
+        m_rows[i].rare = false;
+        m_rows[i].action->setVisible(false);
+        const QList<QAction *> listed = list->listedActions();
+        insertActions(m_rows[i].action, listed);
+        m_listed += listed;
     }
     m_expand->setVisible(view.expandButton);
     update();

@@ -96,6 +96,8 @@ private:
     // Unfolds (a growing mask) or fades in (the window's opacity), 0 to 1.
     QVariantAnimation *m_opening;
     bool m_fading = false;
+    // The actions of list entries shown in their place, until the next arrangement.
+    QList<QAction *> m_listed;
 };
 
 } // namespace skyrell

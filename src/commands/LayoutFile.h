@@ -32,8 +32,10 @@ namespace LayoutFile {
 
 constexpr const char *Name = "SkyrellConf.cfg";
 // 2: the menu bar's "&Open Disc…" entry came in; a file of version 1 knew nothing of it.
-constexpr int Version = 2;
+// 3: the menu bar's "&Pinned" drop-down came in.
+constexpr int Version = 3;
 constexpr int OpenDiscVersion = 2;
+constexpr int PinnedVersion = 3;
 // No real layout comes near this (the design's is about 3 KB); refusing a
 // larger file before reading it keeps a damaged one from holding up the start.
 constexpr qint64 MaxSize = 1024 * 1024;

@@ -30,12 +30,28 @@ void DeferredDocumentView::attach(DocumentView *view)
         view->setLinkResolver(std::move(*m_linkResolver));
     if (m_disc)
         view->setDisc(m_disc->first, m_disc->second);
+    for (const QPointer<QAction> &action : std::exchange(m_toolBarActions, {}))
+        if (action)
+            view->addToolBarAction(action);
     m_reports.reset();
     m_passwordProvider.reset();
     m_linkResolver.reset();
     m_disc.reset();
     for (const std::function<void(DocumentView &)> &call : std::exchange(m_waiting, {}))
         call(*view);
+}
+
+int DeferredDocumentView::currentPage() const noexcept
+{
+    return m_view ? m_view->currentPage() : 0;
+}
+
+void DeferredDocumentView::addToolBarAction(QAction *action)
+{
+    if (m_view)
+        m_view->addToolBarAction(action);
+    else
+        m_toolBarActions.append(action);
 }
 
 void DeferredDocumentView::setLoadReports(LoadReports reports)

@@ -2,6 +2,7 @@
 
 #include "viewer/DocumentView.h"
 
+#include <QAction>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +33,8 @@ public:
     void setLinkResolver(LinkResolver resolver) override;
     void showPage(int page) noexcept override;
     void find(const QString &text) noexcept override;
+    int currentPage() const noexcept override;
+    void addToolBarAction(QAction *action) override;
 
 private:
     DocumentView *m_view = nullptr;
@@ -39,6 +42,7 @@ private:
     std::optional<PasswordProvider> m_passwordProvider;
     std::optional<LinkResolver> m_linkResolver;
     std::optional<std::pair<QString, QString>> m_disc;
+    QList<QPointer<QAction>> m_toolBarActions;
     // The newest load and what was asked of its document, in order.
     QList<std::function<void(DocumentView &)>> m_waiting;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QWidget;
 
 namespace skyrell {
@@ -67,6 +68,12 @@ public:
     // not count) and goes to the first on or after the page shown; an empty
     // text clears the marks. Never throws.
     virtual void find(const QString &text) noexcept = 0;
+
+    // The page shown, counted from 1; 0 while no document shows.
+    virtual int currentPage() const noexcept = 0;
+    // A command of the window shown at the end of the view's toolbar; the
+    // action stays the window's.
+    virtual void addToolBarAction(QAction *action) = 0;
 };
 
 // What the module exports through QPluginLoader.
@@ -79,5 +86,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/4"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/5"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

@@ -150,7 +150,7 @@ void TestCommandBars::designLayout()
     };
     const ActionBar *menu = layout.bar("MainMenuBar");
     QVERIFY(menu && !menu->canHide);
-    QCOMPARE(describe(*menu->root), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
+    QCOMPARE(describe(*menu->root), (QStringList{"&Skyrell", "&AIP Info", "&Pinned", "&Tools", "&Help"}));
     const ActionBarItem &skyrell = *menu->root->item(0);
     QCOMPARE(describe(skyrell),
              (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "&Open Disc\u2026 [Ctrl+O]",
@@ -159,8 +159,11 @@ void TestCommandBars::designLayout()
              (QStringList{"AIP", "AMDT", "Supplement", "AIC", "NOTAM List A", "NOTAM List B"}));
     QCOMPARE(describe(*menu->root->item(1)), (QStringList{"What's New", "Validity", "Liability"}));
     QCOMPARE(describe(*menu->root->item(2)),
-             (QStringList{"&Customize", "Reset toolbars/menus", "-", "Full Screen [F11]"}));
+             (QStringList{"&Pin Document [Ctrl+D]", "&Remove Pin", "-", "Pinned Documents"}));
+    QCOMPARE(menu->root->item(2)->changesAllowed, ActionBarItem::AllChanges);
     QCOMPARE(describe(*menu->root->item(3)),
+             (QStringList{"&Customize", "Reset toolbars/menus", "-", "Full Screen [F11]"}));
+    QCOMPARE(describe(*menu->root->item(4)),
              (QStringList{"&Help", "&Browse AIP website (image 0)", "-", "&About"}));
     const auto modifyMove = ActionBarItem::Modify | ActionBarItem::Move;
     QCOMPARE(menu->root->changesAllowed, modifyMove);

@@ -159,7 +159,7 @@ void TestCustomize::dialogListsBarsAndActions()
     QStringList names;
     for (int i = 0; i < categories->count(); ++i)
         names << categories->item(i)->text();
-    QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Tools", "Help"}));
+    QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Pinned", "Tools", "Help"}));
     categories->setCurrentRow(0);
     QListWidget *actions = w.dialog()->actionList();
     QCOMPARE(actions->count(), 4);
@@ -204,9 +204,9 @@ void TestCustomize::dragAndDrop()
     QVERIFY(w.drop(BarDrag::forCategory("AIP Info"), toolRoot, 99));
     QCOMPARE(w.captions(toolRoot).mid(7), (QStringList{"What's New", "Validity", "Liability"}));
     // A category on the menu bar is a drop-down of its actions.
-    QVERIFY(w.drop(BarDrag::forCategory("Tools"), menuRoot, 4));
-    QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help", "Tools"}));
-    QCOMPARE(w.captions(menuRoot->item(4)),
+    QVERIFY(w.drop(BarDrag::forCategory("Tools"), menuRoot, 5));
+    QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&AIP Info", "&Pinned", "&Tools", "&Help", "Tools"}));
+    QCOMPARE(w.captions(menuRoot->item(5)),
              (QStringList{"&Customize", "Full Screen", "Reset toolbars/menus"}));
     QVERIFY(w.menuBarView()->menu("Tools"));
     QVERIFY(!w.drop(BarDrag::forAction("actNoSuchThing"), toolRoot, 0));
@@ -215,7 +215,7 @@ void TestCustomize::dragAndDrop()
     ActionBarItem *website = w.layout().itemsFor("actBrowseWebsite").front();
     QVERIFY(w.drop(BarDrag::forEntry(website), toolRoot, 0));
     QCOMPARE(website->parent, toolRoot);
-    QCOMPARE(w.captions(menuRoot->item(3)), (QStringList{"&Help", "-", "&About"}));
+    QCOMPARE(w.captions(menuRoot->item(4)), (QStringList{"&Help", "-", "&About"}));
     QCOMPARE(w.selectorBar()->button(0)->text(), QStringLiteral("&Browse AIP website"));
 
     // Dragged off a bar: removed, except what may not be deleted.
@@ -224,12 +224,12 @@ void TestCustomize::dragAndDrop()
     QCOMPARE(w.captions(menuRoot).first(), QStringLiteral("&Skyrell"));
     off.reset(BarDrag::forEntry(menuRoot->item(1)));
     BarDrag::finish(w.actions(), off.get(), true); // dropped somewhere: stays
-    QCOMPARE(menuRoot->count(), 5);
+    QCOMPARE(menuRoot->count(), 6);
     BarDrag::finish(w.actions(), off.get(), false);
-    QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&Tools", "&Help", "Tools"}));
+    QCOMPARE(w.captions(menuRoot), (QStringList{"&Skyrell", "&Pinned", "&Tools", "&Help", "Tools"}));
     // A stale entry does nothing.
     BarDrag::finish(w.actions(), off.get(), false);
-    QCOMPARE(menuRoot->count(), 4);
+    QCOMPARE(menuRoot->count(), 5);
 
     // The views take real drops: onto the toolbar's left end, into "&Help" on the menu bar.
     QTRY_VERIFY(w.selectorBar()->button(0)->isVisible());
@@ -242,12 +242,12 @@ void TestCustomize::dragAndDrop()
     QVERIFY(onToolBar.isAccepted());
     QCOMPARE(w.captions(toolRoot).first(), QStringLiteral("E&xit"));
     QMenuBar *bar = w.window->menuBar();
-    const QRect help = bar->actionGeometry(w.menuBarView()->rowOf(menuRoot->item(2)));
+    const QRect help = bar->actionGeometry(w.menuBarView()->rowOf(menuRoot->item(3)));
     QDragEnterEvent enterBar(help.center(), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
     QApplication::sendEvent(bar, &enterBar);
     QDropEvent onHelp(help.center(), Qt::CopyAction, exit.get(), Qt::LeftButton, {});
     QApplication::sendEvent(bar, &onHelp);
-    QCOMPARE(w.captions(menuRoot->item(2)), (QStringList{"&Help", "-", "&About", "E&xit"}));
+    QCOMPARE(w.captions(menuRoot->item(3)), (QStringList{"&Help", "-", "&About", "E&xit"}));
 
     // Nothing is taken outside customise mode.
     w.dialog()->close();

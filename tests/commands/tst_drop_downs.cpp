@@ -212,7 +212,7 @@ void TestDropDowns::rowMovedToTheToolBar()
     QCOMPARE(seen.rect.center().x(), amdt.left());
     QCOMPARE(website->parent, w.toolBar()->root.get());
     QCOMPARE(w.captions(w.toolBar()->root.get()).mid(0, 3), (QStringList{"&AIP", "&Browse AIP website", "A&MDT"}));
-    QCOMPARE(w.captions(w.menuBar()->root->item(3)), (QStringList{"&Help", "-", "&About"}));
+    QCOMPARE(w.captions(w.menuBar()->root->item(4)), (QStringList{"&Help", "-", "&About"}));
     QTRY_COMPARE(toolBar->button(1)->text(), QStringLiteral("&Browse AIP website"));
 }
 
@@ -277,13 +277,13 @@ void TestDropDowns::dialogActionDroppedBetweenRows()
     w.dialog()->open();
     w.layout().setAnimation(w.menuBar(), "none");
     QMenuBar *bar = w.window->menuBar();
-    ActionBarItem *helpEntry = w.menuBar()->root->item(3);
+    ActionBarItem *helpEntry = w.menuBar()->root->item(4);
     ActionMenu *help = w.menuBarView()->menu("&Help");
     QVERIFY(!help->isVisible());
     std::unique_ptr<QMimeData> exit(BarDrag::forAction("actExit"));
 
     // Near the edge of a menu bar entry: a line between entries.
-    const QRect tools = bar->actionGeometry(w.menuBarView()->rowOf(w.menuBar()->root->item(2)));
+    const QRect tools = bar->actionGeometry(w.menuBarView()->rowOf(w.menuBar()->root->item(3)));
     Marker seen = hover(bar, QPoint(tools.left() + 2, tools.center().y()), exit.get());
     QCOMPARE(seen.host, bar);
     QCOMPARE(seen.rect.center().x(), tools.left());

@@ -122,7 +122,7 @@ void TestLayoutFile::aRunLeavesItsLayoutForTheNext()
     r.start();
     QVERIFY(!QFile::exists(r.file()));
     // Move "&Help" before "&AIP Info", hide the selector toolbar, use an entry.
-    QVERIFY(r.layout().move(r.menuBar()->root->item(3), r.menuBar()->root.get(), 1));
+    QVERIFY(r.layout().move(r.menuBar()->root->item(4), r.menuBar()->root.get(), 1));
     r.layout().setBarVisible(r.layout().bar("ActionToolBar1"), false);
     QVERIFY(r.selectorBar()->isHidden());
     r.useFullScreen();
@@ -132,7 +132,7 @@ void TestLayoutFile::aRunLeavesItsLayoutForTheNext()
     QVERIFY(r.dialogs.kinds() == QStringList{"confirm"});
 
     TfrmAIP &w = r.start();
-    QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&Help", "&AIP Info", "&Tools"}));
+    QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&Help", "&AIP Info", "&Pinned", "&Tools"}));
     QVERIFY(r.selectorBar()->isHidden());
     QCOMPARE(r.layout().sessionCount(), 58);
     ActionBarItem *fullScreen = r.toolsEntry("actFullScreen");
@@ -285,7 +285,7 @@ void TestLayoutFile::unreadableFileOffersToDelete()
     QCOMPARE(r.dialogs.lastText(), LoadError.arg(r.file()));
     QCOMPARE(QFile::exists(r.file()), !yes);
     // The design's layout, in a new session.
-    QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
+    QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&AIP Info", "&Pinned", "&Tools", "&Help"}));
     QCOMPARE(r.layout().sessionCount(), 57);
     QVERIFY(r.window->isVisible());
 }
@@ -315,7 +315,7 @@ void TestLayoutFile::otherVersionsLoadWhatTheyCan()
     // A stored highlight is cleared at start.
     QCOMPARE(bar->entryColor(0), clDefault);
     // The menu bar was not in the file: the design's stays.
-    QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&AIP Info", "&Tools", "&Help"}));
+    QCOMPARE(r.menuCaptions(), (QStringList{"&Skyrell", "&AIP Info", "&Pinned", "&Tools", "&Help"}));
 }
 
 void TestLayoutFile::countsStayInRange()

@@ -345,6 +345,11 @@ void ViewerTest::loadReportsLaterAndAppliesWhatWaits()
     m_viewer->find(QStringLiteral("Page"));
     QTRY_COMPARE(log.reports, QStringList{"loaded " + three});
     QCOMPARE(m_viewer->canvas()->currentPage(), 2);
+    // The window reads the page as the reader counts it, and places its own commands on the bar.
+    QCOMPARE(m_viewer->currentPage(), 3);
+    QAction windowCommand(QStringLiteral("Pin"));
+    m_viewer->addToolBarAction(&windowCommand);
+    QVERIFY(part<QToolBar>(m_viewer, "toolBar")->actions().contains(&windowCommand));
     QCOMPARE(part<FindBar>(m_viewer, "findBar")->text(), QStringLiteral("Page"));
     QVERIFY(part<FindBar>(m_viewer, "findBar")->isVisible());
 

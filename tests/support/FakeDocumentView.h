@@ -27,8 +27,11 @@ public:
     void load(const QString &path) override
     {
         const bool fail = std::exchange(failNext, false);
-        if (!fail)
+        if (!fail) {
             loaded << path;
+            // Another document opens at its first page.
+            shownPage = 0;
+        }
         QMetaObject::invokeMethod(
             this,
             [this, path, fail] {
@@ -48,6 +51,11 @@ public:
     void setLinkResolver(LinkResolver resolver) override { linkResolver = std::move(resolver); }
     void showPage(int page) noexcept override { shownPage = page; }
     void find(const QString &text) noexcept override { found = text; }
+    // The page asked for last, or the first once a document shows.
+    int currentPage() const noexcept override { return shownPage > 0 ? shownPage : (loaded.isEmpty() ? 0 : 1); }
+    void addToolBarAction(QAction *action) override { toolBarActions << action; }
+
+    QList<QAction *> toolBarActions;
 
 private:
     LoadReports m_reports;

@@ -2,6 +2,7 @@
 
 #include "support/FakeDocumentView.h"
 
+#include <QAction>
 #include <QTest>
 
 using namespace skyrell;
@@ -25,6 +26,9 @@ void DeferredViewTest::keepsWhatWasAskedUntilTheViewArrives()
     standIn.setLoadReports({[&](const QString &path) { reported << path; }, {}});
     standIn.setDisc(QStringLiteral("/disc/"), QStringLiteral("2024-05"));
     standIn.setLinkResolver([](const QString &, const QString &target) { return target; });
+    QAction pin(QStringLiteral("Pin"));
+    standIn.addToolBarAction(&pin);
+    QCOMPARE(standIn.currentPage(), 0);
     standIn.showPage(9); // before any load, as the view ignores it with no document
     standIn.load(QStringLiteral("/disc/a.pdf"));
     standIn.showPage(3);
@@ -42,6 +46,8 @@ void DeferredViewTest::keepsWhatWasAskedUntilTheViewArrives()
     QCOMPARE(view->discFolder, QStringLiteral("/disc/"));
     QCOMPARE(view->discRelease, QStringLiteral("2024-05"));
     QVERIFY(view->linkResolver);
+    QCOMPARE(view->toolBarActions, QList<QAction *>{&pin});
+    QCOMPARE(standIn.currentPage(), 2);
     QCOMPARE(view->parentWidget(), &standIn);
     QTRY_COMPARE(reported, QStringList{"/disc/b.pdf"});
 }

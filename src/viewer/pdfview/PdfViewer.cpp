@@ -661,6 +661,17 @@ void PdfViewer::showPage(int page) noexcept
     });
 }
 
+int PdfViewer::currentPage() const noexcept
+{
+    return m_document && m_canvas->pageCount() > 0 ? m_canvas->currentPage() + 1 : 0;
+}
+
+void PdfViewer::addToolBarAction(QAction *action)
+{
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(action);
+}
+
 void PdfViewer::find(const QString &text) noexcept
 {
     whenLoaded([this, text] { findNow(text); });

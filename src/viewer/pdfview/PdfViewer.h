@@ -50,6 +50,8 @@ public:
     void setLinkResolver(LinkResolver resolver) override;
     void showPage(int page) noexcept override;
     void find(const QString &text) noexcept override;
+    int currentPage() const noexcept override;
+    void addToolBarAction(QAction *action) override;
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
