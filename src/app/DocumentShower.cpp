@@ -25,9 +25,19 @@ DocumentShower::DocumentShower(const OpenSet *set, DocumentView *view, QWidget *
     m_view->setLoadReports({[this](const QString &path) {
                                 m_startPicture->hide();
                                 m_shownDocument = m_requestedDocument;
+                                m_shownCatalogueDocument = m_requestedDocument;
+                                m_shownPath = path;
                                 emit shown(path);
                             },
-                            [this](const QString &path, const QString &error) { reportFailure(path, error); }});
+                            [this](const QString &path, const QString &error) { reportFailure(path, error); },
+                            [this](const QString &path) {
+                                // A link or Back led elsewhere: no catalogue document the window
+                                // chose is in view, unless it led back to the one shown.
+                                m_shownDocument.reset();
+                                if (path == m_shownPath)
+                                    m_shownDocument = m_shownCatalogueDocument;
+                                emit followed(path);
+                            }});
 }
 
 QString DocumentShower::resolveCatalogueDocument(const QString &pdfFileName)

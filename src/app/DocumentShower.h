@@ -41,6 +41,8 @@ public:
     std::optional<CatalogueDocument> shownCatalogueDocument() const { return m_shownDocument; }
 
 signals:
+    // The view went to another document of its own accord (a link, Back).
+    void followed(const QString &path);
     // The view shows the file (it loads after the call that asked for it returns).
     void shown(const QString &path);
     // The document is not shown: `document` is the file's path, or the name
@@ -63,6 +65,9 @@ private:
     // The document of the latest load, and the one that shows.
     std::optional<CatalogueDocument> m_requestedDocument;
     std::optional<CatalogueDocument> m_shownDocument;
+    // What the window last had shown, for a link that leads back to it.
+    std::optional<CatalogueDocument> m_shownCatalogueDocument;
+    QString m_shownPath;
 };
 
 } // namespace skyrell

@@ -4,7 +4,7 @@
 #include "app/DiscChoice.h"
 #include "app/DocumentShower.h"
 #include "app/ErrorReport.h"
-#include "app/PinnedDocuments.h"
+#include "app/PinNavigator.h"
 #include "catalogue/AutorunInfo.h"
 #include "catalogue/CatalogueSession.h"
 #include "catalogue/CatalogueTable.h"
@@ -79,12 +79,11 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     });
     m_openSet->follow(ui.browsePane, ui.pSearch->textResults());
     m_shower = new DocumentShower(m_openSet, ui.AcroPDF1, ui.pStartImageRight, m_dialogs, this);
-    m_pins = new PinnedDocuments(ActionManager, environment.dataFolder, m_dialogs,
-                                 {[this](const Pin &pin) { ErrorReport::guard([&] { PinChosen(pin); }); },
-                                  [this](const Pin &pin) { return PinWithdrawn(pin); }},
+    m_pinning = new PinNavigator(ActionManager, m_openSet, m_shower, ui.AcroPDF1, ui.browsePane, m_dialogs,
+                                 environment.dataFolder,
+                                 {[this](QAction *selector) { ActionDocSelectorExecute(selector); },
+                                  [this] { btnBrowsePaneClick(); }},
                                  this);
-    ActionManager->actPinDocument->setIcon(PinnedDocuments::pinIcon());
-    ui.AcroPDF1->addToolBarAction(ActionManager->actPinDocument);
     connectHandlers();
     FormCreate();
 }
@@ -118,12 +117,6 @@ void TfrmAIP::connectHandlers()
 
     connect(ActionManager->actPinDocument, &QAction::triggered, this, guarded(&TfrmAIP::actPinDocumentExecute));
     connect(ActionManager->actRemovePin, &QAction::triggered, this, guarded(&TfrmAIP::actRemovePinExecute));
-    connect(m_shower, &DocumentShower::shown, this, &TfrmAIP::setPinAvailability);
-    connect(m_pins, &PinnedDocuments::changed, this, &TfrmAIP::setPinAvailability);
-    connect(m_openSet, &OpenSet::opened, this, guarded(&TfrmAIP::SetOpened));
-    // A set that does not open takes the pin waiting for it along.
-    connect(m_openSet, &OpenSet::failed, this, [this] { m_pendingPin.reset(); });
-    setPinAvailability();
 
     connect(m_openSet, &OpenSet::catalogueRead, this, &TfrmAIP::SetDatabaseRead);
     connect(m_openSet, &OpenSet::failed, this, [this](const QString &message) { m_dialogs.error(message); });
@@ -423,124 +416,14 @@ void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int pa
     m_shower->showCatalogueDocumentAt(pdfFileName, page, words);
 }
 
-namespace {
-
-const QString PinWithdrawnMessage = QStringLiteral(
-    "This release no longer holds the pinned document \"%1\". Remove its pin?");
-
-const DocumentSet *setOfFolder(const QString &folder)
-{
-    for (const DocumentSet &set : DocumentSets::all()) {
-        if (folder == QLatin1String(set.folder))
-            return &set;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void TfrmAIP::setPinAvailability()
-{
-    const auto shown = m_shower->shownCatalogueDocument();
-    ActionManager->actPinDocument->setEnabled(shown.has_value());
-    bool pinned = false;
-    if (shown) {
-        for (const Pin &pin : m_pins->list().pins())
-            pinned = pinned || (pin.set == shown->set && pin.pdfFileName.compare(shown->pdfFileName, Qt::CaseInsensitive) == 0);
-    }
-    ActionManager->actRemovePin->setEnabled(pinned);
-}
-
 void TfrmAIP::actPinDocumentExecute()
 {
-    const auto shown = m_shower->shownCatalogueDocument();
-    if (!shown)
-        return;
-    Pin pin{shown->set, 0, shown->pdfFileName, QString(), std::max(1, ui.AcroPDF1->currentPage())};
-    // The row of the document: the table's current one when the tree chose it, else the first with its file.
-    const CatalogueTable *table = m_openSet->table();
-    if (shown->set == m_openSet->set() && table->active() && table->rowView()) {
-        const DocumentRowSource &rows = *table->rowView();
-        int row = table->currentIndex();
-        const auto fileOf = [&](int r) { return rows.pdfFileName(r).value_or(QString()); };
-        if (row < 0 || row >= rows.rowCount() || fileOf(row).compare(pin.pdfFileName, Qt::CaseInsensitive) != 0)
-            row = PinList::match(Pin{pin.set, -1, pin.pdfFileName, QString(), 1}, rows);
-        if (row >= 0) {
-            pin.id = rows.id(row);
-            pin.title = rows.title(row).toString();
-        }
-    }
-    m_pins->pin(pin);
+    m_pinning->pinShown();
 }
 
 void TfrmAIP::actRemovePinExecute()
 {
-    const auto shown = m_shower->shownCatalogueDocument();
-    if (!shown)
-        return;
-    for (const Pin &pin : m_pins->list().pins()) {
-        if (pin.set == shown->set && pin.pdfFileName.compare(shown->pdfFileName, Qt::CaseInsensitive) == 0) {
-            m_pins->unpin(pin.set, pin.id, pin.pdfFileName);
-            return;
-        }
-    }
-}
-
-bool TfrmAIP::PinWithdrawn(const Pin &pin) const
-{
-    const DocumentSet *set = setOfFolder(pin.set);
-    if (!set || !DocumentSets::isAvailable(ProgramFolder, *set))
-        return true;
-    const CatalogueTable *table = m_openSet->table();
-    if (pin.set != m_openSet->set() || m_openSet->opening() || !table->active() || !table->rowView())
-        return false;
-    return PinList::match(pin, *table->rowView()) < 0;
-}
-
-void TfrmAIP::PinChosen(const Pin &pin)
-{
-    m_pendingPin.reset();
-    if (PinWithdrawn(pin)) {
-        OfferPinRemoval(pin);
-        return;
-    }
-    const bool open = pin.set == m_openSet->set() && !m_openSet->opening() && m_openSet->table()->active();
-    if (open) {
-        ShowPinnedDocument(pin);
-        return;
-    }
-    m_pendingPin = std::make_unique<Pin>(pin);
-    // The set is chosen as the user would choose it; its document follows when it has opened.
-    if (pin.set != m_openSet->set() || !m_openSet->opening())
-        ActionDocSelectorExecute(ActionManager->selectorForTag(setOfFolder(pin.set)->tag));
-}
-
-void TfrmAIP::SetOpened()
-{
-    const std::unique_ptr<Pin> pin = std::move(m_pendingPin);
-    // The user may have chosen another set meanwhile.
-    if (pin && pin->set == m_openSet->set())
-        ShowPinnedDocument(*pin);
-}
-
-void TfrmAIP::ShowPinnedDocument(const Pin &pin)
-{
-    const DocumentRowSource &rows = *m_openSet->table()->rowView();
-    const int row = PinList::match(pin, rows);
-    if (row < 0) {
-        OfferPinRemoval(pin);
-        return;
-    }
-    btnBrowsePaneClick();
-    ui.browsePane->showId(rows.id(row));
-    m_shower->showCatalogueDocumentAt(rows.pdfFileName(row).value_or(pin.pdfFileName), pin.page);
-}
-
-void TfrmAIP::OfferPinRemoval(const Pin &pin)
-{
-    const QString title = pin.title.isEmpty() ? pin.pdfFileName : pin.title;
-    if (m_dialogs.confirm(PinWithdrawnMessage.arg(title)))
-        m_pins->unpin(pin.set, pin.id, pin.pdfFileName);
+    m_pinning->unpinShown();
 }
 
 } // namespace skyrell

@@ -20,8 +20,7 @@ class DialogService;
 class DocumentShower;
 class DocumentViewFactory;
 class OpenSet;
-class PinnedDocuments;
-struct Pin;
+class PinNavigator;
 
 // The main window. It composes the design's widgets (TfrmAIPDesign), the
 // open set (OpenSet, with the catalogue's data components), the browse and
@@ -106,17 +105,6 @@ private:
     // Ctrl+D: the document shown, at its page, joins "&Pinned".
     void actPinDocumentExecute();
     void actRemovePinExecute();
-    // A pin chosen: its set is chosen when another shows (the document
-    // follows once it has opened), then the document shows at its page.
-    void PinChosen(const Pin &pin);
-    void SetOpened();
-    void ShowPinnedDocument(const Pin &pin);
-    // Whether the disc lacks the pinned document, as far as is known: its set
-    // is gone, or the open set's catalogue has neither its ID nor its file.
-    bool PinWithdrawn(const Pin &pin) const;
-    void OfferPinRemoval(const Pin &pin);
-    // The pin commands follow the document shown and the pins.
-    void setPinAvailability();
     // Whether start-up leaves a stored layout alone.
     bool IgnoreStoredLayout() const { return false; }
     // The layout write of shutdown, after a confirmed close.
@@ -151,9 +139,7 @@ private:
     // The design's widgets; plain pointers, owned by their Qt parents.
     TfrmAIPDesign ui;
     DocumentShower *m_shower = nullptr;
-    PinnedDocuments *m_pins = nullptr;
-    // A pin chosen whose set is being opened.
-    std::unique_ptr<Pin> m_pendingPin;
+    PinNavigator *m_pinning = nullptr;
 };
 
 } // namespace skyrell

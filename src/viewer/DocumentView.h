@@ -23,10 +23,13 @@ public:
     // always after load() has returned. Either is called once for each load
     // the window asked for, unless a newer load took over first, which then
     // reports for itself. The view's own loads (a link to another document,
-    // going back to one) report nothing here: the view tells the reader itself.
+    // going back to one) report only when they show, through `followed`, so
+    // the window knows which document is in view; a failure of one the view
+    // tells the reader itself.
     struct LoadReports {
         std::function<void(const QString &path)> loaded;
         std::function<void(const QString &path, const QString &errorMessage)> failed;
+        std::function<void(const QString &path)> followed;
     };
     virtual void setLoadReports(LoadReports reports) = 0;
 

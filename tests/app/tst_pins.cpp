@@ -144,6 +144,7 @@ private slots:
     void pinnedIsADropDownOfTheBars();
     void olderLayoutGainsPinned();
     void pinRestartAndChooseSwitchesSet();
+    void aLinkElsewhereIsNotPinnedAsTheDocumentBefore();
     void newReleaseMatchesAndWithdraws();
 };
 
@@ -352,6 +353,29 @@ void TestPins::pinRestartAndChooseSwitchesSet()
     QVERIFY(f.view()->loaded.last().endsWith("aic/pdf/AIC_01.pdf"));
     QCOMPARE(f.view()->shownPage, 1);
     QVERIFY(f.dialogs.shown.empty());
+}
+
+// A link in the document shown leads the view to another: the window did not
+// choose it, so it cannot pin it under the name of the one before; Back to
+// that one makes it pinnable again.
+void TestPins::aLinkElsewhereIsNotPinnedAsTheDocumentBefore()
+{
+    PinWindow f;
+    f.makeDisc(aicRows());
+    f.open();
+    QAction *pinAction = f.actions().actPinDocument;
+    f.choose("actDocSelAIC");
+    f.show(12);
+    const QString shown = f.view()->loaded.last();
+    QVERIFY(pinAction->isEnabled());
+    f.view()->follow(f.disc.root() + "aip/pdf/GEN_1_1.pdf");
+    QVERIFY(!pinAction->isEnabled());
+    pinAction->trigger();
+    QCOMPARE(f.pinnedRows(), QStringList());
+    f.view()->follow(shown);
+    QVERIFY(pinAction->isEnabled());
+    pinAction->trigger();
+    QCOMPARE(f.pinnedRows(), QStringList{"AIC: AIC 02/26 Drones"});
 }
 
 void TestPins::newReleaseMatchesAndWithdraws()

@@ -16,13 +16,14 @@ public:
                               [this](const QString &path, const QString &error) {
                                   reports << QStringLiteral("failed ") + path;
                                   lastError = error;
-                              }});
+                              },
+                              [this](const QString &path) { reports << QStringLiteral("followed ") + path; }});
     }
     ~ReportedLoads() { m_view->setLoadReports({}); }
     ReportedLoads(const ReportedLoads &) = delete;
     ReportedLoads &operator=(const ReportedLoads &) = delete;
 
-    // "loaded PATH" or "failed PATH", oldest first.
+    // "loaded PATH", "failed PATH" or "followed PATH" (the view's own), oldest first.
     QStringList reports;
     QString lastError;
 

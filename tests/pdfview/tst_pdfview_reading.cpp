@@ -694,8 +694,12 @@ void ReadingTest::linksOfEveryKind()
     const bool offered = QToolTip::text().startsWith("Open ") || QToolTip::text() == address;
     QVERIFY2(offered != refused, qPrintable(QToolTip::text()));
 
+    ReportedLoads log(m_viewer);
     QTest::mouseClick(m_viewer->canvas()->viewport(), Qt::LeftButton, {}, link);
     QTRY_COMPARE(QFileInfo(m_viewer->documentPath()).fileName(), opens);
+    // The window hears of a document the view went to on its own, and of nothing else.
+    const QStringList followed = opens == "start.pdf" ? QStringList() : QStringList{"followed " + m_viewer->documentPath()};
+    QTRY_COMPARE(log.reports, followed);
     QCOMPARE(m_viewer->canvas()->currentPage(), page);
     QCOMPARE(opened, address.isEmpty() ? QStringList() : QStringList{address});
     QCOMPARE(!m_viewer->noteText().isEmpty(), refused);
@@ -704,6 +708,8 @@ void ReadingTest::linksOfEveryKind()
         // Back to the link's document.
         QTest::keyClick(m_viewer->canvas(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(QFileInfo(m_viewer->documentPath()).fileName(), QStringLiteral("start.pdf"));
+        QTRY_COMPARE(log.reports.size(), 2);
+        QCOMPARE(log.reports.last(), "followed " + m_viewer->documentPath());
     }
 }
 

@@ -54,6 +54,14 @@ public:
     // The page asked for last, or the first once a document shows.
     int currentPage() const noexcept override { return shownPage > 0 ? shownPage : (loaded.isEmpty() ? 0 : 1); }
     void addToolBarAction(QAction *action) override { toolBarActions << action; }
+    // The view goes to another document of its own accord, as a link or Back does.
+    void follow(const QString &path)
+    {
+        loaded << path;
+        shownPage = 0;
+        if (m_reports.followed)
+            m_reports.followed(path);
+    }
 
     QList<QAction *> toolBarActions;
 

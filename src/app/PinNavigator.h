@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/PinList.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace skyrell {
+
+class ActionManager;
+class BrowsePane;
+class DialogService;
+class DocumentShower;
+class DocumentView;
+class OpenSet;
+class PinnedDocuments;
+
+// What the pin commands do in the window: "Pin Document" pins the document
+// shown at its page, "Remove Pin" unpins it, and a pin chosen opens its set
+// as the user would choose it and shows the document at its page; a pin the
+// disc no longer holds is offered for removal. The commands are enabled as the
+// document shown and the pins allow.
+class PinNavigator : public QObject {
+    Q_OBJECT
+public:
+    struct Window {
+        // Chooses a set as its selector does.
+        std::function<void(QAction *selector)> chooseSet;
+        // Brings the Browse tab to the front.
+        std::function<void()> showBrowsePane;
+    };
+
+    // `dataFolder` empty: pins last for the run only.
+    PinNavigator(ActionManager *actions, OpenSet *set, DocumentShower *shower, DocumentView *view, BrowsePane *browse,
+                 DialogService &dialogs, const QString &dataFolder, Window window, QObject *parent = nullptr);
+    ~PinNavigator() override;
+
+    void pinShown();
+    void unpinShown();
+    void choose(const Pin &pin);
+
+private:
+    // Whether the disc lacks the pinned document, as far as is known: its set
+    // is gone, or the open set's catalogue has neither its ID nor its file.
+    bool withdrawn(const Pin &pin) const;
+    void setOpened();
+    void showPinned(const Pin &pin);
+    void offerRemoval(const Pin &pin);
+    void updateAvailability();
+
+    ActionManager *m_actions;
+    OpenSet *m_set;
+    DocumentShower *m_shower;
+    DocumentView *m_view;
+    BrowsePane *m_browse;
+    DialogService &m_dialogs;
+    Window m_window;
+    PinnedDocuments *m_pins;
+    // A pin chosen whose set is being opened.
+    std::unique_ptr<Pin> m_pending;
+};
+
+} // namespace skyrell
