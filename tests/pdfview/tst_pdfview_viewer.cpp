@@ -1108,8 +1108,12 @@ void ViewerTest::largePageRendersInBoundedTiles()
 
     // Visit a few spots of the page; the cache never grows past its limit and holds tiles only.
     for (const QPointF spot : {QPointF(0, 0), QPointF(0.5, 0.5), QPointF(0.9, 0.2), QPointF(0.1, 0.95)}) {
+        // The spot's tiles are asked for when it is painted: wait for that
+        // paint, not only for a renderer that has not started yet.
+        QSignalSpy painted(canvas, &PdfCanvas::painted);
         canvas->horizontalScrollBar()->setValue(int(spot.x() * canvas->horizontalScrollBar()->maximum()));
         canvas->verticalScrollBar()->setValue(int(spot.y() * canvas->verticalScrollBar()->maximum()));
+        QVERIFY(painted.wait(20000));
         QTRY_VERIFY_WITH_TIMEOUT(!canvas->isRendering() && canvas->pageShown(0), 20000);
         QVERIFY(canvas->cache().bytes() <= limit);
     }
