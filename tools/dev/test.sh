@@ -18,6 +18,10 @@ if [[ "${1:-}" == "--sanitize" ]]; then
     # ASAN_OPTIONS yourself to look for leaks.
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    # Sanitized code runs several times slower: the writer's 100,000-row round
+    # trip alone outlasts Qt Test's five minutes a function. The bound is only
+    # there to end a hang.
+    export QTEST_FUNCTION_TIMEOUT="${QTEST_FUNCTION_TIMEOUT:-1800000}"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
     exit
 fi
