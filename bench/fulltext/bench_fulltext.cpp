@@ -2,18 +2,21 @@
 // the extraction program, next to pdftotext over the same files, and query
 // times (median, worst) next to grep over pdftotext's output; then query
 // times on a large index of synthetic pages. Prints one line per case.
-// Usage: bench_fulltext [DOCUMENTS [LARGE-PAGES]] (default 100 documents of 4 pages; 20,000 pages).
+// Usage: bench_fulltext [DOCUMENTS [LARGE-PAGES]] (default 100 documents of 4 pages; 20,000 pages);
+// SKYRELL_BENCH_LARGE_INDEX=FILE keeps the large index in FILE and uses it again.
 
 #include "skyrell-disc/DiscDescription.h"
 #include "skyrell-disc/PdfGenerator.h"
 #include "navigation/fulltext/FullTextIndex.h"
 #include "navigation/fulltext/FullTextQuery.h"
 #include "navigation/fulltext/FullTextIndexBuild.h"
+#include "navigation/fulltext/FullTextSearcher.h"
 #include "navigation/fulltext/PageTextExtractor.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -150,8 +153,10 @@ int main(int argc, char *argv[])
     // Query times on a large index: synthetic pages inserted directly, words
     // drawn with Zipf's law from a vocabulary of aviation terms and made-up words.
     const int largePages = argc > 2 ? std::max(1, atoi(argv[2])) : 20'000;
-    const QString largePath = dir.filePath(u"large.sqlite"_s);
-    {
+    // SKYRELL_BENCH_LARGE_INDEX names a file to keep the large index in between runs.
+    const QString keptLarge = qEnvironmentVariable("SKYRELL_BENCH_LARGE_INDEX");
+    const QString largePath = keptLarge.isEmpty() ? dir.filePath(u"large.sqlite"_s) : keptLarge;
+    if (keptLarge.isEmpty() || !QFileInfo::exists(keptLarge)) {
         auto large = FullTextIndex::openForBuilding(largePath, u"large"_s, nullptr);
         QRandomGenerator random(7);
         QStringList vocabulary{u"the"_s,      u"runway"_s, u"MHz"_s,   u"FT"_s,        u"tower"_s,   u"approach"_s,
@@ -197,6 +202,32 @@ int main(int argc, char *argv[])
         const Times t = measure([&] { large->search(FullTextQuery::parse(text), 200, hits, nullptr, &total); });
         printf("large query %-22s %3zu of %6d pages: median %.2f ms, worst %.2f ms\n", qPrintable(text),
                hits.size(), total, t.median, t.worst);
+    }
+    // As the window searches: through the searcher on its thread, from the
+    // request to the outcome back on this thread, results described.
+    FullTextSearcher searcher;
+    const auto describe = [](const std::vector<PageHit> &hits) {
+        std::vector<FullTextResult> results;
+        for (const PageHit &hit : hits)
+            results.push_back({0, hit.pdfFileName, hit.pdfFileName, hit.page + 1, hit.snippet});
+        return results;
+    };
+    for (const QString &text : {u"the"_s, u"runway"_s, u"localizer"_s, u"\"glide path\""_s, u"Kallvik tower night"_s,
+                                u"de-icing"_s, u"volmet"_s}) {
+        int total = 0;
+        const Times t = measure([&] {
+            QEventLoop loop;
+            const auto connection = QObject::connect(&searcher, &FullTextSearcher::finished, &loop,
+                                                     [&](const SearchOutcome &outcome) {
+                                                         total = outcome.total;
+                                                         loop.quit();
+                                                     });
+            searcher.start(largePath, u"large"_s, FullTextQuery::parse(text), 200, describe);
+            loop.exec();
+            QObject::disconnect(connection);
+        });
+        printf("window query %-21s of %6d pages: median %.2f ms, worst %.2f ms\n", qPrintable(text), total,
+               t.median, t.worst);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -162,9 +163,14 @@ std::unique_ptr<FullTextIndex> FullTextIndex::openForSearching(const QString &pa
         setError(error, QStringLiteral("there is no index yet"));
         return nullptr;
     }
-    sqlite3 *db = openDatabase(path, SQLITE_OPEN_READONLY, error);
+    // One thread at a time uses a searching connection (interrupt() excepted,
+    // which SQLite allows from any thread), so it needs no locking of its own.
+    sqlite3 *db = openDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
     if (!db)
         return nullptr;
+    // Pages read straight from the mapped file, not copied in by a read call each:
+    // a common word's pages are most of the index.
+    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
     std::unique_ptr<FullTextIndex> index(new FullTextIndex(db));
     if (index->meta("format") != QLatin1String(FormatName) || index->meta("key") != key) {
         setError(error, QStringLiteral("the index belongs to another disc or program"));
@@ -350,6 +356,15 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
     if (query.isEmpty())
         return true;
     const QString match = query.matchExpression();
+    // One read transaction for the pass and the pages shown: each statement
+    // would otherwise take and drop the file's locks, and a writer's commit
+    // in between could show pages the count did not see.
+    if (!exec("BEGIN", error))
+        return false;
+    const auto endRead = qScopeGuard([this] {
+        if (!exec("COMMIT", nullptr))
+            exec("ROLLBACK", nullptr);
+    });
     // One pass over the match counts it and keeps a shortlist of the best
     // pages; snippets are made for the pages shown only.
     PageRanking ranking(std::max(limit, Shortlist));

@@ -44,8 +44,12 @@ signals:
 
 private:
     struct Job;
+    class Connections;
 
     std::shared_ptr<Job> m_job;
+    // The connection is kept from one search to the next: a new one starts
+    // with an empty cache, which costs a common word more than its search.
+    std::shared_ptr<Connections> m_connections;
     QThreadPool m_pool;
 };
 
