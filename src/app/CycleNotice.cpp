@@ -24,6 +24,8 @@ CycleNotice::CycleNotice(Panel *viewPane, Panel *startPage, std::function<QDate(
     m_line->setObjectName(QStringLiteral("lblAiracCycle"));
     m_line->setAlignment(Qt::AlignCenter);
     m_line->setTextFormat(Qt::PlainText);
+    // Readable where an enlarged start picture reaches under it.
+    m_line->setAutoFillBackground(true);
     m_line->hide();
     m_startPage->installEventFilter(this);
 
