@@ -1,5 +1,6 @@
 #include "app/TfrmAIP.h"
 
+#include "app/CycleNotice.h"
 #include "app/DialogService.h"
 #include "app/DiscChoice.h"
 #include "app/DocumentShower.h"
@@ -84,6 +85,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
                                  {[this](QAction *selector) { ActionDocSelectorExecute(selector); },
                                   [this] { btnBrowsePaneClick(); }},
                                  this);
+    m_cycleNotice = new CycleNotice(ui.pRight, ui.pStartImageRight, std::move(environment.today), this);
     connectHandlers();
     FormCreate();
 }
@@ -196,6 +198,7 @@ void TfrmAIP::readDisc()
     const AutorunInfo info = AutorunInfo::loadFromDisc(ProgramFolder);
     setWindowTitle(QString::fromLatin1(ProductTitle) + QStringLiteral(" - ") + info.releaseDate());
     ui.AcroPDF1->setDisc(ProgramFolder, info.releaseDate());
+    m_cycleNotice->setReleaseDate(info.releaseDate());
     AllowRightImageEnlarge = info.allowRightImageEnlarge();
 }
 

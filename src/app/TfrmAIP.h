@@ -3,6 +3,7 @@
 #include "app/TfrmAIPDesign.h"
 #include "catalogue/CatalogueReader.h"
 
+#include <QDate>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -16,6 +17,7 @@ namespace skyrell {
 class ActionManager;
 class CatalogueSession;
 class CustomizeDialog;
+class CycleNotice;
 class DialogService;
 class DocumentShower;
 class DocumentViewFactory;
@@ -52,6 +54,9 @@ public:
         // The per-user data folder, for the pinned documents; empty for none
         // (pins then last for the run).
         QString dataFolder;
+        // Today's date (UTC), which tells whether the disc's AIRAC cycle is
+        // still in force; empty for the clock's.
+        std::function<QDate()> today;
     };
 
     static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
@@ -140,6 +145,7 @@ private:
     TfrmAIPDesign ui;
     DocumentShower *m_shower = nullptr;
     PinNavigator *m_pinning = nullptr;
+    CycleNotice *m_cycleNotice = nullptr;
 };
 
 } // namespace skyrell

@@ -122,6 +122,8 @@ private slots:
     void brokenDiscNamesEveryProblem();
     void checkFindsTreeFaults();
     void checkTellsSpecialAndUnreadableFiles();
+    void checkTellsTheCycle_data();
+    void checkTellsTheCycle();
     void keepsToTheDisc();
     void opensADiscWhosePathHoldsSemicolons();
     void buildWritesWhatTheDescriptionSays();
@@ -417,6 +419,10 @@ void TestDiscTool::demoDiscIsSound()
     const Run run = runTool({"check", DemoDisc});
     QVERIFY2(run.exitCode == 0, run.out);
     QVERIFY(run.out.endsWith("The disc is sound.\n"));
+    // Its cycle ended long ago, which is no fault of the disc.
+    QVERIFY2(run.out.contains("note disc: AIRAC 2602: effective 19 FEB 2026, superseded by 2603 on 19 MAR 2026: "
+                              "out of date\n"),
+             run.out);
     for (const char *set : {"aip", "aic", "sup", "suma", "sumb", "amdt"})
         QVERIFY2(run.out.contains(QByteArray("ok ") + set + ": present"), set);
 
@@ -562,6 +568,42 @@ void TestDiscTool::checkTellsSpecialAndUnreadableFiles()
 
 // Symlinks that lead off the disc are reported and not followed, as the
 // viewer does not follow them; one that leads elsewhere on the disc is fine.
+void TestDiscTool::checkTellsTheCycle_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<CheckFinding>("finding");
+
+    using Kind = CheckFinding::Kind;
+    const QString cycle = "AIRAC 2405: effective 16 MAY 2024, superseded by 2406 on 13 JUN 2024: ";
+    QTest::newRow("current") << "16 MAY 2024" << QDate(2024, 6, 12) << CheckFinding{Kind::Note, "disc", cycle + "current"};
+    QTest::newRow("superseded") << "16 MAY 2024 (AIRAC 05/2024)" << QDate(2024, 6, 13)
+                                << CheckFinding{Kind::Notice, "disc", cycle + "out of date"};
+    QTest::newRow("ahead") << "16 MAY 2024" << QDate(2024, 5, 15)
+                           << CheckFinding{Kind::Note, "disc", cycle + "not yet in force"};
+    QTest::newRow("no cycle") << "Edition seven" << QDate(2024, 6, 13)
+                              << CheckFinding{Kind::Notice, "disc", "the release date names no AIRAC cycle"};
+}
+
+void TestDiscTool::checkTellsTheCycle()
+{
+    QFETCH(QString, date);
+    QFETCH(QDate, today);
+    QFETCH(CheckFinding, finding);
+
+    QTemporaryDir dir;
+    QFile autorun(dir.filePath("autorun.inf"));
+    QVERIFY(autorun.open(QIODevice::WriteOnly));
+    autorun.write("[Release]\r\nDate=" + date.toUtf8() + "\r\n");
+    autorun.close();
+    const QList<CheckFinding> findings = DiscCheck(dir.path(), CatalogueReader(), today).run();
+    QVERIFY2(findings.contains(finding), qPrintable(DiscCheck::report(findings)));
+    // Whatever the cycle, it is no fault of the disc.
+    const QString report = DiscCheck::report({finding});
+    QVERIFY2(report.startsWith(finding.kind == CheckFinding::Kind::Notice ? "note disc: " : "ok disc: "), qPrintable(report));
+    QVERIFY(report.endsWith("The disc is sound.\n"));
+}
+
 void TestDiscTool::keepsToTheDisc()
 {
     testsupport::TestDiscBuilder disc;

@@ -7,10 +7,12 @@
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
 #include "catalogue/FolderNames.h"
+#include "catalogue/release/AiracCycle.h"
 #include "skyrell-disc/SetCatalogue.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTree.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <algorithm>
 #include <QHash>
@@ -86,8 +88,10 @@ QList<QList<qint32>> parentCycles(const std::vector<CatalogueRow> &rows)
 
 } // namespace
 
-DiscCheck::DiscCheck(QString disc, CatalogueReader reader)
-    : m_disc(DiscPaths::asFolder(disc)), m_reader(std::move(reader))
+DiscCheck::DiscCheck(QString disc, CatalogueReader reader, QDate today)
+    : m_disc(DiscPaths::asFolder(disc)),
+      m_reader(std::move(reader)),
+      m_today(today.isValid() ? today : QDateTime::currentDateTimeUtc().date())
 {
 }
 
@@ -284,6 +288,23 @@ void DiscCheck::checkRelease(QList<CheckFinding> &findings) const
                          QStringLiteral("autorun.inf gives no release date ([Release] Date=)")});
     else
         findings.append({Kind::Note, disc, QStringLiteral("release date: %1").arg(date)});
+    if (!date.isEmpty())
+        checkCycle(date, findings);
+}
+
+// An out-of-date disc is worth a word, not a failure: it was sound when it shipped.
+void DiscCheck::checkCycle(const QString &releaseDate, QList<CheckFinding> &findings) const
+{
+    const QString disc = QStringLiteral("disc");
+    const auto cycle = release::AiracCycle::fromReleaseDate(releaseDate);
+    if (!cycle)
+        findings.append({Kind::Notice, disc, QStringLiteral("the release date names no AIRAC cycle")});
+    else if (cycle->isSupersededOn(m_today))
+        findings.append({Kind::Notice, disc, cycle->summary() + QStringLiteral(": out of date")});
+    else if (m_today < cycle->effective())
+        findings.append({Kind::Note, disc, cycle->summary() + QStringLiteral(": not yet in force")});
+    else
+        findings.append({Kind::Note, disc, cycle->summary() + QStringLiteral(": current")});
 }
 
 bool DiscCheck::isSound(const QList<CheckFinding> &findings)
@@ -299,7 +320,9 @@ QString DiscCheck::report(const QList<CheckFinding> &findings)
     int warnings = 0;
     for (const CheckFinding &f : findings) {
         const char *label = "ok";
-        if (f.kind == Kind::Problem) {
+        if (f.kind == Kind::Notice) {
+            label = "note";
+        } else if (f.kind == Kind::Problem) {
             label = "PROBLEM";
             ++problems;
         } else if (f.kind == Kind::Warning) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueReader.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,7 @@ namespace skyrell {
 struct CheckFinding {
     enum class Kind {
         Note,    // what was found, for the record
+        Notice,  // worth the reader's attention, but nothing to fix on the disc
         Warning, // works in the viewer, but should be fixed
         Problem, // the viewer fails or shows something wrong
     };
@@ -26,7 +28,9 @@ struct CheckFinding {
 // information.
 class DiscCheck {
 public:
-    explicit DiscCheck(QString disc, CatalogueReader reader = CatalogueReader());
+    // `today` (UTC) tells whether the release's AIRAC cycle is still in
+    // force; an invalid date stands for the clock's.
+    explicit DiscCheck(QString disc, CatalogueReader reader = CatalogueReader(), QDate today = {});
 
     QList<CheckFinding> run() const;
 
@@ -38,9 +42,11 @@ private:
     void checkSet(const QString &folder, QList<CheckFinding> &findings) const;
     void checkStandaloneDocuments(QList<CheckFinding> &findings) const;
     void checkRelease(QList<CheckFinding> &findings) const;
+    void checkCycle(const QString &releaseDate, QList<CheckFinding> &findings) const;
 
     QString m_disc; // ends in '/'
     CatalogueReader m_reader;
+    QDate m_today;
 };
 
 } // namespace skyrell
