@@ -136,12 +136,22 @@ int main(int argc, char *argv[])
     qsizetype found = -1;
     QObject::connect(&watch, &ReleaseChangeWatch::changesFound,
                      [&](const release::ReleaseChanges &c) { found = c.changes.size(); });
-    QObject::connect(&watch, &ReleaseChangeWatch::finished, &app, &QCoreApplication::quit);
     auto rows = std::make_shared<OwnedDocumentRows>(newerRows);
-    t.restart();
+    // The same ticks with nothing running first: on a busy machine the loop
+    // waits for a processor now and then whatever the work.
     QTimer::singleShot(0, [&] {
         gap.start();
         tick.start();
+    });
+    QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+    app.exec();
+    printf("idle event loop for 3 s: longest gap %.1f ms over %lld ticks\n", double(longestGap) / 1e6, ticks);
+    longestGap = 0;
+    ticks = 0;
+    QObject::connect(&watch, &ReleaseChangeWatch::finished, &app, &QCoreApplication::quit);
+    t.restart();
+    QTimer::singleShot(0, [&] {
+        gap.restart();
         watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, indexPath, u"bench"_s);
     });
     app.exec();

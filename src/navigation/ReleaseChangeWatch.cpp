@@ -6,6 +6,10 @@
 
 #include <QPointer>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 namespace skyrell {
 
 namespace {
@@ -61,6 +65,12 @@ void ReleaseChangeWatch::indexReady(const QString &set, const QString &release,
     ++m_running;
     QPointer<ReleaseChangeWatch> self(this);
     m_pool.start([self, stopFlag, folder = m_folder, set, release, rows = std::move(rows), indexPath, indexKey] {
+#ifdef Q_OS_LINUX
+        // The window's thread and this one share the process's share of the
+        // processors; a lower share here keeps the window's turns short on a
+        // busy machine. (Qt's thread priorities change nothing on Linux.)
+        setpriority(PRIO_PROCESS, 0, 10);
+#endif
         release::ReleaseChanges changes;
         const auto stopped = [&] { return stopFlag->load(); };
         if (!stopped()) {
