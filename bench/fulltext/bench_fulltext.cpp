@@ -2,7 +2,9 @@
 // the extraction program, next to pdftotext over the same files, and query
 // times (median, worst) next to grep over pdftotext's output; then query
 // times on a large index of synthetic pages. Prints one line per case.
-// Usage: bench_fulltext [DOCUMENTS [LARGE-PAGES]] (default 100 documents of 4 pages; 20,000 pages);
+// Usage: bench_fulltext [DOCUMENTS [LARGE-PAGES [OTHER-PAGETEXT]]] (default 100 documents of 4 pages; 20,000
+// pages). The extraction program alone is also timed in one process over all documents, next to pdftotext
+// in one process per document, and so is OTHER-PAGETEXT when given (another build of it, to compare).
 // SKYRELL_BENCH_LARGE_INDEX=FILE keeps the large index in FILE and uses it again.
 
 #include "skyrell-disc/DiscDescription.h"
@@ -133,6 +135,25 @@ int main(int argc, char *argv[])
         printf("pdftotext, one process per document: %lld ms\n", t.elapsed());
     } else {
         printf("pdftotext: not installed (poppler-utils)\n");
+    }
+
+    // The extraction alone, one process reading every document in turn (its output thrown away).
+    QStringList programs{PageTextExtractor::defaultProgramPath()};
+    if (argc > 3)
+        programs.append(QString::fromLocal8Bit(argv[3]));
+    QByteArray requests;
+    for (const IndexDocument &d : docs)
+        requests += d.path.toUtf8() + '\n';
+    for (const QString &program : programs) {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(program, {});
+        p.write(requests);
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        printf("extraction alone, one process: %lld ms (%s)\n", t.elapsed(), qPrintable(program));
     }
 
     const auto index = FullTextIndex::openForSearching(indexPath, u"bench"_s);

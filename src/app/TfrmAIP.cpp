@@ -12,6 +12,7 @@
 #include "catalogue/DiscPaths.h"
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/DocumentSets.h"
+#include "catalogue/release/ReleaseHistory.h"
 #include "commands/ActionBarLayout.h"
 #include "commands/ActionManager.h"
 #include "commands/CustomizeDialog.h"
@@ -24,6 +25,7 @@
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
 #include "navigation/OpenSet.h"
+#include "navigation/ReleaseChangeWatch.h"
 #include "navigation/SearchPane.h"
 #include "resources/Colors.h"
 #include "viewer/DocumentView.h"
@@ -79,6 +81,8 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
         return DocumentPaths::resolveLinkedDocument(ProgramFolder, fromDocument, target);
     });
     m_openSet->follow(ui.browsePane, ui.pSearch->textResults());
+    if (!environment.dataFolder.isEmpty())
+        m_openSet->changeWatch()->setHistoryFolder(release::ReleaseHistory::folderIn(environment.dataFolder));
     m_shower = new DocumentShower(m_openSet, ui.AcroPDF1, ui.pStartImageRight, m_dialogs, this);
     m_pinning = new PinNavigator(ActionManager, m_openSet, m_shower, ui.AcroPDF1, ui.browsePane, m_dialogs,
                                  environment.dataFolder,

@@ -182,6 +182,8 @@ void FullTextPane::openSet(const QString &discFolder, const QString &set,
     const fulltext::IndexKey key = fulltext::IndexKey::forSet(discFolder, set);
     m_indexPath = key.path(m_cacheFolder);
     m_key = key.text();
+    m_set = key.set;
+    m_release = key.release;
     m_rows = std::move(rows);
     m_documentsStop = std::make_shared<std::atomic<bool>>(false);
     m_documents = QtConcurrent::run(&m_documentsPool, [rows = m_rows, resolve = std::move(resolve),
@@ -252,6 +254,8 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
         return;
     }
     m_buildButton->hide();
+    if (m_rows)
+        emit indexComplete(m_set, m_release, m_rows, m_indexPath, m_key);
     QString text = tr("%1 documents, %2 pages").arg(summary.documents).arg(summary.pages);
     if (!summary.failures.empty()) {
         text += tr("; %1 could not be read").arg(summary.failures.size());

@@ -64,6 +64,10 @@ public:
 signals:
     // The user chose a result (double-click, Enter); `words` is what was searched.
     void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words);
+    // The set's index holds every document now (read, or found unreadable),
+    // with its pages' hashes: the release can be recorded from it.
+    void indexComplete(const QString &set, const QString &release, std::shared_ptr<const skyrell::DocumentRowSource> rows,
+                       const QString &indexPath, const QString &indexKey);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +83,8 @@ private:
     QString m_cacheFolder;
     QString m_indexPath;
     QString m_key;
+    QString m_set;
+    QString m_release;
     std::shared_ptr<const DocumentRowSource> m_rows;
     // The open set's documents, told in a worker of our own; the flag stops it.
     QThreadPool m_documentsPool;

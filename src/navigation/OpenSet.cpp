@@ -8,6 +8,7 @@
 #include "catalogue/FolderNames.h"
 #include "navigation/BrowsePane.h"
 #include "navigation/FullTextPane.h"
+#include "navigation/ReleaseChangeWatch.h"
 #include "navigation/core/CatalogueQuery.h"
 
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ OpenSet::OpenSet(const CatalogueReader &reader, const QString &discFolder, QObje
     m_opener = new CatalogueOpener(m_reader, this);
     connect(m_opener, &CatalogueOpener::progress, this, &OpenSet::progress);
     connect(m_opener, &CatalogueOpener::finished, this, &OpenSet::catalogueRead);
+    m_changes = new ReleaseChangeWatch(this);
+    m_changes->setObjectName(QStringLiteral("releaseChangeWatch"));
 }
 
 OpenSet::~OpenSet() = default;
@@ -37,8 +40,12 @@ void OpenSet::follow(BrowsePane *browse, FullTextPane *textIndex)
     connect(this, &OpenSet::progress, m_browse, &BrowsePane::showOpenStatus);
     connect(this, &OpenSet::failed, m_browse, &BrowsePane::hideOpenStatus);
     connect(m_browse, &BrowsePane::treeShown, this, &OpenSet::treeShown);
-    if (m_textIndex)
+    if (m_textIndex) {
         connect(m_table, &CatalogueTable::closed, m_textIndex, &FullTextPane::closeSet);
+        // The text index's reading gives the release's record: its pages are read once.
+        connect(m_textIndex, &FullTextPane::indexComplete, m_changes, &ReleaseChangeWatch::indexReady);
+    }
+    connect(m_table, &CatalogueTable::closed, m_changes, &ReleaseChangeWatch::stop);
 }
 
 void OpenSet::close()
@@ -49,6 +56,7 @@ void OpenSet::close()
 void OpenSet::setDiscFolder(const QString &discFolder)
 {
     m_opener->cancel();
+    m_changes->stop();
     if (m_textIndex)
         m_textIndex->closeSet();
     m_connection->close();
@@ -62,6 +70,7 @@ void OpenSet::open(const QString &folder)
     if (m_connection->connected() && m_set == folder)
         return;
     m_opener->cancel();
+    m_changes->stop();
     if (m_textIndex)
         m_textIndex->closeSet();
     try {

@@ -17,6 +17,7 @@ class CatalogueSession;
 class CatalogueTable;
 class FolderNames;
 class FullTextPane;
+class ReleaseChangeWatch;
 
 // The document set that is open, and the opening of the next one: the
 // catalogue read in a worker, the browse pane's tree, then the search index
@@ -37,6 +38,9 @@ public:
     CatalogueConnection *connection() const { return m_connection; }
     CatalogueTable *table() const { return m_table; }
     CatalogueQuery *query() const { return m_query; }
+    // Records each opened set's release once its text index is built, and
+    // tells the changes since the release before (changesFound).
+    ReleaseChangeWatch *changeWatch() const { return m_changes; }
     QString discFolder() const { return m_disc; }
     // The folder of the set chosen last; empty before the first.
     QString set() const { return m_set; }
@@ -84,6 +88,7 @@ private:
     CatalogueTable *m_table;
     CatalogueQuery *m_query;
     CatalogueOpener *m_opener;
+    ReleaseChangeWatch *m_changes;
     BrowsePane *m_browse = nullptr;
     FullTextPane *m_textIndex = nullptr;
 };

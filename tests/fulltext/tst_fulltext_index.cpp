@@ -39,11 +39,11 @@ ExtractedText readInProcess(const QString &path)
 {
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None || document.status() != QPdfDocument::Status::Ready)
-        return {std::nullopt, u"the document cannot be read"_s};
+        return {std::nullopt, u"the document cannot be read"_s, {}};
     QStringList pages;
     for (int i = 0; i < document.pageCount(); ++i)
         pages.append(indexedPageText(document.getAllText(i).text()));
-    return {pages, {}};
+    return {pages, {}, {}};
 }
 
 CatalogueRow row(qint32 id, const QString &title, std::optional<QString> pdf)
@@ -79,6 +79,7 @@ private slots:
     void pageTextStream_data();
     void pageTextStream();
     void extractionProgram();
+    void pageHashesTellTextAndDrawing();
     void extractionProgramSurvivesBrokenFiles();
     void wordsBrokenOverALineAreFoundBothWays();
     void backgroundBuild();
@@ -435,7 +436,8 @@ void TestFullTextIndex::pageTextStream_data()
     QTest::addColumn<int>("pages");
 
     namespace s = PageTextStream;
-    const QByteArray good = s::header() + s::page(0, u"Runway 19"_s) + s::page(1, u"Ünïcode\nlines"_s) + s::end(2);
+    const QByteArray good = s::header() + s::page(0, u"Runway 19"_s, {1, 0xfedcba9876543210})
+                            + s::page(1, u"Ünïcode\nlines"_s, {0x10, 0}) + s::end(2);
     QTest::newRow("two pages") << good << true << 2;
     QTest::newRow("no pages") << s::header() + s::end(0) << true << 0;
     QTest::newRow("nothing") << QByteArray() << false << 0;
@@ -447,7 +449,9 @@ void TestFullTextIndex::pageTextStream_data()
     QTest::newRow("huge length") << s::header() + "page 0 99999999999\n" << false << 0;
     QTest::newRow("negative length") << s::header() + "page 0 -1\n\n" + s::end(1) << false << 0;
     QTest::newRow("trailing data") << good + "x" << false << 0;
-    QTest::newRow("another format") << QByteArray("skyrell-pagetext 2\n") + s::end(0) << false << 0;
+    QTest::newRow("an older helper's answer") << QByteArray("skyrell-pagetext 1\npage 0 1\na\nend 1\n") << false << 0;
+    QTest::newRow("a page without hashes") << s::header() + "page 0 1\na\n" + s::end(1) << false << 0;
+    QTest::newRow("a short hash") << s::header() + "page 0 1 0 0000000000000000\na\n" + s::end(1) << false << 0;
 }
 
 void TestFullTextIndex::pageTextStream()
@@ -460,8 +464,14 @@ void TestFullTextIndex::pageTextStream()
     QCOMPARE(parsed.has_value(), ok);
     if (ok) {
         QCOMPARE(parsed->size(), pages);
-        if (pages == 2)
+        std::vector<release::PageHashes> hashes;
+        QVERIFY(PageTextStream::parse(stream, nullptr, &hashes));
+        QCOMPARE(hashes.size(), size_t(pages));
+        if (pages == 2) {
             QCOMPARE(parsed->at(1), u"Ünïcode\nlines"_s);
+            QCOMPARE(hashes[0], (release::PageHashes{1, 0xfedcba9876543210}));
+            QCOMPARE(hashes[1], (release::PageHashes{0x10, 0}));
+        }
     } else {
         QVERIFY(!error.isEmpty());
     }
@@ -488,6 +498,51 @@ void TestFullTextIndex::extractionProgram()
 
     extractor.cancel();
     QVERIFY(!extractor.extract(pdf + u"gen.pdf"_s).pages);
+}
+
+// Each page's hashes tell its text and its drawing apart, whatever else the
+// file's bytes hold, and the index keeps them for the release records.
+void TestFullTextIndex::pageHashesTellTextAndDrawing()
+{
+    const QString folder = m_dir.filePath(u"hashes/"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const auto write = [&](const QString &name, const QString &creator, const QString &secondText, bool runway) {
+        QPdfWriter writer(folder + name);
+        writer.setResolution(72);
+        writer.setCreator(creator);
+        QPainter painter(&writer);
+        painter.setFont(QFont(u"DejaVu Sans"_s, 11));
+        painter.drawText(QRectF(40, 40, 500, 100), u"Runway 19 threshold"_s);
+        writer.newPage();
+        painter.drawText(QRectF(40, 40, 500, 100), secondText);
+        if (runway)
+            painter.fillRect(QRectF(100, 300, 300, 20), Qt::black);
+        return painter.end();
+    };
+    QVERIFY(write(u"a.pdf"_s, u"first"_s, u"Taxiway B"_s, false));
+    QVERIFY(write(u"remade.pdf"_s, u"second producer"_s, u"Taxiway B"_s, false));
+    QVERIFY(write(u"drawn.pdf"_s, u"first"_s, u"Taxiway B"_s, true));
+    QVERIFY(write(u"text.pdf"_s, u"first"_s, u"Taxiway C"_s, false));
+    PageTextExtractor extractor(testsupport::binDir() + u"/skyrell-pagetext"_s);
+    const std::vector<ExtractedText> read = extractor.extractMany(
+        {folder + u"a.pdf"_s, folder + u"remade.pdf"_s, folder + u"drawn.pdf"_s, folder + u"text.pdf"_s});
+    for (const ExtractedText &text : read)
+        QVERIFY2(text.pages && text.hashes.size() == 2, qPrintable(text.error));
+    const auto &a = read[0].hashes;
+    QCOMPARE(read[1].hashes, a);
+    QCOMPARE(read[2].hashes[0], a[0]);
+    QCOMPARE(read[2].hashes[1].text, a[1].text);
+    QVERIFY(read[2].hashes[1].drawing != a[1].drawing);
+    QCOMPARE(read[3].hashes[0], a[0]);
+    QVERIFY(read[3].hashes[1].text != a[1].text);
+
+    const QString path = folder + u"index.sqlite"_s;
+    const BuildSummary built = buildIndex(path, u"key"_s, {{u"a.pdf"_s, folder + u"a.pdf"_s}, {u"gone.pdf"_s, QString()}},
+                                          extractor.reading());
+    QVERIFY2(built.ok, qPrintable(built.error));
+    const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    QVERIFY(index);
+    QCOMPARE(index->pageHashes(), (QHash<QString, std::vector<release::PageHashes>>{{u"a.pdf"_s, a}}));
 }
 
 void TestFullTextIndex::extractionProgramSurvivesBrokenFiles()
@@ -761,7 +816,7 @@ void TestFullTextIndex::aCrashingOrHangingDocumentCostsOnlyItself()
                   "  case \"$path\" in\n"
                   "    *crash*) kill -SEGV $$ ;;\n"
                   "    *hang*) exec /bin/sleep 60 ;;\n"
-                  "    *) printf 'skyrell-pagetext 1\\npage 0 %d\\n%s\\nend 1\\n' ${#path} \"$path\" ;;\n"
+                  "    *) printf 'skyrell-pagetext 2\\npage 0 %d 0000000000000000 0000000000000000\\n%s\\nend 1\\n' ${#path} \"$path\" ;;\n"
                   "  esac\n"
                   "done\n");
     program.close();

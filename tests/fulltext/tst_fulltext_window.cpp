@@ -5,6 +5,7 @@
 #include "controls/Panel.h"
 #include "FullTextFixtures.h"
 #include "navigation/FullTextPane.h"
+#include "navigation/ReleaseChangeWatch.h"
 #include "app/TfrmAIP.h"
 #include "viewer/DocumentViewLoader.h"
 #include "navigation/core/CatalogueTreeModel.h"
@@ -67,6 +68,7 @@ struct Fixture : WindowOnDisc {
     {
         TfrmAIP::Environment env = environment();
         env.cacheFolder = userFolder.path();
+        env.dataFolder = dataFolder;
         build(env).resize(1028, 920);
         part<FullTextPane>(window.get(), "FullTextResults")->setExtractorProgram(extractor);
         window->show();
@@ -81,6 +83,8 @@ struct Fixture : WindowOnDisc {
         part<QCheckBox>(window.get(), "cbFullText")->setChecked(true);
     }
     FullTextPane &pane() const { return *part<FullTextPane>(window.get(), "FullTextResults"); }
+    // The per-user data folder (release records); none unless a test names one.
+    QString dataFolder;
     FakeDocumentView *view() const { return views.last; }
     QStringList indexFiles() const
     {
@@ -120,6 +124,7 @@ private slots:
     void theRealViewShowsThePageAndFinds();
     void searchesRunAsideAndAreBounded();
     void unreadDocumentsAreNamedBriefly();
+    void eachReleaseIsRecordedAndComparedWithTheOneBefore();
 };
 
 void TestFullTextWindow::theCatalogueSearchStaysAsItIs()
@@ -416,6 +421,66 @@ void TestFullTextWindow::unreadDocumentsAreNamedBriefly()
     QCOMPARE(lines.size(), 21);
     QCOMPARE(lines.last(), u"and 7 more"_s);
     QVERIFY(lines.contains(u"damaged.pdf: not a readable PDF document"_s));
+}
+
+// The text index's reading records the release; the next release of the set
+// is compared with it. A first release, or a damaged record of the one
+// before, gives no changes and no box.
+void TestFullTextWindow::eachReleaseIsRecordedAndComparedWithTheOneBefore()
+{
+    Fixture f;
+    const QString data = f.userFolder.path() + u"/data"_s;
+    f.dataFolder = data;
+    const auto openRelease = [&](const QByteArray &date, QList<release::ReleaseChanges> &found) {
+        f.disc.file(u"autorun.inf"_s, "[Release]\r\nDate=" + date + "\r\n");
+        f.open();
+        auto *watch = f.window->findChild<ReleaseChangeWatch *>(u"releaseChangeWatch"_s);
+        QVERIFY(watch);
+        QSignalSpy finished(watch, &ReleaseChangeWatch::finished);
+        connect(watch, &ReleaseChangeWatch::changesFound, this,
+                [&found](const release::ReleaseChanges &changes) { found.append(changes); });
+        f.openTextSearch();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.pane().isBuilding(), 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30'000);
+    };
+    QList<release::ReleaseChanges> found;
+    openRelease("16 MAY 2024", found);
+    QVERIFY(found.isEmpty());
+    QCOMPARE(QDir(data + u"/releases"_s).entryList(QDir::Files).size(), 1);
+    f.window.reset();
+
+    // The next release: a retitled, a withdrawn, an added document and one with its second page changed.
+    QList<CatalogueRow> rows = textCatalogue();
+    rows[2].title = u"AD 2 QSKV Kallvik/Nord"_s;
+    rows.removeAt(4);
+    rows.append(docRow(6, 1, u"AD 2 QSAB Aberg"_s, u"QSAB"_s, u"qskv.pdf"_s));
+    QVERIFY(f.disc.catalogue(u"aip"_s, rows));
+    QVERIFY(writeTextPdf(f.disc.root() + u"aip/pdf/qssh.pdf"_s,
+                         {u"Skyrhavn aerodrome, runway 19."_s, u"ILS RWY 19 localizer 110.50 MHz."_s}));
+    openRelease("13 JUN 2024", found);
+    QCOMPARE(found.size(), 1);
+    const release::ReleaseChanges &changes = found.first();
+    QCOMPARE(changes.set, u"aip"_s);
+    QCOMPARE(changes.sinceRelease, u"16 MAY 2024"_s);
+    QStringList told;
+    for (const release::DocumentChange &c : changes.changes)
+        told.append(u"%1 %2 %3"_s.arg(int(c.kind)).arg(c.id).arg(QString::number(c.pages.value(0))));
+    using K = release::ChangeKind;
+    QCOMPARE(told, (QStringList{u"%1 2 2"_s.arg(int(K::Changed)), u"%1 3 0"_s.arg(int(K::Retitled)),
+                                u"%1 6 0"_s.arg(int(K::Added)), u"%1 5 0"_s.arg(int(K::Removed))}));
+    f.window.reset();
+
+    // The record of the release before is damaged: no changes, nothing asked.
+    found.clear();
+    for (const QFileInfo &record : QDir(data + u"/releases"_s).entryInfoList(QDir::Files)) {
+        QFile file(record.filePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() - 3);
+        file.write("xyz");
+    }
+    openRelease("13 JUN 2024", found);
+    QVERIFY(found.isEmpty());
+    QCOMPARE(f.dialogs.kinds(), QStringList());
 }
 
 QTEST_MAIN(TestFullTextWindow)

@@ -18,7 +18,9 @@
 #include <QJsonObject>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
+#include <QPainter>
 #include <QPdfSelection>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -136,6 +138,7 @@ private slots:
     void fullTextLimit();
     void indexListsUnreadableDocuments();
     void indexGoesOnPastAnUnreadableCatalogue();
+    void diffListsWhatChangedForAReader();
 };
 
 void TestDiscTool::usageErrors_data()
@@ -996,5 +999,96 @@ void TestDiscTool::indexGoesOnPastAnUnreadableCatalogue()
     QCOMPARE(runTool({"index", disc.root(), "aic"}).exitCode, 1);
 }
 
-QTEST_GUILESS_MAIN(TestDiscTool)
+// Two discs built from descriptions that differ by an added, a withdrawn, a
+// retitled, a moved document and one with a changed page; a document made
+// anew with the same pages, and one only renumbered in its file's bytes, are
+// no change.
+void TestDiscTool::diffListsWhatChangedForAReader()
+{
+    QTemporaryDir dir;
+    const auto writePdf = [&](const QString &name, const QString &creator, const QStringList &pages) {
+        QPdfWriter writer(dir.filePath(name));
+        writer.setResolution(72);
+        writer.setCreator(creator);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(QRectF(40, 40, 500, 100), pages[i]);
+        }
+        return painter.end();
+    };
+    QVERIFY(writePdf("gen11-a.pdf", "first", {"Authorities", "Civil Aviation Authority, Main Street 1", "Met office"}));
+    QVERIFY(writePdf("gen11-b.pdf", "first", {"Authorities", "Civil Aviation Authority, Harbour Road 9", "Met office"}));
+    QVERIFY(writePdf("chart-a.pdf", "first", {"QSSH aerodrome chart"}));
+    QVERIFY(writePdf("chart-b.pdf", "another producer", {"QSSH aerodrome chart"}));
+    const auto bytes = [&](const char *name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(bytes("chart-a.pdf") != bytes("chart-b.pdf"));
+
+    const auto describe = [&](const QString &name, const char *date, const char *rows) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(R"({"autorun": {"Release": {"Date": ")") + date + R"("}}, "sets": {"aip": {"rows": [)" + rows
+                   + "]}}}");
+    };
+    describe("old.json", "16 MAY 2024", R"(
+        {"id": 1, "title": "GEN", "children": [
+          {"id": 2, "title": "GEN 1.1 Authorities", "pdf": "GEN_1_1.pdf", "copy": "gen11-a.pdf"},
+          {"id": 3, "title": "GEN 1.2 Entry", "pdf": "GEN_1_2.pdf", "pages": 2},
+          {"id": 4, "title": "GEN 1.3 Holidays", "pdf": "GEN_1_3.pdf"},
+          {"id": 5, "title": "GEN 1.4 Charges", "pdf": "GEN_1_4.pdf", "docTitle": "GEN 1.4"},
+          {"id": 6, "title": "AD 2 QSSH chart", "pdf": "QSSH.pdf", "copy": "chart-a.pdf"}]},
+        {"id": 7, "title": "ENR", "children": [{"id": 8, "title": "ENR 1.1 Rules", "pdf": "ENR_1_1.pdf"}]})");
+    describe("new.json", "13 JUN 2024", R"(
+        {"id": 1, "title": "GEN", "children": [
+          {"id": 2, "title": "GEN 1.1 Authorities", "pdf": "GEN_1_1.pdf", "copy": "gen11-b.pdf"},
+          {"id": 3, "title": "GEN 1.2 Entry", "pdf": "GEN_1_2.pdf", "pages": 2},
+          {"id": 5, "title": "GEN 1.4 Aerodrome charges", "pdf": "GEN_1_4.pdf", "docTitle": "GEN 1.4"},
+          {"id": 6, "title": "AD 2 QSSH chart", "pdf": "QSSH.pdf", "copy": "chart-b.pdf"},
+          {"id": 8, "title": "ENR 1.1 Rules", "pdf": "ENR_1_1.pdf"},
+          {"id": 9, "title": "GEN 1.5 Fees", "pdf": "GEN_1_5.pdf"}]},
+        {"id": 7, "title": "ENR"})");
+    for (const char *name : {"old", "new"}) {
+        const Run build = runTool({"build", dir.filePath(QStringLiteral("%1.json").arg(name)), dir.filePath(name)});
+        QVERIFY2(build.exitCode == 0, build.err);
+    }
+
+    const Run diff = runTool({"diff", dir.filePath("old"), dir.filePath("new")});
+    QVERIFY2(diff.exitCode == 1, diff.err);
+    QStringList entries;
+    for (const QJsonValue &value : QJsonDocument::fromJson(diff.out).array()) {
+        const QJsonObject entry = value.toObject();
+        QStringList pages;
+        for (const QJsonValue &page : entry.value("pages").toArray())
+            pages.append(QString::number(page.toInt()));
+        entries.append(QStringList{entry.value("set").toString(), entry.value("change").toString(),
+                                   QString::number(entry.value("id").toInt()), entry.value("pdfFileName").toString(),
+                                   entry.value("title").toString(), pages.join(',')}
+                           .join('|'));
+    }
+    QCOMPARE(entries, (QStringList{"aip|changed|2|GEN_1_1.pdf|GEN 1.1 Authorities|2",
+                                   "aip|retitled|5|GEN_1_4.pdf|GEN 1.4 Aerodrome charges|",
+                                   "aip|moved|8|ENR_1_1.pdf|ENR 1.1 Rules|", "aip|added|9|GEN_1_5.pdf|GEN 1.5 Fees|",
+                                   "aip|removed|4|GEN_1_3.pdf|GEN 1.3 Holidays|"}));
+
+    const Run text = runTool({"diff", dir.filePath("old"), dir.filePath("new"), "aip", "--format", "text"});
+    QCOMPARE(text.exitCode, 1);
+    QVERIFY2(text.out.startsWith("aip\tchanged\t2\tGEN_1_1.pdf\tGEN 1.1 Authorities\t2\n"), text.out);
+    QCOMPARE(text.out.count('\n'), 5);
+    const Run same = runTool({"diff", dir.filePath("old"), dir.filePath("old")});
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(same.out).array().size(), 0);
+    // Trouble: exit 2, as diff(1).
+    QCOMPARE(runTool({"diff", dir.filePath("old"), dir.filePath("nothing")}).exitCode, 2);
+    QCOMPARE(runTool({"diff", dir.filePath("old"), dir.filePath("new"), "sup"}).exitCode, 2);
+    QVERIFY(QFile::resize(dir.filePath("new/aip/data.mdb"), 100));
+    QCOMPARE(runTool({"diff", dir.filePath("old"), dir.filePath("new")}).exitCode, 2);
+}
+
+// Some cases draw the PDFs a description copies.
+QTEST_MAIN(TestDiscTool)
 #include "tst_disc_tool.moc"

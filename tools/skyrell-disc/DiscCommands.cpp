@@ -11,6 +11,7 @@
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/FolderNames.h"
 #include "skyrell-disc/FullTextWriter.h"
+#include "skyrell-disc/ReleaseDiff.h"
 #include "navigation/fulltext/FullTextSearch.h"
 #include "navigation/fulltext/PageTextExtractor.h"
 #include "navigation/core/CatalogueQuery.h"
@@ -306,6 +307,48 @@ int indexCommand(const Arguments &a, QIODevice &out, QIODevice &err)
     return allRead ? Sound : Failed;
 }
 
+// Exit status as diff(1): 0 no differences, 1 differences, 2 trouble.
+int diff(const Arguments &a, QIODevice &out, QIODevice &err)
+{
+    if (a.positional.size() != 2 && a.positional.size() != 3)
+        throw UsageFailure{QStringLiteral("diff takes 2 or 3 arguments, %1 given").arg(a.positional.size())};
+    constexpr int Trouble = 2;
+    const auto trouble = [&err](const QString &message) {
+        write(err, QStringLiteral("skyrell-disc: %1\n").arg(message));
+        return Trouble;
+    };
+    for (const QString &disc : a.positional.mid(0, 2)) {
+        if (!QFileInfo(disc).isDir())
+            return trouble(QStringLiteral("%1 is not a folder").arg(disc));
+    }
+    ReleaseDiff diff(DiscPaths::asFolder(a.positional[0]), DiscPaths::asFolder(a.positional[1]));
+    QStringList sets = diff.sets();
+    if (a.positional.size() == 3) {
+        const QString &set = a.positional[2];
+        if (set.isEmpty() || set.contains(QLatin1Char('/')) || set.contains(QLatin1Char('\\'))
+            || set == QLatin1String(".") || set == QLatin1String(".."))
+            return trouble(QStringLiteral("\"%1\" is no set folder").arg(set));
+        if (!sets.contains(set) && !DiscPaths::fileExists(DocumentSets::cataloguePath(DiscPaths::asFolder(a.positional[0]), set))
+            && !DiscPaths::fileExists(DocumentSets::cataloguePath(DiscPaths::asFolder(a.positional[1]), set)))
+            return trouble(QStringLiteral("neither disc holds a set folder \"%1\" with a data.mdb").arg(set));
+        sets = {set};
+    }
+    if (sets.isEmpty())
+        return trouble(QStringLiteral("neither disc holds a document set"));
+    QList<release::ReleaseChanges> found;
+    bool any = false;
+    for (const QString &set : sets) {
+        release::ReleaseChanges changes;
+        QString error;
+        if (!diff.compare(set, changes, &error))
+            return trouble(error);
+        any = any || !changes.isEmpty();
+        found.append(changes);
+    }
+    out.write(a.json ? ReleaseDiff::json(found) : ReleaseDiff::text(found));
+    return any ? 1 : 0;
+}
+
 int build(const Arguments &a, QIODevice &out)
 {
     expectCount(a, 2, QStringLiteral("build"));
@@ -330,6 +373,7 @@ QString usage()
                           "  skyrell-disc search DISC SET --stdin [--substring]\n"
                           "  skyrell-disc fulltext DISC SET TEXT [--limit N] [--format json|text]\n"
                           "  skyrell-disc index DISC [SET]\n"
+                          "  skyrell-disc diff OLD_DISC NEW_DISC [SET] [--format json|text]\n"
                           "  skyrell-disc build DESCRIPTION.json OUTDIR [--force]\n"
                           "  skyrell-disc --help | --version\n");
 }
@@ -347,6 +391,8 @@ QString help()
                "  search    print the titles and keywords found as the viewer's search does\n"
                "  fulltext  find a text in the pages of a set's documents\n"
                "  index     build the documents' text index afresh and report it\n"
+               "  diff      list the documents added, removed, changed, moved or retitled\n"
+               "            from one disc to another (exit 0 none, 1 some, 2 trouble)\n"
                "  build     write a disc from a JSON description\n"
                "\n"
                "Options:\n"
@@ -405,6 +451,8 @@ int run(const QStringList &arguments, QIODevice &in, QIODevice &out, QIODevice &
             return fullText(parse(rest, {QStringLiteral("--format"), QStringLiteral("--limit")}), out);
         if (command == QLatin1String("index"))
             return indexCommand(parse(rest, {}), out, err);
+        if (command == QLatin1String("diff"))
+            return diff(parse(rest, {QStringLiteral("--format")}), out, err);
         if (command == QLatin1String("build"))
             return build(parse(rest, {QStringLiteral("--force")}), out);
         throw UsageFailure{QStringLiteral("unknown command \"%1\"").arg(command)};

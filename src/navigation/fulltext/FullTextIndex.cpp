@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -33,6 +34,15 @@ public:
     }
     void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
     void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+    void bindBlob(int index, const QByteArray &blob)
+    {
+        sqlite3_bind_blob(m_stmt, index, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    }
+    QByteArrayView blob(int column) const
+    {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
+    }
     void bindPointer(int index, void *pointer, const char *type) { sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr); }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step()
@@ -75,7 +85,7 @@ void setError(QString *error, const QString &text)
 const char *const Schema = R"(
 CREATE TABLE meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE documents(id INTEGER PRIMARY KEY, pdfFileName TEXT NOT NULL UNIQUE, pages INTEGER NOT NULL,
-                       failure TEXT);
+                       failure TEXT, hashes BLOB);
 CREATE VIRTUAL TABLE pages USING fts5(body, doc UNINDEXED, page UNINDEXED,
                                       tokenize = 'unicode61 remove_diacritics 2');
 )";
@@ -240,7 +250,30 @@ bool FullTextIndex::isRecorded(const QString &pdfFileName) const
     return s.step() == SQLITE_ROW;
 }
 
+namespace {
+
+// Page hashes as a blob: text and drawing of each page, 8 bytes each, big-endian.
+QByteArray hashesBlob(const std::vector<release::PageHashes> &hashes)
+{
+    QByteArray blob(qsizetype(hashes.size()) * 16, Qt::Uninitialized);
+    char *at = blob.data();
+    for (const release::PageHashes &page : hashes) {
+        qToBigEndian(page.text, at);
+        qToBigEndian(page.drawing, at + 8);
+        at += 16;
+    }
+    return blob;
+}
+
+} // namespace
+
 bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &pages, QString *error)
+{
+    return addDocument(pdfFileName, pages, {}, error);
+}
+
+bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &pages,
+                                const std::vector<release::PageHashes> &hashes, QString *error)
 {
     // One transaction per document: a stopped build keeps whole documents only.
     // It takes the write lock at once, so that the check below sees the
@@ -253,13 +286,17 @@ bool FullTextIndex::addDocument(const QString &pdfFileName, const QStringList &p
     };
     if (isRecorded(pdfFileName))
         return exec("COMMIT", error) || rollback();
-    Statement doc(m_db, "INSERT INTO documents(pdfFileName, pages, failure) VALUES (?1, ?2, NULL)");
+    Statement doc(m_db, "INSERT INTO documents(pdfFileName, pages, failure, hashes) VALUES (?1, ?2, NULL, ?3)");
     if (!doc.ok()) {
         setError(error, doc.errorText());
         return rollback();
     }
     doc.bind(1, pdfFileName);
     doc.bind(2, qint64(pages.size()));
+    if (!hashes.empty() && qsizetype(hashes.size()) == pages.size())
+        doc.bindBlob(3, hashesBlob(hashes));
+    else
+        doc.bindNull(3);
     if (doc.step() != SQLITE_DONE) {
         setError(error, doc.errorText());
         return rollback();
@@ -325,6 +362,26 @@ bool FullTextIndex::markComplete(QString *error)
     // A finished index is one file; a reader still open keeps the log, which is harmless.
     exec("PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
     return true;
+}
+
+QHash<QString, std::vector<release::PageHashes>> FullTextIndex::pageHashes() const
+{
+    QHash<QString, std::vector<release::PageHashes>> documents;
+    Statement s(m_db, "SELECT pdfFileName, pages, hashes FROM documents WHERE failure IS NULL AND hashes IS NOT NULL");
+    if (!s.ok())
+        return documents;
+    while (s.step() == SQLITE_ROW) {
+        const QByteArrayView blob = s.blob(2);
+        if (blob.size() != s.integer(1) * 16)
+            continue;
+        std::vector<release::PageHashes> pages(size_t(blob.size() / 16));
+        for (size_t p = 0; p < pages.size(); ++p) {
+            pages[p].text = qFromBigEndian<quint64>(blob.data() + p * 16);
+            pages[p].drawing = qFromBigEndian<quint64>(blob.data() + p * 16 + 8);
+        }
+        documents.insert(s.text(0), std::move(pages));
+    }
+    return documents;
 }
 
 IndexContents FullTextIndex::contents() const

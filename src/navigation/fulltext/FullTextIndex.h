@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/release/PageHash.h"
 #include "navigation/fulltext/FullTextQuery.h"
 
 #include <QHash>
@@ -66,12 +67,17 @@ public:
     // stopped goes on from there.
     QStringList recordedDocuments() const;
     bool addDocument(const QString &pdfFileName, const QStringList &pages, QString *error);
+    // The same with the pages' hashes (one per page, or none), kept for the release records.
+    bool addDocument(const QString &pdfFileName, const QStringList &pages,
+                     const std::vector<release::PageHashes> &hashes, QString *error);
     // A document recorded already (by this builder or another) stays as it is.
     bool addFailure(const QString &pdfFileName, const QString &reason, QString *error);
     bool addFailures(const std::vector<IndexFailure> &failures, QString *error);
     bool isRecorded(const QString &pdfFileName) const;
     bool markComplete(QString *error);
     IndexContents contents() const;
+    // The page hashes of the documents read with them, by file name.
+    QHash<QString, std::vector<release::PageHashes>> pageHashes() const;
 
     // Pages that hold every term, best first (bm25), at most `limit`;
     // `total` is told how many pages hold them in all. Where more than
@@ -83,7 +89,7 @@ public:
     // From any thread: a search running on this connection stops and fails.
     void interrupt();
 
-    static constexpr const char *FormatName = "skyrell-fulltext 2";
+    static constexpr const char *FormatName = "skyrell-fulltext 3";
     static constexpr int Shortlist = 1000;
 
 private:

@@ -240,7 +240,7 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
             summary.cancelled = true;
             return finish(index.get());
         }
-        const bool written = text.pages ? index->addDocument(document.pdfFileName, *text.pages, &summary.error)
+        const bool written = text.pages ? index->addDocument(document.pdfFileName, *text.pages, text.hashes, &summary.error)
                                         : index->addFailure(document.pdfFileName, text.error, &summary.error);
         if (!written) {
             summary.ok = false;

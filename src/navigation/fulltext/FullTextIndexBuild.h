@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/release/PageHash.h"
 #include "navigation/fulltext/FullTextIndex.h"
 
 #include <QString>
@@ -33,10 +34,12 @@ struct IndexDocument {
     QString path;
 };
 
-// One document's pages as text, or why it could not be read.
+// One document's pages as text, with their hashes when the reading gives
+// them, or why it could not be read.
 struct ExtractedText {
     std::optional<QStringList> pages;
     QString error;
+    std::vector<release::PageHashes> hashes;
 };
 using TextExtractor = std::function<ExtractedText(const QString &path)>;
 // The texts of several documents, in the order of their paths.

@@ -68,7 +68,11 @@ void PageTextExtractor::readInOneProcess(const QStringList &paths, std::vector<E
         while (stopReason.isEmpty() && answered() < paths.size()) {
             const qsizetype size = PageTextStream::answerSize(pending);
             if (size < 0) {
-                stopReason = QStringLiteral("the page text is malformed");
+                // A helper of another build of the viewer is told as such.
+                const bool otherVersion = pending.startsWith(PageTextStream::MagicStem)
+                                          && !pending.startsWith(PageTextStream::Magic);
+                stopReason = otherVersion ? QStringLiteral("the page text is of another format version")
+                                          : QStringLiteral("the page text is malformed");
             } else if (size == 0) {
                 if (m_limits.outputBytes == 0 || pending.size() <= m_limits.outputBytes)
                     return;
@@ -82,8 +86,9 @@ void PageTextExtractor::readInOneProcess(const QStringList &paths, std::vector<E
                     texts.push_back({std::nullopt, QStringLiteral("not a readable PDF document")});
                 } else {
                     QString error;
-                    auto pages = PageTextStream::parse(answer, &error);
-                    texts.push_back({std::move(pages), error});
+                    std::vector<release::PageHashes> hashes;
+                    auto pages = PageTextStream::parse(answer, &error, &hashes);
+                    texts.push_back({std::move(pages), error, std::move(hashes)});
                 }
                 continue;
             }

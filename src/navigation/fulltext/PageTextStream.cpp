@@ -9,10 +9,20 @@ QByteArray header()
     return QByteArray(Magic);
 }
 
-QByteArray page(int index, const QString &text)
+namespace {
+
+QByteArray hex(quint64 value)
+{
+    return QByteArray::number(value, 16).rightJustified(16, '0');
+}
+
+} // namespace
+
+QByteArray page(int index, const QString &text, release::PageHashes hashes)
 {
     const QByteArray bytes = text.toUtf8();
-    return "page " + QByteArray::number(index) + ' ' + QByteArray::number(bytes.size()) + '\n' + bytes + '\n';
+    return "page " + QByteArray::number(index) + ' ' + QByteArray::number(bytes.size()) + ' ' + hex(hashes.text) + ' '
+           + hex(hashes.drawing) + '\n' + bytes + '\n';
 }
 
 QByteArray end(int pageCount)
@@ -36,9 +46,45 @@ std::optional<qint64> number(const QByteArray &text)
     return value;
 }
 
+// A page hash: exactly 16 lower-case hexadecimal digits.
+std::optional<quint64> hash(const QByteArray &text)
+{
+    if (text.size() != 16)
+        return std::nullopt;
+    quint64 value = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | quint64(digit);
+    }
+    return value;
+}
+
+// The fields of a page line when it is one: index, length and hashes.
+struct PageLine {
+    qint64 index;
+    qint64 length;
+    release::PageHashes hashes;
+};
+
+std::optional<PageLine> pageLine(QByteArrayView line)
+{
+    const QList<QByteArray> fields = line.toByteArray().split(' ');
+    if (fields.size() != 5 || fields[0] != "page")
+        return std::nullopt;
+    const auto index = number(fields[1]);
+    const auto length = number(fields[2]);
+    const auto text = hash(fields[3]);
+    const auto drawing = hash(fields[4]);
+    if (!index || !length || *length > MaxPageBytes || !text || !drawing)
+        return std::nullopt;
+    return PageLine{*index, *length, {*text, *drawing}};
+}
+
 } // namespace
 
-std::optional<QStringList> parse(const QByteArray &stream, QString *error)
+std::optional<QStringList> parse(const QByteArray &stream, QString *error, std::vector<release::PageHashes> *hashes)
 {
     const auto fail = [error](const char *why) -> std::optional<QStringList> {
         if (error)
@@ -46,34 +92,40 @@ std::optional<QStringList> parse(const QByteArray &stream, QString *error)
         return std::nullopt;
     };
     const qsizetype magicSize = qsizetype(std::strlen(Magic));
-    if (!stream.startsWith(QByteArrayView(Magic, magicSize)))
+    if (!stream.startsWith(QByteArrayView(Magic, magicSize))) {
+        // A helper program of another build of the viewer.
+        if (stream.startsWith(MagicStem))
+            return fail("the page text is of another format version");
         return fail("the extraction wrote no page text");
+    }
+    if (hashes)
+        hashes->clear();
     QStringList pages;
     qsizetype at = magicSize;
     for (;;) {
         const qsizetype lineEnd = stream.indexOf('\n', at);
         if (lineEnd < 0)
             return fail("the page text ends early");
-        const QList<QByteArray> fields = stream.mid(at, lineEnd - at).split(' ');
+        const QByteArrayView text = QByteArrayView(stream).sliced(at, lineEnd - at);
         at = lineEnd + 1;
-        if (fields.size() == 2 && fields[0] == "end") {
-            const auto count = number(fields[1]);
+        if (text.startsWith("end ")) {
+            const auto count = number(text.sliced(4).toByteArray());
             if (!count || *count != pages.size())
                 return fail("the page text is malformed");
             if (at != stream.size())
                 return fail("the page text has trailing data");
             return pages;
         }
-        if (fields.size() != 3 || fields[0] != "page")
+        const std::optional<PageLine> line = pageLine(text);
+        if (!line || line->index != pages.size())
             return fail("the page text is malformed");
-        const auto index = number(fields[1]);
-        const auto length = number(fields[2]);
-        if (!index || *index != pages.size() || !length || *length > MaxPageBytes)
-            return fail("the page text is malformed");
-        if (stream.size() - at < *length + 1 || stream.at(at + *length) != '\n')
+        const qint64 length = line->length;
+        if (stream.size() - at < length + 1 || stream.at(at + length) != '\n')
             return fail("the page text ends early");
-        pages.append(QString::fromUtf8(stream.constData() + at, *length));
-        at += *length + 1;
+        pages.append(QString::fromUtf8(stream.constData() + at, length));
+        if (hashes)
+            hashes->push_back(line->hashes);
+        at += length + 1;
     }
 }
 
@@ -124,7 +176,7 @@ qsizetype answerSize(QByteArrayView buffer)
         return beginning ? 0 : -1;
     }
     // The header line of each page tells how far its text runs; parse() checks the rest.
-    constexpr qsizetype LongestLine = 48;
+    constexpr qsizetype LongestLine = 96;
     qsizetype at = magic.size();
     for (;;) {
         const qsizetype lineEnd = buffer.indexOf('\n', at);
@@ -133,12 +185,10 @@ qsizetype answerSize(QByteArrayView buffer)
         const QByteArrayView line = buffer.sliced(at, lineEnd - at);
         if (line.startsWith("end "))
             return lineEnd + 1;
-        const QList<QByteArray> fields = line.toByteArray().split(' ');
-        const bool pageLine = fields.size() == 3 && fields[0] == "page" && number(fields[1]);
-        const auto length = pageLine ? number(fields[2]) : std::nullopt;
-        if (!length || *length > MaxPageBytes)
+        const std::optional<PageLine> page = pageLine(line);
+        if (!page)
             return -1;
-        at = lineEnd + 1 + *length + 1;
+        at = lineEnd + 1 + page->length + 1;
         if (at > buffer.size())
             return 0;
     }

@@ -1,5 +1,5 @@
 // Writes the text of every page of a PDF document in the page text stream
-// (PageTextStream.h). It runs in a process of its own, under limits, because
+// (PageTextStream.h), with each page's hashes of its text and its drawing. It runs in a process of its own, under limits, because
 // a damaged document can crash or hang the PDF engine.
 // Usage: skyrell-pagetext FILE, or skyrell-pagetext alone with one request a
 // line on its standard input, answered in turn. Exit 0 when every page was
@@ -10,12 +10,38 @@
 #include "navigation/fulltext/PageTextStream.h"
 #include "process/HelperStart.h"
 
+#include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
 
 namespace {
 
 namespace stream = skyrell::fulltext::PageTextStream;
+namespace release = skyrell::release;
+
+// The page drawn at 72 dpi (a point a pixel) in grey: enough to see a chart's
+// drawing change, small enough to cost little beside reading the text. A
+// poster-sized page is drawn smaller still.
+quint64 drawingHash(QPdfDocument &document, int page)
+{
+    constexpr int LongestSide = 2048;
+    QSize size = document.pagePointSize(page).toSize().expandedTo(QSize(1, 1));
+    if (size.width() > LongestSide || size.height() > LongestSide)
+        size.scale(LongestSide, LongestSide, Qt::KeepAspectRatio);
+    // The engine draws on a transparent page: grey over white, as a reader sees it.
+    const QImage image = document.render(page, size).convertToFormat(QImage::Format_ARGB32);
+    quint64 hash = release::hashBytes(QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()));
+    QByteArray grey(image.width(), Qt::Uninitialized);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(pixels[x]);
+            grey[x] = char((qGray(pixels[x]) * alpha + 255 * (255 - alpha)) / 255);
+        }
+        hash = release::hashBytes(grey, hash);
+    }
+    return hash;
+}
 
 // Writes one document's pages; false when it cannot be read.
 bool writeDocument(const QString &path, QFile &output)
@@ -25,8 +51,11 @@ bool writeDocument(const QString &path, QFile &output)
         return false;
     output.write(stream::header());
     const int pages = document.pageCount();
-    for (int page = 0; page < pages; ++page)
-        output.write(stream::page(page, skyrell::fulltext::indexedPageText(document.getAllText(page).text())));
+    for (int page = 0; page < pages; ++page) {
+        const QString text = skyrell::fulltext::indexedPageText(document.getAllText(page).text());
+        const release::PageHashes hashes{release::hashBytes(text.toUtf8()), drawingHash(document, page)};
+        output.write(stream::page(page, text, hashes));
+    }
     output.write(stream::end(pages));
     return true;
 }

@@ -1,0 +1,162 @@
+// Release records of a large set: saving, loading and comparing two releases
+// of ROWS rows (4 pages a document), then the window's side of it: the
+// recording and comparison run by ReleaseChangeWatch from a text index of
+// that size, with the longest gap between the event loop's 1 ms ticks
+// meanwhile. Usage: bench_release [ROWS] (default 100,000).
+
+#include "catalogue/release/ReleaseComparison.h"
+#include "catalogue/release/ReleaseHistory.h"
+#include "navigation/ReleaseChangeWatch.h"
+#include "navigation/fulltext/FullTextIndex.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace skyrell;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Pages = 4;
+
+// Rows like a large catalogue's: a folder every 50 documents, each document of its own file.
+std::vector<CatalogueRow> catalogueRows(int count, int variant)
+{
+    std::vector<CatalogueRow> rows;
+    rows.reserve(size_t(count));
+    int folder = 0;
+    for (int i = 1; i <= count; ++i) {
+        CatalogueRow row;
+        row.id = i;
+        if (i % 50 == 1) {
+            folder = i;
+            row.title = u"Section %1"_s.arg(i / 50);
+        } else {
+            row.parent = folder;
+            // The newer release retitles one row in 1,000 and moves one in 1,000.
+            row.title = u"AD 2.%1 Document %2%3"_s.arg(i % 24).arg(i).arg(variant && i % 1000 == 7 ? u" (new)"_s : QString());
+            if (variant && i % 1000 == 13)
+                row.parent = 1;
+            row.pdfFileName = u"doc%1.pdf"_s.arg(i);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<release::PageHashes> pagesOf(int document, int variant)
+{
+    std::vector<release::PageHashes> pages;
+    for (int p = 0; p < Pages; ++p) {
+        const quint64 text = quint64(document) * 977 + quint64(p);
+        // The newer release changes a page in one document in 100.
+        const bool changed = variant && document % 100 == 3 && p == 1;
+        pages.push_back({text + (changed ? 1 : 0), text * 31});
+    }
+    return pages;
+}
+
+release::ReleaseRecord recordOf(const std::vector<CatalogueRow> &rows, int variant, const QString &date)
+{
+    release::ReleaseRecord record;
+    record.set = u"aip"_s;
+    record.release = date;
+    record.rows = release::ReleaseRecord::rowsOf(OwnedDocumentRows(rows));
+    for (const CatalogueRow &row : rows) {
+        if (row.pdfFileName)
+            record.documents.insert(*row.pdfFileName, pagesOf(row.id, variant));
+    }
+    return record;
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(100, atoi(argv[1])) : 100'000;
+    QTemporaryDir dir;
+    const release::ReleaseHistory history(dir.filePath(u"releases"_s));
+
+    const auto olderRows = catalogueRows(count, 0);
+    const auto newerRows = catalogueRows(count, 1);
+    const release::ReleaseRecord older = recordOf(olderRows, 0, u"16 MAY 2024"_s);
+    const release::ReleaseRecord newer = recordOf(newerRows, 1, u"13 JUN 2024"_s);
+
+    QElapsedTimer t;
+    t.start();
+    history.save(older);
+    const double saved = msSince(t);
+    t.restart();
+    const auto loaded = history.load(u"aip"_s, u"16 MAY 2024"_s);
+    const double load = msSince(t);
+    t.restart();
+    const release::ReleaseChanges changes = release::compareReleases(*loaded, newer);
+    const double compared = msSince(t);
+    printf("%d rows, %d pages a document: record %lld KiB; save %.0f ms, load %.0f ms, compare %.0f ms (%lld changes)\n",
+           count, Pages, QFileInfo(history.pathOf(u"aip"_s, u"16 MAY 2024"_s)).size() / 1024, saved, load, compared,
+           qsizetype(changes.changes.size()));
+
+    // The window's side: the newer release's index as the text index leaves it.
+    const QString indexPath = dir.filePath(u"index.sqlite"_s);
+    t.restart();
+    {
+        auto index = fulltext::FullTextIndex::openForBuilding(indexPath, u"bench"_s, nullptr);
+        const QStringList text(Pages, u"page"_s);
+        for (const CatalogueRow &row : newerRows) {
+            if (row.pdfFileName)
+                index->addDocument(*row.pdfFileName, text, pagesOf(row.id, 1), nullptr);
+        }
+        index->markComplete(nullptr);
+    }
+    printf("index of %d rows made in %.0f ms (setup)\n", count, msSince(t));
+
+    ReleaseChangeWatch watch;
+    watch.setHistoryFolder(history.folder());
+    qint64 longestGap = 0;
+    qint64 ticks = 0;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, gap.nsecsElapsed());
+        gap.restart();
+        ++ticks;
+    });
+    qsizetype found = -1;
+    QObject::connect(&watch, &ReleaseChangeWatch::changesFound,
+                     [&](const release::ReleaseChanges &c) { found = c.changes.size(); });
+    auto rows = std::make_shared<OwnedDocumentRows>(newerRows);
+    // The same ticks with nothing running first: on a busy machine the loop
+    // waits for a processor now and then whatever the work.
+    QTimer::singleShot(0, [&] {
+        gap.start();
+        tick.start();
+    });
+    QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+    app.exec();
+    printf("idle event loop for 3 s: longest gap %.1f ms over %lld ticks\n", double(longestGap) / 1e6, ticks);
+    longestGap = 0;
+    ticks = 0;
+    QObject::connect(&watch, &ReleaseChangeWatch::finished, &app, &QCoreApplication::quit);
+    t.restart();
+    QTimer::singleShot(0, [&] {
+        gap.restart();
+        watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, indexPath, u"bench"_s);
+    });
+    app.exec();
+    printf("recording and comparing in the background: %.0f ms, %lld changes found; event loop's longest gap %.1f ms "
+           "over %lld ticks\n",
+           msSince(t), qsizetype(found), double(longestGap) / 1e6, ticks);
+    return 0;
+}
