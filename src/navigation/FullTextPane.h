@@ -62,8 +62,9 @@ public:
     static QString firstTerm(const QString &text);
 
 signals:
-    // The user chose a result (double-click, Enter); `words` is what was searched.
-    void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words);
+    // The user chose a result (double-click, Enter; in a new tab Ctrl+Enter or
+    // a middle-click); `words` is what was searched.
+    void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words, bool inNewTab);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,7 +74,7 @@ private:
     void buildProgress(int done, int total);
     void buildFinished(const fulltext::BuildSummary &summary);
     void searchFinished(const fulltext::SearchOutcome &outcome);
-    void chooseCurrent();
+    void chooseCurrent(bool inNewTab = false);
     void connectIndexer();
 
     QString m_cacheFolder;
