@@ -176,6 +176,8 @@ void DocumentTabs::onCurrentChanged(int index)
     Tab &tab = m_tabs[index];
     if (!tab.restorePath.isEmpty())
         shown->restore(std::exchange(tab.restorePath, QString()));
+    else if (shown->isUnloaded())
+        shown->restore(shown->documentPath());
     releaseOutOfSight();
     if (!m_restoring)
         reportInView();
@@ -184,10 +186,14 @@ void DocumentTabs::onCurrentChanged(int index)
 
 void DocumentTabs::releaseOutOfSight()
 {
-    // The tab in view and the one left last keep their pages.
+    // The tab in view and the one left last keep their pages; the others
+    // keep only their place and history, and read their document again
+    // when they come back into view.
     for (int i = 2; i < m_recent.size(); ++i) {
-        if (m_recent.at(i))
+        if (m_recent.at(i)) {
             m_recent.at(i)->releaseTiles();
+            m_recent.at(i)->unload();
+        }
     }
 }
 

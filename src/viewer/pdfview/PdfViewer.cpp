@@ -518,6 +518,21 @@ void PdfViewer::releaseTiles()
     m_canvas->releaseTiles();
 }
 
+void PdfViewer::unload()
+{
+    if (!m_document || m_pending)
+        return;
+    m_navigator->places().remember(currentPlace());
+    m_outlinePending = false;
+    m_outlineFallback.stop();
+    m_pointer->clearSelection();
+    m_search->setDocument(nullptr);
+    m_canvas->setDocument(nullptr);
+    m_outline->clearOutline();
+    m_links->clear();
+    m_document.reset();
+}
+
 void PdfViewer::applyModes()
 {
     const PlaceStore &places = m_navigator->places();

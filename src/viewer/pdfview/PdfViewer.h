@@ -70,6 +70,10 @@ public:
     QString shownOrLoadingPath() const { return m_pending ? m_pending->path : m_path; }
     // Out of sight: the rendered pages go, the place stays.
     void releaseTiles();
+    // Further out of sight: the document goes too, keeping its place and the
+    // history; restore() reads it again.
+    void unload();
+    bool isUnloaded() const { return !m_document && !m_pending && !m_path.isEmpty(); }
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
