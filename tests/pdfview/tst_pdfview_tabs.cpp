@@ -300,14 +300,19 @@ void TabsTest::tabsOutOfSightLetGoOfTheirPages()
         QTRY_VERIFY(canvas->pageShown(canvas->currentPage()));
         QTRY_VERIFY(!canvas->isRendering());
     }
-    // In view and the one left last keep their pages; the one before let go.
+    // In view and the one left last keep their pages; the one before let go,
+    // of its document too.
     QVERIFY(m_tabs->viewer(2)->canvas()->cache().count() > 0);
     QVERIFY(m_tabs->viewer(1)->canvas()->cache().count() > 0);
     QCOMPARE(m_tabs->viewer(0)->canvas()->cache().count(), 0);
+    QVERIFY(m_tabs->viewer(1)->document());
+    QVERIFY(!m_tabs->viewer(0)->document());
+    QCOMPARE(m_tabs->path(0), pdf("one.pdf"));
     // Back in view, its pages are drawn again.
     m_tabs->setCurrentIndex(0);
     QTRY_VERIFY(m_tabs->viewer(0)->canvas()->pageShown(0));
     QCOMPARE(m_tabs->viewer(1)->canvas()->cache().count(), 0);
+    QVERIFY(!m_tabs->viewer(1)->document());
 }
 
 void TabsTest::tabsComeBackInTheNextRun()
