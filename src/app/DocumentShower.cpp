@@ -2,11 +2,14 @@
 
 #include "app/DialogService.h"
 #include "app/ErrorReport.h"
+#include "app/PinList.h"
+#include "catalogue/CatalogueTable.h"
 #include "catalogue/DocumentPaths.h"
 #include "navigation/FullTextPane.h"
 #include "navigation/OpenSet.h"
 #include "viewer/DocumentView.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace skyrell {
@@ -37,13 +40,47 @@ DocumentShower::DocumentShower(const OpenSet *set, DocumentView *view, QWidget *
                                 if (path == m_shownPath)
                                     m_shownDocument = m_shownCatalogueDocument;
                                 emit followed(path);
+                            },
+                            [this](const QString &path, const DocumentOrigin &origin) {
+                                // Another tab: its document is the one in view, or none.
+                                m_startPicture->setVisible(path.isEmpty());
+                                m_shownDocument.reset();
+                                if (!origin.set.isEmpty())
+                                    m_shownDocument = CatalogueDocument{origin.set, origin.pdfFileName};
+                                m_shownCatalogueDocument = m_shownDocument;
+                                m_shownPath = path;
+                                emit tabShown(path);
                             }});
+}
+
+DocumentOrigin DocumentShower::catalogueOrigin(const QString &pdfFileName) const
+{
+    DocumentOrigin origin;
+    origin.set = m_set->set();
+    origin.pdfFileName = pdfFileName;
+    origin.title = pdfFileName;
+    const CatalogueTable *table = m_set->table();
+    if (!table || !table->active() || !table->rowView())
+        return origin;
+    // The table's current row when the tree chose it, else the first with the file.
+    const DocumentRowSource &rows = *table->rowView();
+    int row = table->currentIndex();
+    if (row < 0 || row >= rows.rowCount()
+        || rows.pdfFileName(row).value_or(QString()).compare(pdfFileName, Qt::CaseInsensitive) != 0)
+        row = PinList::match(Pin{origin.set, -1, pdfFileName, QString(), 1}, rows);
+    if (row >= 0) {
+        origin.id = rows.id(row);
+        if (const QString title = rows.title(row).toString().trimmed(); !title.isEmpty())
+            origin.title = title;
+    }
+    return origin;
 }
 
 QString DocumentShower::resolveCatalogueDocument(const QString &pdfFileName)
 {
     const QString path = m_set->documentPath(pdfFileName);
     m_requestedDocument = CatalogueDocument{m_set->set(), pdfFileName};
+    m_requestedOrigin = catalogueOrigin(pdfFileName);
     if (path.isEmpty()) {
         m_dialogs.error(MissingDocumentMessage);
         emit failed(pdfFileName, MissingDocumentMessage);
@@ -51,16 +88,17 @@ QString DocumentShower::resolveCatalogueDocument(const QString &pdfFileName)
     return path;
 }
 
-void DocumentShower::showCatalogueDocument(const QString &pdfFileName)
+void DocumentShower::showCatalogueDocument(const QString &pdfFileName, Placement placement)
 {
     if (const QString path = resolveCatalogueDocument(pdfFileName); !path.isEmpty())
-        load(path);
+        load(path, m_requestedOrigin, placement);
 }
 
-void DocumentShower::showCatalogueDocumentAt(const QString &pdfFileName, int page, const QString &words)
+void DocumentShower::showCatalogueDocumentAt(const QString &pdfFileName, int page, const QString &words,
+                                             Placement placement)
 {
     const QString path = resolveCatalogueDocument(pdfFileName);
-    if (path.isEmpty() || !load(path))
+    if (path.isEmpty() || !load(path, m_requestedOrigin, placement))
         return;
     m_view->showPage(page);
     m_view->find(FullTextPane::firstTerm(words));
@@ -69,7 +107,7 @@ void DocumentShower::showCatalogueDocumentAt(const QString &pdfFileName, int pag
 void DocumentShower::showCatalogueDocumentAt(const QString &pdfFileName, int page)
 {
     const QString path = resolveCatalogueDocument(pdfFileName);
-    if (!path.isEmpty() && load(path))
+    if (!path.isEmpty() && load(path, m_requestedOrigin, Placement::CurrentTab))
         m_view->showPage(page);
 }
 
@@ -83,10 +121,13 @@ void DocumentShower::showStandaloneDocument(const QString &name)
         emit failed(name, message);
         return;
     }
-    load(path);
+    DocumentOrigin origin;
+    origin.pdfFileName = name;
+    origin.title = QFileInfo(name).completeBaseName();
+    load(path, origin, Placement::CurrentTab);
 }
 
-bool DocumentShower::load(const QString &path)
+bool DocumentShower::load(const QString &path, const DocumentOrigin &origin, Placement placement)
 {
     // The view's own message for a file it cannot open says it is not found.
     if (const QString unreadable = DocumentPaths::readFailureMessage(path); !unreadable.isEmpty()) {
@@ -94,7 +135,7 @@ bool DocumentShower::load(const QString &path)
         return false;
     }
     // The view reports how it went (see the constructor).
-    m_view->load(path);
+    m_view->load(path, origin, placement);
     return true;
 }
 

@@ -45,6 +45,7 @@ PinNavigator::PinNavigator(ActionManager *actions, OpenSet *set, DocumentShower 
     view->addToolBarAction(actions->actPinDocument);
     connect(shower, &DocumentShower::shown, this, &PinNavigator::updateAvailability);
     connect(shower, &DocumentShower::followed, this, &PinNavigator::updateAvailability);
+    connect(shower, &DocumentShower::tabShown, this, &PinNavigator::updateAvailability);
     connect(m_pins, &PinnedDocuments::changed, this, &PinNavigator::updateAvailability);
     connect(set, &OpenSet::opened, this, [this] { ErrorReport::guard([&] { setOpened(); }); });
     // A set that does not open takes the pin waiting for it along.

@@ -123,17 +123,25 @@ void TfrmAIP::connectHandlers()
 
     connect(ActionManager->actPinDocument, &QAction::triggered, this, guarded(&TfrmAIP::actPinDocumentExecute));
     connect(ActionManager->actRemovePin, &QAction::triggered, this, guarded(&TfrmAIP::actRemovePinExecute));
+    const auto tabCommand = [this](QAction *action, DocumentView::TabCommand command) {
+        connect(action, &QAction::triggered, this, [this, command] { guard([&] { ui.AcroPDF1->tabCommand(command); }); });
+    };
+    tabCommand(ActionManager->actNextTab, DocumentView::TabCommand::Next);
+    tabCommand(ActionManager->actPreviousTab, DocumentView::TabCommand::Previous);
+    tabCommand(ActionManager->actCloseTab, DocumentView::TabCommand::Close);
+    tabCommand(ActionManager->actReopenClosedTab, DocumentView::TabCommand::ReopenClosed);
 
     connect(m_openSet, &OpenSet::catalogueRead, this, &TfrmAIP::SetDatabaseRead);
     connect(m_openSet, &OpenSet::failed, this, [this](const QString &message) { m_dialogs.error(message); });
-    connect(ui.browsePane, &BrowsePane::documentChosen, this,
-            [this](const QString &fileName) { guard([&] { TreeListBrowseDblClick(fileName); }); });
+    connect(ui.browsePane, &BrowsePane::documentChosen, this, [this](const QString &fileName, bool inNewTab) {
+        guard([&] { TreeListBrowseDblClick(fileName, inNewTab); });
+    });
     connect(ui.pSearch, &SearchPane::searchRequested, this, guarded(&TfrmAIP::btnSearchClick));
     connect(ui.pSearch, &SearchPane::takeOverRequested, this,
-            [this](qint32 id) { guard([&] { TreeListSearchDblClick(id); }); });
+            [this](qint32 id, bool inNewTab) { guard([&] { TreeListSearchDblClick(id, inNewTab); }); });
     connect(ui.pSearch, &SearchPane::textResultChosen, this,
-            [this](const QString &pdfFileName, qint32 id, int page, const QString &words) {
-                guard([&] { FullTextResultChosen(pdfFileName, id, page, words); });
+            [this](const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab) {
+                guard([&] { FullTextResultChosen(pdfFileName, id, page, words, inNewTab); });
             });
 
     // The desktop session ending asks the same question as every other way of closing.
@@ -150,9 +158,12 @@ QString TfrmAIP::currentSet() const
     return m_openSet->set();
 }
 
-void TfrmAIP::TreeListBrowseDblClick(const QString &pdfFileName)
+void TfrmAIP::TreeListBrowseDblClick(const QString &pdfFileName, bool inNewTab)
 {
-    ShowCatalogueDocument(pdfFileName);
+    if (inNewTab)
+        m_shower->showCatalogueDocument(pdfFileName, DocumentView::Placement::NewTab);
+    else
+        ShowCatalogueDocument(pdfFileName);
 }
 
 void TfrmAIP::btnSearchClick()
@@ -160,10 +171,12 @@ void TfrmAIP::btnSearchClick()
     ui.pSearch->search();
 }
 
-void TfrmAIP::TreeListSearchDblClick(qint32 id)
+void TfrmAIP::TreeListSearchDblClick(qint32 id, bool inNewTab)
 {
     btnBrowsePaneClick();
     ui.browsePane->takeOver(id);
+    if (inNewTab)
+        ui.browsePane->chooseFocused(true);
 }
 
 std::function<void()> TfrmAIP::guarded(void (TfrmAIP::*handler)())
@@ -416,11 +429,12 @@ void TfrmAIP::actSearchPaneExecute()
     btnSearchPaneClick();
 }
 
-void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words)
+void TfrmAIP::FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab)
 {
     // The row is focused in the browse tree, which the Browse tab shows.
     ui.browsePane->showId(id);
-    m_shower->showCatalogueDocumentAt(pdfFileName, page, words);
+    m_shower->showCatalogueDocumentAt(pdfFileName, page, words,
+                                      inNewTab ? DocumentView::Placement::NewTab : DocumentView::Placement::CurrentTab);
 }
 
 void TfrmAIP::actPinDocumentExecute()

@@ -96,14 +96,15 @@ private:
     bool SplitterCanResize(int NewSize) const;
     void SplitterPaint(QPainter &canvas);
     void actFullScreenExecute();
-    void TreeListBrowseDblClick(const QString &pdfFileName);
+    void TreeListBrowseDblClick(const QString &pdfFileName, bool inNewTab = false);
     void btnBrowsePaneClick();
     void btnSearchPaneClick();
     void actBrowsePaneExecute();
     void actSearchPaneExecute();
     void btnSearchClick();
-    void TreeListSearchDblClick(qint32 id);
-    void FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words);
+    void TreeListSearchDblClick(qint32 id, bool inNewTab = false);
+    void FullTextResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words,
+                              bool inNewTab = false);
     void actResetToolExecute();
     // "&Open Disc…": a folder chosen in a dialog replaces the disc shown.
     void actOpenDiscExecute();

@@ -18,6 +18,7 @@ const QString Tools = QStringLiteral("Tools");
 const QString Help = QStringLiteral("Help");
 const QString Pinned = QStringLiteral("Pinned");
 const QString PinnedMenu = QStringLiteral("&Pinned");
+const QString Tabs = QStringLiteral("Tabs");
 
 } // namespace
 
@@ -58,6 +59,10 @@ ActionManager::ActionManager(QObject *parent)
     actPinDocument = make("actPinDocument", Pinned, QStringLiteral("&Pin Document"));
     actRemovePin = make("actRemovePin", Pinned, QStringLiteral("&Remove Pin"));
     actPinnedDocuments = make("actPinnedDocuments", Pinned, QStringLiteral("Pinned Documents"));
+    actNextTab = make("actNextTab", Tabs, QStringLiteral("&Next Tab"));
+    actPreviousTab = make("actPreviousTab", Tabs, QStringLiteral("Pre&vious Tab"));
+    actCloseTab = make("actCloseTab", Tabs, QStringLiteral("&Close Tab"));
+    actReopenClosedTab = make("actReopenClosedTab", Tabs, QStringLiteral("&Reopen Closed Tab"));
 
     actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     static_cast<Action *>(actExit)->setHint(QStringLiteral("Exit|Quits the application"));
@@ -68,6 +73,16 @@ ActionManager::ActionManager(QObject *parent)
     actPinDocument->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     static_cast<Action *>(actPinDocument)->setHint(QStringLiteral("Pin Document|Keeps the document shown at hand in Pinned"));
     static_cast<Action *>(actRemovePin)->setHint(QStringLiteral("Remove Pin|Takes the document shown out of Pinned"));
+    actNextTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    static_cast<Action *>(actNextTab)->setHint(QStringLiteral("Next Tab|Shows the document of the next tab"));
+    // Shift+Tab arrives as Backtab on some platforms.
+    actPreviousTab->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    static_cast<Action *>(actPreviousTab)->setHint(QStringLiteral("Previous Tab|Shows the document of the previous tab"));
+    actCloseTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    static_cast<Action *>(actCloseTab)->setHint(QStringLiteral("Close Tab|Closes the document's tab"));
+    actReopenClosedTab->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    static_cast<Action *>(actReopenClosedTab)->setHint(QStringLiteral("Reopen Closed Tab|Opens the tab closed last again"));
     static_cast<Action *>(actBrowseWebsite)->setHint(QStringLiteral("Browse AIP"));
     static_cast<Action *>(actBrowseWebsite)->setImageIndex(0);
 
@@ -126,7 +141,7 @@ Action *ActionManager::action(const QString &name) const
 
 QStringList ActionManager::categories()
 {
-    return {Skyrell, Selector, Info, Pinned, Tools, Help};
+    return {Skyrell, Selector, Info, Pinned, Tabs, Tools, Help};
 }
 
 int ActionManager::tag(const QObject *action)

@@ -56,6 +56,11 @@ public:
     QAction *actRemovePin;
     // Stands for the pins themselves: a drop-down shows them in its place.
     QAction *actPinnedDocuments;
+    // The document view's tabs; on no bar at first.
+    QAction *actNextTab;
+    QAction *actPreviousTab;
+    QAction *actCloseTab;
+    QAction *actReopenClosedTab;
 
     // Every action in the manager's order.
     const std::vector<Action *> &actions() const { return m_actions; }

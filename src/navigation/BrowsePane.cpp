@@ -103,11 +103,16 @@ void BrowsePane::collapse()
         m_tree->setCurrentIndex(focused);
 }
 
-void BrowsePane::choose(const QModelIndex &row)
+void BrowsePane::choose(const QModelIndex &row, bool inNewTab)
 {
     if (!row.isValid() || row.data(CatalogueTreeModel::HasChildrenRole).toBool())
         return;
-    emit documentChosen(row.data(CatalogueTreeModel::PdfFileNameRole).toString());
+    emit documentChosen(row.data(CatalogueTreeModel::PdfFileNameRole).toString(), inNewTab);
+}
+
+void BrowsePane::chooseFocused(bool inNewTab)
+{
+    choose(m_tree->currentIndex().siblingAtColumn(0), inNewTab);
 }
 
 void BrowsePane::showOpenStatus(int percent)

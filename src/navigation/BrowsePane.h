@@ -43,20 +43,23 @@ public:
     void showId(qint32 id);
     // Takes over a row found elsewhere: focuses it and gives the tree the keyboard.
     void takeOver(qint32 id);
+    // Chooses the focused row as a double-click does (in a new tab, or not).
+    void chooseFocused(bool inNewTab);
     // Collapses every branch; a focused node inside one gives way to its
     // top-level ancestor.
     void collapse();
 
 signals:
-    // A double-click or Enter on a document (a node without children).
-    void documentChosen(const QString &pdfFileName);
+    // A double-click or Enter on a document (a node without children); Ctrl+Enter
+    // or a middle-click asks for it in a new tab.
+    void documentChosen(const QString &pdfFileName, bool inNewTab);
     // The open table's tree is in place.
     void treeShown();
 
 private:
     void buildTree();
     void showTree();
-    void choose(const QModelIndex &row);
+    void choose(const QModelIndex &row, bool inNewTab);
 
     CatalogueTable *m_table;
     CatalogueTreeView *m_tree;

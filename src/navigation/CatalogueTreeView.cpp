@@ -288,10 +288,21 @@ void CatalogueTreeView::keyReleaseEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        emit rowActivated(currentIndex().siblingAtColumn(0));
+        emit rowActivated(currentIndex().siblingAtColumn(0), event->modifiers().testFlag(Qt::ControlModifier));
         return;
     }
     QTreeView::keyReleaseEvent(event);
+}
+
+void CatalogueTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex hit = indexAt(pos).siblingAtColumn(0);
+    QTreeView::mouseReleaseEvent(event);
+    if (event->button() == Qt::MiddleButton && hit.isValid() && !onExpandArrow(hit, pos)) {
+        setCurrentIndex(hit);
+        emit rowActivated(hit, true);
+    }
 }
 
 void CatalogueTreeView::mousePressEvent(QMouseEvent *event)

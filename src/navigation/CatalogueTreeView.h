@@ -52,8 +52,9 @@ signals:
     // with children has been toggled, or Enter, which gives an invalid row
     // when none is focused. Not raised for a double-click on an expand arrow,
     // below the rows or on another row, nor for an Enter whose press went
-    // elsewhere or that repeats while held.
-    void rowActivated(const QModelIndex &row);
+    // elsewhere or that repeats while held. Ctrl+Enter, or a middle-click on
+    // a row (which focuses it), asks for the document in a new tab.
+    void rowActivated(const QModelIndex &row, bool inNewTab = false);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,6 +62,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -107,6 +108,7 @@ FullTextPane::FullTextPane(QWidget *parent)
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->setAlternatingRowColors(true);
     m_results->installEventFilter(this);
+    m_results->viewport()->installEventFilter(this);
     setFocusProxy(m_results);
 
     auto *statusRow = new QHBoxLayout;
@@ -128,7 +130,7 @@ FullTextPane::FullTextPane(QWidget *parent)
         else
             startBuild(false);
     });
-    connect(m_results, &QListView::activated, this, &FullTextPane::chooseCurrent);
+    connect(m_results, &QListView::activated, this, [this] { chooseCurrent(); });
     closeSet();
 }
 
@@ -333,10 +335,10 @@ QString FullTextPane::firstTerm(const QString &text)
     return query.isEmpty() ? QString() : query.terms.first();
 }
 
-void FullTextPane::chooseCurrent()
+void FullTextPane::chooseCurrent(bool inNewTab)
 {
     if (const fulltext::FullTextResult *result = m_model->result(m_results->currentIndex()))
-        emit resultChosen(*result, m_lastSearch);
+        emit resultChosen(*result, m_lastSearch, inNewTab);
 }
 
 bool FullTextPane::eventFilter(QObject *watched, QEvent *event)
@@ -345,7 +347,17 @@ bool FullTextPane::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_results && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            chooseCurrent();
+            chooseCurrent(static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ControlModifier));
+            return true;
+        }
+    }
+    // A middle-click on a result opens it in a new tab.
+    if (watched == m_results->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex hit = m_results->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::MiddleButton && hit.isValid()) {
+            m_results->setCurrentIndex(hit);
+            chooseCurrent(true);
             return true;
         }
     }

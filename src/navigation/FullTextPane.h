@@ -62,8 +62,9 @@ public:
     static QString firstTerm(const QString &text);
 
 signals:
-    // The user chose a result (double-click, Enter); `words` is what was searched.
-    void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words);
+    // The user chose a result (double-click, Enter; in a new tab Ctrl+Enter or
+    // a middle-click); `words` is what was searched.
+    void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words, bool inNewTab);
     // The set's index holds every document now (read, or found unreadable),
     // with its pages' hashes: the release can be recorded from it.
     void indexComplete(const QString &set, const QString &release, std::shared_ptr<const skyrell::DocumentRowSource> rows,
@@ -77,7 +78,7 @@ private:
     void buildProgress(int done, int total);
     void buildFinished(const fulltext::BuildSummary &summary);
     void searchFinished(const fulltext::SearchOutcome &outcome);
-    void chooseCurrent();
+    void chooseCurrent(bool inNewTab = false);
     void connectIndexer();
 
     QString m_cacheFolder;

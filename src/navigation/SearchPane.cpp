@@ -84,8 +84,8 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
     connect(m_results, &CatalogueTreeView::focusedIdChanged, query, &CatalogueQuery::setCurrentId);
     connect(m_results, &CatalogueTreeView::rowActivated, this, &SearchPane::choose);
     connect(m_textResults, &FullTextPane::resultChosen, this,
-            [this](const fulltext::FullTextResult &result, const QString &words) {
-                emit textResultChosen(result.pdfFileName, result.id, result.page, words);
+            [this](const fulltext::FullTextResult &result, const QString &words, bool inNewTab) {
+                emit textResultChosen(result.pdfFileName, result.id, result.page, words, inNewTab);
                 // The results stay in sight for the next hit, whatever took the focus meanwhile.
                 m_textResults->resultView()->setFocus(Qt::OtherFocusReason);
             });
@@ -202,10 +202,10 @@ void SearchPane::showResults()
         m_results->focusId(query->currentId());
 }
 
-void SearchPane::choose(const QModelIndex &row)
+void SearchPane::choose(const QModelIndex &row, bool inNewTab)
 {
     // With no row focused the browse tree still takes over, as it stands.
-    emit takeOverRequested(row.isValid() ? row.data(CatalogueTreeModel::IdRole).toInt() : 0);
+    emit takeOverRequested(row.isValid() ? row.data(CatalogueTreeModel::IdRole).toInt() : 0, inNewTab);
 }
 
 bool SearchPane::eventFilter(QObject *watched, QEvent *event)

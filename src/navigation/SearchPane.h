@@ -46,9 +46,10 @@ signals:
     // The search button, or Enter in the box.
     void searchRequested();
     // A double-click or Enter on a catalogue result.
-    void takeOverRequested(qint32 id);
+    // With `inNewTab` (Ctrl+Enter, a middle-click) the document opens in a new tab as well.
+    void takeOverRequested(qint32 id, bool inNewTab = false);
     // A text result chosen: the page to show and the words to find on it.
-    void textResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words);
+    void textResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab = false);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,7 +58,7 @@ private:
     void build();
     void showMode();
     void showResults();
-    void choose(const QModelIndex &row);
+    void choose(const QModelIndex &row, bool inNewTab);
 
     OpenSet *m_set;
     std::function<void(const QString &)> m_tell;

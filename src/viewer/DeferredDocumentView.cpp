@@ -62,16 +62,22 @@ void DeferredDocumentView::setLoadReports(LoadReports reports)
         m_reports = std::move(reports);
 }
 
-void DeferredDocumentView::load(const QString &path)
+void DeferredDocumentView::load(const QString &path, const DocumentOrigin &origin, Placement placement)
 {
     if (m_view) {
-        m_view->load(path);
+        m_view->load(path, origin, placement);
         return;
     }
     // A newer load takes over: the one before it reports nothing, and what
     // waited for its document is dropped with it.
     m_waiting.clear();
-    m_waiting.append([path](DocumentView &view) { view.load(path); });
+    m_waiting.append([path, origin, placement](DocumentView &view) { view.load(path, origin, placement); });
+}
+
+void DeferredDocumentView::tabCommand(TabCommand command)
+{
+    if (m_view)
+        m_view->tabCommand(command);
 }
 
 void DeferredDocumentView::setPasswordProvider(PasswordProvider provider)

@@ -15,8 +15,9 @@ namespace skyrell {
 // Holds the document view's place in the window until the view itself is
 // there, so the window can be built and painted before the view's module,
 // which brings the PDF engine and many libraries, is loaded. What the window
-// asks for meanwhile is kept, the newest load with the pages and texts asked
-// for after it, and handed to the view when it arrives.
+// asks for meanwhile is kept, the newest load (with its origin and tab) with
+// the pages and texts asked for after it, and handed to the view when it
+// arrives; a tab command finds no tab yet and is dropped.
 class DeferredDocumentView : public QWidget, public DocumentView {
 public:
     explicit DeferredDocumentView(QWidget *parent = nullptr);
@@ -27,7 +28,9 @@ public:
 
     QWidget *widget() override { return this; }
     void setLoadReports(LoadReports reports) override;
-    void load(const QString &path) override;
+    using DocumentView::load;
+    void load(const QString &path, const DocumentOrigin &origin, Placement placement) override;
+    void tabCommand(TabCommand command) override;
     void setPasswordProvider(PasswordProvider provider) override;
     void setDisc(const QString &folder, const QString &release) override;
     void setLinkResolver(LinkResolver resolver) override;

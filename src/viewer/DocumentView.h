@@ -10,8 +10,24 @@ class QWidget;
 
 namespace skyrell {
 
+// Where a document shown in the view comes from, as the window knows it.
+struct DocumentOrigin {
+    // The set's folder name ("AIP"); empty for a stand-alone document or one
+    // the view reached by a link.
+    QString set;
+    // The catalogue's `ID`, -1 when not known.
+    qint32 id = -1;
+    QString pdfFileName;
+    // Labels the document's tab.
+    QString title;
+
+    friend bool operator==(const DocumentOrigin &, const DocumentOrigin &) = default;
+};
+
 // The document view as the main window sees it. The view itself lives in a
 // module loaded at run time, so the program does not link the PDF engine.
+// It may hold several documents in tabs, each with its own place and history,
+// one of them in view.
 class DocumentView {
 public:
     virtual ~DocumentView() = default;
@@ -25,20 +41,33 @@ public:
     // reports for itself. The view's own loads (a link to another document,
     // going back to one) report only when they show, through `followed`, so
     // the window knows which document is in view; a failure of one the view
-    // tells the reader itself.
+    // tells the reader itself. `inView` tells of another tab coming into view
+    // (the user switched, closed or reopened one, a new tab opened, or the tabs
+    // of an earlier run came back): its document, empty when no tab is left, and
+    // where the window said it came from (nothing for one reached by a link).
     struct LoadReports {
         std::function<void(const QString &path)> loaded;
         std::function<void(const QString &path, const QString &errorMessage)> failed;
         std::function<void(const QString &path)> followed;
+        std::function<void(const QString &path, const DocumentOrigin &origin)> inView;
     };
     virtual void setLoadReports(LoadReports reports) = 0;
 
-    // Starts showing the document at an absolute path, in place of the one
-    // shown, and returns at once: the file is read off the user-interface
-    // thread and the outcome comes through the load reports. On failure the
-    // view keeps showing what it showed, and errorMessage is user-readable.
-    // A newer load takes over from one in progress, which then reports nothing.
-    virtual void load(const QString &path) = 0;
+    // Starts showing the document at an absolute path, in the tab in view in
+    // place of its document, or in a new tab that comes into view, and returns
+    // at once: the file is read off the user-interface thread and the outcome
+    // comes through the load reports. On failure the tab keeps showing what it
+    // showed (a new tab closes again), and errorMessage is user-readable. A
+    // newer load takes over from one in progress, which then reports nothing.
+    enum class Placement { CurrentTab, NewTab };
+    virtual void load(const QString &path, const DocumentOrigin &origin, Placement placement) = 0;
+    // A document of no known origin, in the tab in view.
+    void load(const QString &path) { load(path, DocumentOrigin{}, Placement::CurrentTab); }
+
+    // The tabs' commands: the next or the previous tab comes into view, the
+    // one in view closes, the last closed opens again (at its place).
+    enum class TabCommand { Next, Previous, Close, ReopenClosed };
+    virtual void tabCommand(TabCommand command) = 0;
 
     // Asked for the password of an encrypted document, from an event of its
     // own once the file has been found encrypted (never from inside load());
@@ -47,8 +76,9 @@ public:
     virtual void setPasswordProvider(PasswordProvider provider) = 0;
 
     // The disc the documents come from: the places where the reader left
-    // documents are kept across runs for this disc (`release` tells one
-    // release of a disc from another; it may be empty).
+    // documents, and the open tabs, are kept across runs for this disc
+    // (`release` tells one release of a disc from another; it may be empty).
+    // The tabs the reader left open on it come back.
     virtual void setDisc(const QString &folder, const QString &release) = 0;
 
     // A link to another document names it as its author wrote it; this finds
@@ -58,7 +88,7 @@ public:
     using LinkResolver = std::function<QString(const QString &fromDocument, const QString &target)>;
     virtual void setLinkResolver(LinkResolver resolver) = 0;
 
-    // showPage and find act on the document shown; while a load is in
+    // showPage and find act on the document of the tab in view; while a load is in
     // progress they wait for its document and are dropped if it fails or a
     // newer load takes over, so a caller may ask for a page and a text right
     // after load().
@@ -89,5 +119,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/5"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/6"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

@@ -159,7 +159,7 @@ void TestCustomize::dialogListsBarsAndActions()
     QStringList names;
     for (int i = 0; i < categories->count(); ++i)
         names << categories->item(i)->text();
-    QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Pinned", "Tools", "Help"}));
+    QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Pinned", "Tabs", "Tools", "Help"}));
     categories->setCurrentRow(0);
     QListWidget *actions = w.dialog()->actionList();
     QCOMPARE(actions->count(), 4);

@@ -24,8 +24,11 @@ public:
 
     QWidget *widget() override { return this; }
     void setLoadReports(LoadReports reports) override { m_reports = std::move(reports); }
-    void load(const QString &path) override
+    using skyrell::DocumentView::load;
+    void load(const QString &path, const skyrell::DocumentOrigin &origin, Placement placement) override
     {
+        origins << origin;
+        placements << placement;
         const bool fail = std::exchange(failNext, false);
         if (!fail) {
             loaded << path;
@@ -63,7 +66,21 @@ public:
             m_reports.followed(path);
     }
 
+    void tabCommand(TabCommand command) override { tabCommands << command; }
+    // The view brings another tab into view, as the user switching tabs does.
+    void switchTo(const QString &path, const skyrell::DocumentOrigin &origin)
+    {
+        loaded << path;
+        shownPage = 0;
+        if (m_reports.inView)
+            m_reports.inView(path, origin);
+    }
+
     QList<QAction *> toolBarActions;
+    // Where each load said its document came from, and where it was to go.
+    QList<skyrell::DocumentOrigin> origins;
+    QList<Placement> placements;
+    QList<TabCommand> tabCommands;
 
 private:
     LoadReports m_reports;

@@ -29,11 +29,14 @@ QString LinkFollower::describe(const PdfLink &link) const
     return PagePointer::linkToolTip(link);
 }
 
-void LinkFollower::follow(const PdfLink &link)
+void LinkFollower::follow(const PdfLink &link, bool inNewTab)
 {
     switch (link.kind) {
     case PdfLink::Kind::Page:
-        emit placeRequested(link.targetPage, link.targetLocation);
+        if (inNewTab)
+            emit documentRequested(m_document, std::max(link.targetPage, 0), true);
+        else
+            emit placeRequested(link.targetPage, link.targetLocation);
         return;
     case PdfLink::Kind::Web:
         if (m_openUrl && !m_openUrl(QUrl(link.target.trimmed())))
@@ -44,7 +47,7 @@ void LinkFollower::follow(const PdfLink &link)
         if (path.isEmpty())
             emit note(notOnDiscText(link.target));
         else
-            emit documentRequested(path, std::max(link.targetPage, 0));
+            emit documentRequested(path, std::max(link.targetPage, 0), inNewTab);
         return;
     }
     case PdfLink::Kind::Refused:

@@ -31,13 +31,14 @@ public:
     QString resolve(const QString &target) const;
     // What a link's tooltip says: a link to a document off the disc offers nothing.
     QString describe(const PdfLink &link) const;
-    void follow(const PdfLink &link);
+    // In a new tab, a link to a place opens the document shown there again.
+    void follow(const PdfLink &link, bool inNewTab = false);
 
 signals:
     // A place in the document shown; without a location, the page's top.
     void placeRequested(int page, std::optional<QPointF> location);
-    // Another document, at a page counted from 0.
-    void documentRequested(const QString &path, int page);
+    // Another document (or this one, for a new tab), at a page counted from 0.
+    void documentRequested(const QString &path, int page, bool inNewTab);
     // A short word for the reader: why a link was not followed.
     void note(const QString &text);
 

@@ -19,7 +19,7 @@ void PageNavigator::jump()
 
 void PageNavigator::documentLeft(const ViewPlace &left, bool recordJump)
 {
-    m_places.remember(left);
+    m_places->remember(left);
     if (recordJump) {
         m_history.push(left);
         announce();

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace skyrell {
@@ -37,9 +38,11 @@ public:
     bool forwardAvailable() const { return m_history.canGoForward(); }
     const NavigationHistory &history() const { return m_history; }
 
-    // The places of documents, kept across runs for a disc.
-    PlaceStore &places() { return m_places; }
-    const PlaceStore &places() const { return m_places; }
+    // The places of documents, kept across runs for a disc; navigators of
+    // several tabs share one store, so that each writes what the others kept.
+    PlaceStore &places() { return *m_places; }
+    const PlaceStore &places() const { return *m_places; }
+    void sharePlaces(std::shared_ptr<PlaceStore> places) { m_places = std::move(places); }
 
 signals:
     // Back or forward lead here; the view goes there.
@@ -51,7 +54,7 @@ private:
 
     CurrentPlace m_current;
     NavigationHistory m_history;
-    PlaceStore m_places;
+    std::shared_ptr<PlaceStore> m_places = std::make_shared<PlaceStore>();
 };
 
 } // namespace skyrell

@@ -112,6 +112,11 @@ bool PagePointer::press(QMouseEvent *event, bool doubleClick)
     if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_handTool)) {
         m_drag = Drag::Pan;
         m_pressPos = pos;
+        // A middle-click that does not pan opens the link under it in a new tab.
+        m_pressedLink.reset();
+        m_linkInNewTab = event->button() == Qt::MiddleButton;
+        if (m_linkInNewTab && !doubleClick)
+            m_pressedLink = linkAt(pos);
         m_pressScroll = QPoint(m_canvas->horizontalScrollBar()->value(), m_canvas->verticalScrollBar()->value());
         updateCursor(pos);
         return true;
@@ -125,6 +130,7 @@ bool PagePointer::press(QMouseEvent *event, bool doubleClick)
         m_drag = Drag::LinkPress;
         m_pressPos = pos;
         m_pressedLink = *link;
+        m_linkInNewTab = event->modifiers().testFlag(Qt::ControlModifier);
         return true;
     }
     const bool tripleClick = !doubleClick && m_sinceDoubleClick.isValid()
@@ -199,13 +205,21 @@ bool PagePointer::release(QMouseEvent *event)
     case Drag::None:
         return false;
     case Drag::Pan:
+        if (m_pressedLink && event->button() == Qt::MiddleButton
+            && (pos - m_pressPos).manhattanLength() < QApplication::startDragDistance()) {
+            const PdfLink link = *m_pressedLink;
+            m_pressedLink.reset();
+            emit linkActivated(link, true);
+            return true;
+        }
+        m_pressedLink.reset();
         updateCursor(pos);
         return true;
     case Drag::LinkPress:
         if (m_pressedLink) {
             const PdfLink link = *m_pressedLink;
             m_pressedLink.reset();
-            emit linkActivated(link);
+            emit linkActivated(link, m_linkInNewTab);
         }
         return true;
     case Drag::Select:

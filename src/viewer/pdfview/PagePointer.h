@@ -52,7 +52,8 @@ signals:
     void selectionChanged();
     // The selection is made (the button is up); it goes to the X11 primary selection.
     void selectionFinished();
-    void linkActivated(const skyrell::PdfLink &link);
+    // A link clicked; with Ctrl or the middle button it asks for a new tab.
+    void linkActivated(const skyrell::PdfLink &link, bool inNewTab);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +80,7 @@ private:
     QPoint m_pressPos;
     QPoint m_pressScroll;
     std::optional<PdfLink> m_pressedLink;
+    bool m_linkInNewTab = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickPos;
 };

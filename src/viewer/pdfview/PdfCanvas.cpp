@@ -96,6 +96,12 @@ bool PdfCanvas::pageShown(int page) const
     return found;
 }
 
+void PdfCanvas::releaseTiles()
+{
+    m_renderer->setWanted({});
+    m_cache.clear();
+}
+
 bool PdfCanvas::isRendering() const
 {
     return m_document && !m_renderer->isIdle();

@@ -1,12 +1,12 @@
 #include "viewer/pdfview/PdfViewFactory.h"
 
-#include "viewer/pdfview/PdfViewer.h"
+#include "viewer/pdfview/DocumentTabs.h"
 
 namespace skyrell {
 
 DocumentView *PdfViewFactory::createView(QWidget *parent)
 {
-    return new PdfViewer(parent);
+    return new DocumentTabs(parent);
 }
 
 } // namespace skyrell

@@ -250,7 +250,13 @@ void PdfViewer::connectParts()
         else
             m_canvas->goToPage(page);
     });
-    connect(m_linkFollower, &LinkFollower::documentRequested, this, &PdfViewer::openLinkedDocument);
+    connect(m_linkFollower, &LinkFollower::documentRequested, this,
+            [this](const QString &path, int page, bool inNewTab) {
+                if (inNewTab)
+                    emit newTabRequested(path, page);
+                else
+                    openLinkedDocument(path, page);
+            });
     connect(m_linkFollower, &LinkFollower::note, this, &PdfViewer::showNote);
 }
 
@@ -392,6 +398,8 @@ void PdfViewer::finishLoad(const DocumentLoader::Result &result)
         if (!self || m_lastLoad != ticket)
             return;
     }
+    if (done.quiet)
+        return;
     if (done.fromWindow && m_reports.loaded)
         m_reports.loaded(done.path);
     else if (!done.fromWindow && m_reports.followed)
@@ -490,8 +498,44 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
 
 void PdfViewer::setDisc(const QString &folder, const QString &release)
 {
-    PlaceStore &places = m_navigator->places();
-    places.setDisc(folder, release);
+    m_navigator->places().setDisc(folder, release);
+    applyModes();
+}
+
+void PdfViewer::sharePlaces(std::shared_ptr<PlaceStore> places)
+{
+    m_navigator->sharePlaces(std::move(places));
+    applyModes();
+}
+
+void PdfViewer::restore(const QString &path)
+{
+    startLoad(path, false, false).quiet = true;
+}
+
+void PdfViewer::releaseTiles()
+{
+    m_canvas->releaseTiles();
+}
+
+void PdfViewer::unload()
+{
+    if (!m_document || m_pending)
+        return;
+    m_navigator->places().remember(currentPlace());
+    m_outlinePending = false;
+    m_outlineFallback.stop();
+    m_pointer->clearSelection();
+    m_search->setDocument(nullptr);
+    m_canvas->setDocument(nullptr);
+    m_outline->clearOutline();
+    m_links->clear();
+    m_document.reset();
+}
+
+void PdfViewer::applyModes()
+{
+    const PlaceStore &places = m_navigator->places();
     // Both read before either is applied: applying one writes both.
     const std::optional<bool> night = places.nightMode();
     const std::optional<ViewPlace::Zoom> zoom = places.zoomMode();

@@ -23,6 +23,7 @@ namespace skyrell {
 
 class DocumentLinks;
 class FindBar;
+class PlaceStore;
 class LinkFollower;
 class OutlineModel;
 class PageNavigator;
@@ -31,27 +32,48 @@ class PdfCanvas;
 class TextSearch;
 class ViewerToolBar;
 
-// The PDF reader for the right pane: toolbar, outline, find bar and pages.
-// Its parts carry object names ("toolBar", "findBar", "pages", "outlineView",
-// the commands by theirs: "zoomIn", "print", ...).
-class PdfViewer : public QWidget, public DocumentView {
+// The PDF reader of one tab: toolbar, outline, find bar and pages, with the
+// tab's place, zoom and history. Its parts carry object names ("toolBar",
+// "findBar", "pages", "outlineView", the commands by theirs: "zoomIn", "print", ...).
+// Its calls are those of the window's DocumentView, for one document at a time.
+class PdfViewer : public QWidget {
     Q_OBJECT
 public:
+    using LoadReports = DocumentView::LoadReports;
+    using PasswordProvider = DocumentView::PasswordProvider;
+    using LinkResolver = DocumentView::LinkResolver;
+
     explicit PdfViewer(QWidget *parent = nullptr);
     ~PdfViewer() override;
 
-    // DocumentView
-    QWidget *widget() override { return this; }
-    void setLoadReports(LoadReports reports) override;
-    void load(const QString &path) override;
-    void setPasswordProvider(PasswordProvider provider) override;
+    QWidget *widget() { return this; }
+    void setLoadReports(LoadReports reports);
+    void load(const QString &path);
+    void setPasswordProvider(PasswordProvider provider);
     // Remembers places across runs for this disc.
-    void setDisc(const QString &folder, const QString &release) override;
-    void setLinkResolver(LinkResolver resolver) override;
-    void showPage(int page) noexcept override;
-    void find(const QString &text) noexcept override;
-    int currentPage() const noexcept override;
-    void addToolBarAction(QAction *action) override;
+    void setDisc(const QString &folder, const QString &release);
+    void setLinkResolver(LinkResolver resolver);
+    void showPage(int page) noexcept;
+    void find(const QString &text) noexcept;
+    int currentPage() const noexcept;
+    void addToolBarAction(QAction *action);
+
+    // The places of documents, shared by the views of several tabs; the
+    // night and fit modes kept there take effect.
+    void sharePlaces(std::shared_ptr<PlaceStore> places);
+    // Shows a document as the view's own doing, at the place the reader left
+    // it, and reports nothing: a tab of an earlier run coming back.
+    void restore(const QString &path);
+    // Goes to another document as a link to it does, at a page counted from 0.
+    void openLinkedDocument(const QString &path, int page);
+    // The document shown or being read; empty before the first.
+    QString shownOrLoadingPath() const { return m_pending ? m_pending->path : m_path; }
+    // Out of sight: the rendered pages go, the place stays.
+    void releaseTiles();
+    // Further out of sight: the document goes too, keeping its place and the
+    // history; restore() reads it again.
+    void unload();
+    bool isUnloaded() const { return !m_document && !m_pending && !m_path.isEmpty(); }
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
@@ -87,6 +109,11 @@ public:
     // True while a document is being read or its password asked for.
     bool isLoading() const;
 
+signals:
+    // A link opened with Ctrl or the middle button asks for a tab of its own:
+    // a document at a page counted from 0.
+    void newTabRequested(const QString &path, int page);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -101,6 +128,7 @@ private:
         bool retry = false;
         bool fromWindow = true;
         bool travelling = false; // back or forward: brings its own place and records no jump
+        bool quiet = false; // reports nothing
         // Run once the document shows; dropped with the load.
         QList<std::function<void()>> then;
     };
@@ -129,7 +157,7 @@ private:
     void stepHit(int direction);
     void showOutline(bool show);
     void travel(const ViewPlace &place);
-    void openLinkedDocument(const QString &path, int page);
+    void applyModes();
     void applyPlace(const ViewPlace &place);
     // A restored place holds while the view only changes size (the outline
     // pane appearing after the document) and the reader has not moved it.

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "viewer/DocumentView.h"
+#include "viewer/pdfview/TabStore.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QStackedWidget;
+class QTabBar;
+
+namespace skyrell {
+
+class PdfViewer;
+class PlaceStore;
+
+// The document view the window holds: documents in tabs, each a PdfViewer of
+// its own (its place, zoom and history), one in view. The tab bar shows only
+// with two tabs or more. Tabs out of sight let go of their rendered pages,
+// but for the one left last, so that going back to it paints at once. The
+// tabs left open on a disc come back in the next run, each read only when it
+// first comes into view.
+class DocumentTabs : public QWidget, public DocumentView {
+    Q_OBJECT
+public:
+    // Closed tabs that can be opened again.
+    static constexpr int MaxClosed = 20;
+
+    explicit DocumentTabs(QWidget *parent = nullptr);
+    ~DocumentTabs() override;
+
+    // DocumentView
+    QWidget *widget() override { return this; }
+    void setLoadReports(LoadReports reports) override;
+    using DocumentView::load;
+    void load(const QString &path, const DocumentOrigin &origin, Placement placement) override;
+    void tabCommand(TabCommand command) override;
+    void setPasswordProvider(PasswordProvider provider) override;
+    void setDisc(const QString &folder, const QString &release) override;
+    void setLinkResolver(LinkResolver resolver) override;
+    void showPage(int page) noexcept override;
+    void find(const QString &text) noexcept override;
+    int currentPage() const noexcept override;
+    void addToolBarAction(QAction *action) override;
+
+    int count() const { return int(m_tabs.size()); }
+    int currentIndex() const;
+    // The tab's view; nullptr for an index of no tab.
+    PdfViewer *viewer(int index) const;
+    PdfViewer *currentViewer() const { return viewer(currentIndex()); }
+    // The document of a tab and where it came from.
+    QString path(int index) const;
+    DocumentOrigin origin(int index) const;
+    QTabBar *tabBar() const { return m_tabBar; }
+    // Brings a tab into view.
+    void setCurrentIndex(int index);
+    void closeTab(int index);
+    void reopenClosedTab();
+    // Where the tabs are kept across runs (the per-user data folder's file by default).
+    void setTabFile(const QString &fileName) { m_tabFile = fileName; }
+
+private:
+    struct Tab {
+        QPointer<PdfViewer> viewer;
+        // What the window said of the document shown, and of each it showed
+        // in this tab (so that Back to one finds it again).
+        DocumentOrigin origin;
+        QList<std::pair<QString, DocumentOrigin>> known;
+        // Of the window's load in progress.
+        std::optional<DocumentOrigin> loading;
+        // A tab of an earlier run, read when it first comes into view.
+        QString restorePath;
+        // Nothing showed in it yet: a failed first load closes it again.
+        bool empty = true;
+    };
+    struct Closed {
+        QString path;
+        DocumentOrigin origin;
+        int index = 0; // where it stood
+    };
+
+    int indexOf(const PdfViewer *viewer) const;
+    int addTab(int at, const DocumentOrigin &origin);
+    void removeTab(int index);
+    void onCurrentChanged(int index);
+    void tabLoaded(PdfViewer *viewer, const QString &path);
+    void tabFailed(PdfViewer *viewer, const QString &path, const QString &error);
+    void tabFollowed(PdfViewer *viewer, const QString &path);
+    void openInNewTab(const QString &path, int page);
+    void relabel(int index);
+    void reportInView();
+    void releaseOutOfSight();
+    void keepTabs();
+
+    QTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QList<Tab> m_tabs;
+    // Tabs by the time they were last in view, the latest first.
+    QList<QPointer<PdfViewer>> m_recent;
+    QList<Closed> m_closed;
+    LoadReports m_reports;
+    PasswordProvider m_passwordProvider;
+    LinkResolver m_linkResolver;
+    QList<QPointer<QAction>> m_toolBarActions;
+    std::shared_ptr<PlaceStore> m_places;
+    TabStore m_store;
+    QString m_tabFile = TabStore::defaultFileName();
+    bool m_restoring = false;
+};
+
+} // namespace skyrell
