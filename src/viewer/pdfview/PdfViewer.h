@@ -6,6 +6,7 @@
 #include "viewer/pdfview/TextMatch.h"
 #include "viewer/pdfview/ViewPlace.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,6 +53,7 @@ public:
     void find(const QString &text) noexcept override;
     int currentPage() const noexcept override;
     void addToolBarAction(QAction *action) override;
+    void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) override;
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
@@ -72,6 +74,9 @@ public:
 
     void findNext();
     void findPrevious();
+    // The next page of the document shown that changed since an earlier
+    // release, after the last one the first.
+    void nextChangedPage();
 
     QString selectedText() const;
     // Puts the selected text on the clipboard.
@@ -169,6 +174,13 @@ private:
     DocumentLinks *m_links = nullptr;
     LinkFollower *m_linkFollower = nullptr;
     QTimer m_noteTimer;
+    // By document path: the pages (counted from 1) that changed since an
+    // earlier release, and what to tell of them.
+    struct ChangedPages {
+        QList<int> pages;
+        QString note;
+    };
+    QHash<QString, ChangedPages> m_changedPages;
 };
 
 } // namespace skyrell
