@@ -1,5 +1,6 @@
 #include "app/TfrmAIP.h"
 
+#include "app/ChangesNavigator.h"
 #include "app/DialogService.h"
 #include "app/DiscChoice.h"
 #include "app/DocumentShower.h"
@@ -84,6 +85,12 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
                                  {[this](QAction *selector) { ActionDocSelectorExecute(selector); },
                                   [this] { btnBrowsePaneClick(); }},
                                  this);
+    m_changes = new ChangesNavigator(ActionManager, m_openSet, ui.browsePane, ui.pSearch, m_shower, ui.AcroPDF1,
+                                     [this] {
+                                         btnSearchPaneClick();
+                                         ActionManager->actSearchPane->setChecked(true);
+                                     },
+                                     this);
     connectHandlers();
     FormCreate();
 }
@@ -213,6 +220,7 @@ void TfrmAIP::switchDisc(const QString &folder)
     // Nothing of the disc before stays: no set open or being read, no
     // document shown, the start pictures back as at start-up.
     m_openSet->setDiscFolder(folder);
+    m_changes->clear();
     for (QAction *selector : ActionManager->selectorActions())
         selector->setChecked(false);
     btnBrowsePaneClick();

@@ -15,6 +15,7 @@ namespace skyrell {
 
 class ActionManager;
 class CatalogueSession;
+class ChangesNavigator;
 class CustomizeDialog;
 class DialogService;
 class DocumentShower;
@@ -140,6 +141,8 @@ private:
     TfrmAIPDesign ui;
     DocumentShower *m_shower = nullptr;
     PinNavigator *m_pinning = nullptr;
+    // What changed since an earlier release of the open set.
+    ChangesNavigator *m_changes = nullptr;
 };
 
 } // namespace skyrell
