@@ -64,7 +64,7 @@ QString ChangesList::whatChanged(const release::DocumentChange &change)
     case ChangeKind::Added:
         return QStringLiteral("New");
     case ChangeKind::Removed:
-        return QStringLiteral("Withdrawn: no longer on the disc, cannot be shown");
+        return QStringLiteral("Withdrawn: cannot be shown");
     case ChangeKind::Moved:
         return QStringLiteral("Moved");
     case ChangeKind::Retitled:

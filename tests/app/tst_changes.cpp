@@ -198,7 +198,7 @@ void ChangesTest::listShowsEveryChangeAndItsDocument()
                                   AddedTitle + " | New",
                                   RetitledTitle + " | Retitled: was \u201cGEN 1.2 Entry of aircraft\u201d",
                                   MovedTitle + " | Moved",
-                                  WithdrawnTitle + " | Withdrawn: no longer on the disc, cannot be shown",
+                                  WithdrawnTitle + " | Withdrawn: cannot be shown",
                               }));
 
     // A withdrawn document cannot be shown: its entry says so, and choosing it does nothing.

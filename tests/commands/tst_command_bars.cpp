@@ -316,9 +316,10 @@ void TestCommandBars::mouseMovesTheCheckKeyboardDoesNot()
     QVERIFY(a.actBrowsePane->isChecked() && !a.actSearchPane->isChecked());
 
     // The marked letter is a keyboard choice too.
-    // (Only the used "&Search Pane" shows until the drop-down is expanded.)
+    // (Only the used "&Search Pane" shows until the drop-down is expanded;
+    // the separator's nearest entries, "&Changes since…" and "&Open Disc…", are hidden.)
     QVERIFY(w.openMenu("&Skyrell"));
-    QCOMPARE(w.shown(skyrell), (QStringList{"&Search Pane", "-", "+"}));
+    QCOMPARE(w.shown(skyrell), (QStringList{"&Search Pane", "+"}));
     QTest::keyClick(skyrell, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(skyrell, Qt::Key_B);
     QVERIFY(part<Panel>(w.window.get(), "pSearch")->isHidden());
@@ -548,7 +549,7 @@ void TestCommandBars::altOpensTheDropDownNotItsSubmenu()
     if (expand) {
         QCOMPARE(w.shown(skyrell), (QStringList{"&Document Selector", "+"}));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(w.shown(skyrell).size(), 6); // its five commands and the separator
+        QCOMPARE(w.shown(skyrell).size(), 7); // its six commands and the separator
         QCOMPARE(skyrell->activeAction(), selector->menuAction());
     }
     QCOMPARE(selectorOpened.count(), 0);

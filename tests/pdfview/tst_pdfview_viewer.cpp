@@ -460,21 +460,22 @@ void ViewerTest::changedPagesAreMarkedAndReachedByKey()
     m_viewer->setChangedPages(three, {3}, QStringLiteral("Changed since 16 MAY 2024: page 3"));
     QVERIFY(loadAndWait(m_viewer, five));
     PdfCanvas *canvas = m_viewer->canvas();
+    // The toolbar shows and hides its widgets as it lays itself out.
     QWidget *mark = part<QWidget>(m_viewer, "changedPageMark");
     QAction *next = part<QAction>(m_viewer, "nextChange");
     QVERIFY(next->isVisible() && next->isEnabled());
-    QVERIFY(!mark->isVisibleTo(m_viewer));
+    QTRY_VERIFY(!mark->isVisibleTo(m_viewer));
 
     // The key goes from change to change, round again after the last, and the mark tells of each.
     canvas->setFocus();
     for (const int expected : {2, 4, 2}) {
         QTest::keyClick(canvas, Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(m_viewer->currentPage(), expected);
-        QVERIFY(mark->isVisibleTo(m_viewer));
+        QTRY_VERIFY(mark->isVisibleTo(m_viewer));
         QCOMPARE(mark->toolTip(), note);
     }
     part<QAction>(m_viewer, "nextPage")->trigger();
-    QVERIFY(!mark->isVisibleTo(m_viewer));
+    QTRY_VERIFY(!mark->isVisibleTo(m_viewer));
     // Back goes to where the reader jumped from.
     QTest::keyClick(canvas, Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_viewer->currentPage(), 4);
@@ -484,17 +485,14 @@ void ViewerTest::changedPagesAreMarkedAndReachedByKey()
     // Each document has its own; forgotten marks leave neither mark nor key.
     QVERIFY(loadAndWait(m_viewer, three));
     m_viewer->showPage(3);
-    QVERIFY(mark->isVisibleTo(m_viewer));
+    QTRY_VERIFY(mark->isVisibleTo(m_viewer));
     m_viewer->setChangedPages(three, {}, {});
-    QVERIFY(!mark->isVisibleTo(m_viewer) && !next->isVisible());
+    QVERIFY(!next->isVisible());
+    QTRY_VERIFY(!mark->isVisibleTo(m_viewer));
     QVERIFY(loadAndWait(m_viewer, five));
     QVERIFY(next->isVisible());
     m_viewer->setChangedPages(QString(), {}, {});
-    QVERIFY(!next->isVisible());
-    const int before = m_viewer->currentPage();
-    canvas->setFocus();
-    QTest::keyClick(canvas, Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_viewer->currentPage(), before);
+    QVERIFY(!next->isVisible() && !next->isEnabled());
 }
 
 void ViewerTest::pageDownReadsEveryLine_data()

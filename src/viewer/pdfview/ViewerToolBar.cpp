@@ -72,9 +72,9 @@ ViewerToolBar::ViewerToolBar(QWidget *commandScope) : QToolBar(commandScope), m_
     addWidget(m_pageCountLabel);
     auto *changedMark = new QLabel(tr("Changed"), this);
     changedMark->setObjectName(QStringLiteral("changedPageMark"));
-    changedMark->setContentsMargins(4, 0, 6, 0);
+    changedMark->setContentsMargins(0, 0, 0, 0);
     changedMark->setStyleSheet(QStringLiteral("QLabel { color: white; background: #E07B00; border-radius: 3px;"
-                                              " font-weight: bold; padding: 1px 4px; }"));
+                                              " padding: 0px 3px; margin: 0px 4px 0px 0px; }"));
     m_changedMark = addWidget(changedMark);
     m_changedMark->setVisible(false);
     nextPage = addCommand("nextPage", ToolIcons::NextPage, tr("Next page"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
