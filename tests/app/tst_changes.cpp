@@ -269,7 +269,12 @@ void ChangesTest::anotherSetShowsNoMarks()
     w.changes()->setChanges(w.fiveChanges());
     const QStringList marked = w.state();
 
-    w.choose("actDocSelAIC");
+    // Gone as soon as another set is chosen, while it is still being read.
+    action(w.window.get(), "actDocSelAIC")->trigger();
+    QVERIFY(w.window->property("SetOpening").toBool());
+    QVERIFY(!w.command()->isEnabled());
+    QVERIFY(w.views.last->changedPages.isEmpty());
+    QVERIFY(waitForSet(w.window.get()));
     const CatalogueTree &tree = w.browse()->tree();
     QVERIFY(tree.size() > 0);
     for (int node = 0; node < tree.size(); ++node)
