@@ -4,6 +4,8 @@ namespace skyrell {
 
 namespace {
 
+constexpr qsizetype MostRowsToldOneByOne = 256;
+
 CatalogueTree::Column treeColumn(int column)
 {
     return column == 1 ? CatalogueTree::Column::ShortTitle : CatalogueTree::Column::Title;
@@ -48,8 +50,15 @@ void CatalogueTreeModel::setChangeMarks(std::shared_ptr<const ChangeMarks> marks
     const QList<int> before = markedNodes();
     m_marks = marks && !marks->isEmpty() ? std::move(marks) : nullptr;
     markRowsAbove();
-    // Only the rows marked before or now change.
-    for (const QList<int> &nodes : {before, markedNodes()}) {
+    const QList<int> after = markedNodes();
+    // Only the rows marked before or now change; when they are many, a view
+    // is told once that every row may look different.
+    if (before.size() + after.size() > MostRowsToldOneByOne) {
+        emit layoutAboutToBeChanged({}, NoLayoutChangeHint);
+        emit layoutChanged({}, NoLayoutChangeHint);
+        return;
+    }
+    for (const QList<int> &nodes : {before, after}) {
         for (const int node : nodes)
             emit dataChanged(indexForNode(node, 0), indexForNode(node, ColumnCount - 1), {ChangeRole, Qt::ToolTipRole});
     }

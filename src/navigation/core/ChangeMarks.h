@@ -31,7 +31,11 @@ public:
     // The earlier release, as the reader knows it ("16 MAY 2024").
     QString since() const { return m_since; }
 
-    int marks(qint32 id) const { return m_rows.value(id).marks; }
+    int marks(qint32 id) const
+    {
+        const auto row = m_rows.constFind(id);
+        return row == m_rows.cend() ? None : row->marks;
+    }
     // "Changed since 16 MAY 2024: pages 2, 3", a line for each mark.
     QString note(qint32 id) const { return m_rows.value(id).note; }
     // The note of a row that holds marked rows below it.
