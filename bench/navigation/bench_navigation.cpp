@@ -1,9 +1,10 @@
 // Timings of the navigation core on a large generated catalogue: tree build,
-// model load, incremental search and the catalogue search (next to SQLite's
+// model load, marks of changes, incremental search and the catalogue search (next to SQLite's
 // LIKE over the same rows when SQLite is available). Prints one line per case.
 
 #include "navigation/core/CatalogueTree.h"
 #include "navigation/core/CatalogueTreeModel.h"
+#include "navigation/core/ChangeMarks.h"
 #include "navigation/core/IncrementalSearch.h"
 #include "navigation/core/SearchIndex.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -220,6 +222,36 @@ int main()
         model.sort(1, Qt::DescendingOrder);
         model.sort(0, Qt::AscendingOrder);
     });
+    // What the browse tree pays for marks of changes since an earlier
+    // release: reading a row's mark as it paints, with and without marks.
+    const auto readEveryMark = [&model] {
+        int marked = 0;
+        for (const int node : model.tree().preOrder())
+            marked += model.data(model.indexForNode(node), CatalogueTreeModel::ChangeRole).toInt() != 0;
+        return marked;
+    };
+    report("change marks read for every row, none set", [&] { readEveryMark(); });
+    for (const int changed : {1'000, 10'000}) {
+        release::ReleaseChanges changes{u"AIP"_s, u"19 FEB 2026"_s, u"16 MAY 2024"_s, {}};
+        for (qint32 id = 1; id <= DocumentCount && changes.changes.size() < changed; id += DocumentCount / changed) {
+            release::DocumentChange change;
+            change.id = id;
+            change.pages = {1, 2};
+            changes.changes.append(change);
+        }
+        const auto marks = std::make_shared<const ChangeMarks>(changes);
+        const QByteArray count = QByteArray::number(changed);
+        report(("change marks set, " + count + " rows changed").constData(), [&] {
+            model.setChangeMarks(nullptr);
+            model.setChangeMarks(marks);
+        });
+        int marked = 0;
+        report(("change marks read for every row, " + count + " rows changed").constData(),
+               [&] { marked = readEveryMark(); });
+        std::printf("  rows marked, with their ancestors: %d\n", marked);
+    }
+    model.setChangeMarks(nullptr);
+
     report("incremental search, no match (walks every node)",
            [&] { findByPrefix(model, model.index(0, 0), 0, u"zzz"_s); });
 

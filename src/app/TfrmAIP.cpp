@@ -1,6 +1,7 @@
 #include "app/TfrmAIP.h"
 
 #include "app/CycleNotice.h"
+#include "app/ChangesNavigator.h"
 #include "app/DialogService.h"
 #include "app/DiscChoice.h"
 #include "app/DocumentShower.h"
@@ -90,6 +91,13 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
                                   [this] { btnBrowsePaneClick(); }},
                                  this);
     m_cycleNotice = new CycleNotice(ui.pRight, ui.pStartImageRight, std::move(environment.today), this);
+    m_changes = new ChangesNavigator(ActionManager, m_openSet, ui.browsePane, ui.pSearch, m_shower, ui.AcroPDF1,
+                                     [this] {
+                                         btnSearchPaneClick();
+                                         ActionManager->actSearchPane->setChecked(true);
+                                     },
+                                     this);
+    connect(m_openSet->changeWatch(), &ReleaseChangeWatch::changesFound, m_changes, &ChangesNavigator::setChanges);
     connectHandlers();
     FormCreate();
 }
@@ -233,6 +241,7 @@ void TfrmAIP::switchDisc(const QString &folder)
     // Nothing of the disc before stays: no set open or being read, no
     // document shown, the start pictures back as at start-up.
     m_openSet->setDiscFolder(folder);
+    m_changes->clear();
     for (QAction *selector : ActionManager->selectorActions())
         selector->setChecked(false);
     btnBrowsePaneClick();

@@ -16,6 +16,7 @@ namespace skyrell {
 
 class ActionManager;
 class CatalogueSession;
+class ChangesNavigator;
 class CustomizeDialog;
 class CycleNotice;
 class DialogService;
@@ -147,6 +148,8 @@ private:
     DocumentShower *m_shower = nullptr;
     PinNavigator *m_pinning = nullptr;
     CycleNotice *m_cycleNotice = nullptr;
+    // What changed since an earlier release of the open set.
+    ChangesNavigator *m_changes = nullptr;
 };
 
 } // namespace skyrell

@@ -63,6 +63,7 @@ ActionManager::ActionManager(QObject *parent)
     actPreviousTab = make("actPreviousTab", Tabs, QStringLiteral("Pre&vious Tab"));
     actCloseTab = make("actCloseTab", Tabs, QStringLiteral("&Close Tab"));
     actReopenClosedTab = make("actReopenClosedTab", Tabs, QStringLiteral("&Reopen Closed Tab"));
+    actShowChanges = make("actShowChanges", Skyrell, QStringLiteral("&Changes since\u2026"));
 
     actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     static_cast<Action *>(actExit)->setHint(QStringLiteral("Exit|Quits the application"));
@@ -83,6 +84,10 @@ ActionManager::ActionManager(QObject *parent)
     static_cast<Action *>(actCloseTab)->setHint(QStringLiteral("Close Tab|Closes the document's tab"));
     actReopenClosedTab->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     static_cast<Action *>(actReopenClosedTab)->setHint(QStringLiteral("Reopen Closed Tab|Opens the tab closed last again"));
+    static_cast<Action *>(actShowChanges)
+        ->setHint(QStringLiteral("Changes|Lists what changed in the set since an earlier release"));
+    // Until a set's release has an earlier one to compare with.
+    actShowChanges->setEnabled(false);
     static_cast<Action *>(actBrowseWebsite)->setHint(QStringLiteral("Browse AIP"));
     static_cast<Action *>(actBrowseWebsite)->setImageIndex(0);
 
@@ -194,7 +199,7 @@ void ActionManager::makeDesignLayout(ActionBarLayout &layout) const
     ActionBarItem *selector = submenu(skyrell, QStringLiteral("&Document Selector"));
     for (int t : DocumentSets::displayOrder())
         entries(selector, {DocumentSets::forTag(t)->actionName});
-    entries(skyrell, {"actBrowsePane", "actSearchPane", "-", "actOpenDisc", "actExit"});
+    entries(skyrell, {"actBrowsePane", "actSearchPane", "actShowChanges", "-", "actOpenDisc", "actExit"});
     entries(submenu(menuBar->root.get(), QStringLiteral("&AIP Info")),
             {"actInfoNews", "actInfoValidity", "actLiability"});
     insertPinnedMenu(layout, menuBar->root->count(), false);
@@ -260,6 +265,8 @@ bool ActionManager::loadLayout(const QString &path, QString *error)
                             || !m_layout->itemsFor(actPinnedDocuments->objectName()).empty();
     if (version < LayoutFile::PinnedVersion && !pinsPlaced)
         addPinnedMenu();
+    if (version < LayoutFile::ChangesVersion && m_layout->itemsFor(actShowChanges->objectName()).empty())
+        addToSkyrellMenu(actShowChanges->objectName(), QString(), actSearchPane->objectName());
     // Stored usage data would never age if a run kept the stored count.
     m_layout->startSession();
     return true;
@@ -295,7 +302,8 @@ void ActionManager::addPinnedMenu()
     insertPinnedMenu(*m_layout, row, true);
 }
 
-void ActionManager::addToSkyrellMenu(const QString &actionName, const QString &beforeAction)
+void ActionManager::addToSkyrellMenu(const QString &actionName, const QString &beforeAction,
+                                     const QString &afterAction)
 {
     ActionBar *menuBar = m_layout->bar(QString::fromLatin1(MenuBarName));
     if (!menuBar)
@@ -305,8 +313,12 @@ void ActionManager::addToSkyrellMenu(const QString &actionName, const QString &b
             continue;
         int row = entry->count();
         for (int i = 0; i < entry->count(); ++i) {
-            if (entry->item(i)->action == beforeAction)
+            if (!beforeAction.isEmpty() && entry->item(i)->action == beforeAction)
                 row = i;
+        }
+        for (int i = 0; i < entry->count(); ++i) {
+            if (!afterAction.isEmpty() && entry->item(i)->action == afterAction)
+                row = i + 1;
         }
         auto item = makeItem(actionName);
         // Recently used, so an adaptive drop-down shows the new command at once.

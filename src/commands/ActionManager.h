@@ -61,6 +61,9 @@ public:
     QAction *actPreviousTab;
     QAction *actCloseTab;
     QAction *actReopenClosedTab;
+    // Lists what changed in the open set since an earlier release; its
+    // caption names that release once there is one to compare with.
+    QAction *actShowChanges;
 
     // Every action in the manager's order.
     const std::vector<Action *> &actions() const { return m_actions; }
@@ -119,9 +122,10 @@ signals:
 
 private:
     Action *make(const char *name, const QString &category, const QString &caption, int tag = 0);
-    // Puts an entry of the action into the "&Skyrell" drop-down, before the
-    // entry of `beforeAction` (at its end when there is none).
-    void addToSkyrellMenu(const QString &actionName, const QString &beforeAction);
+    // Puts an entry of the action into the "&Skyrell" drop-down, after the
+    // entry of `afterAction` when there is one, else before the entry of
+    // `beforeAction` (at its end when there is none).
+    void addToSkyrellMenu(const QString &actionName, const QString &beforeAction, const QString &afterAction = {});
     // The design's "&Pinned" drop-down, for a layout made before it existed.
     void addPinnedMenu();
     // The design's "&Pinned" drop-down with its entries, at a row of the menu bar.

@@ -33,9 +33,11 @@ namespace LayoutFile {
 constexpr const char *Name = "SkyrellConf.cfg";
 // 2: the menu bar's "&Open Disc…" entry came in; a file of version 1 knew nothing of it.
 // 3: the menu bar's "&Pinned" drop-down came in.
-constexpr int Version = 3;
+// 4: the "&Skyrell" drop-down's "&Changes since…" entry came in.
+constexpr int Version = 4;
 constexpr int OpenDiscVersion = 2;
 constexpr int PinnedVersion = 3;
+constexpr int ChangesVersion = 4;
 // No real layout comes near this (the design's is about 3 KB); refusing a
 // larger file before reading it keeps a damaged one from holding up the start.
 constexpr qint64 MaxSize = 1024 * 1024;

@@ -1,6 +1,8 @@
 #include "navigation/CatalogueTreeView.h"
 
 #include "navigation/core/CatalogueTreeModel.h"
+#include "navigation/core/ChangeMarks.h"
+#include "resources/Colors.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -166,16 +168,25 @@ bool CatalogueTreeView::isElided(const QModelIndex &index) const
 
 QString CatalogueTreeView::toolTipFor(const QModelIndex &index) const
 {
-    if (!index.isValid() || !isElided(index))
+    if (!index.isValid())
         return {};
-    const QString title = index.siblingAtColumn(0).data().toString();
-    const QString shortTitle = index.siblingAtColumn(1).data().toString();
+    // What changed since an earlier release, when the row is marked.
+    const QString note = index.data(Qt::ToolTipRole).toString();
+    QStringList lines;
+    if (isElided(index)) {
+        lines << index.siblingAtColumn(0).data().toString();
+        if (const QString shortTitle = index.siblingAtColumn(1).data().toString(); !shortTitle.isEmpty())
+            lines << shortTitle;
+    }
+    if (!note.isEmpty())
+        lines << note.split(u'\n');
+    if (lines.isEmpty())
+        return {};
     // Rich text, so that a title that looks like markup is shown as written;
-    // one line each, so the two texts are told apart.
-    QString text = QStringLiteral("<p style='white-space:pre'>") + title.toHtmlEscaped();
-    if (!shortTitle.isEmpty())
-        text += QStringLiteral("<br>") + shortTitle.toHtmlEscaped();
-    return text + QStringLiteral("</p>");
+    // one line each, so the texts are told apart.
+    for (QString &line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 
 bool CatalogueTreeView::viewportEvent(QEvent *event)
@@ -211,6 +222,29 @@ void CatalogueTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &o
     if (m_groupColor.isValid() && index.data(CatalogueTreeModel::HasChildrenRole).toBool())
         painter->fillRect(QRect(0, option.rect.top(), viewport()->width(), option.rect.height()), m_groupColor);
     QTreeView::drawRow(painter, option, index);
+    if (const int marks = index.data(CatalogueTreeModel::ChangeRole).toInt(); marks != ChangeMarks::None)
+        drawChangeMark(painter, option.rect, marks);
+}
+
+void CatalogueTreeView::drawChangeMark(QPainter *painter, const QRect &row, int marks) const
+{
+    // A bar at the row's left edge, in the first column, left of the expand
+    // arrow: its own change in full colour, changes below it as an outline.
+    const int columnLeft = columnViewportPosition(0);
+    const QRect bar(columnLeft + 1, row.top() + 2, 4, std::max(1, row.height() - 4));
+    const QColor color = (marks & ChangeMarks::Added)     ? Colors::AddedMarkColor
+                         : (marks & ChangeMarks::Changed) ? Colors::ChangedMarkColor
+                         : (marks & (ChangeMarks::Moved | ChangeMarks::Retitled)) ? Colors::MovedMarkColor
+                                                                                : Colors::ChangedMarkColor;
+    painter->save();
+    if (marks & ~int(ChangeMarks::Below)) {
+        painter->fillRect(bar, color);
+    } else {
+        painter->setPen(QPen(color, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(bar.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
 }
 
 void CatalogueTreeView::revealAndFocus(const QModelIndex &index)

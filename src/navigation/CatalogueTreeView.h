@@ -41,7 +41,8 @@ public:
     const IncrementalSearch &incrementalSearch() const { return m_search; }
 
     // The tooltip of a cell: its row's title and short title when the cell's
-    // text does not fit; empty otherwise.
+    // text does not fit, and what changed in the row since an earlier
+    // release; empty when neither.
     QString toolTipFor(const QModelIndex &index) const;
 
 signals:
@@ -76,6 +77,7 @@ public:
 
 private:
     void fitColumns();
+    void drawChangeMark(QPainter *painter, const QRect &row, int marks) const;
     void revealAndFocus(const QModelIndex &index);
     void headerClicked(int section);
     bool onExpandArrow(const QModelIndex &index, const QPoint &pos) const;

@@ -163,8 +163,39 @@ bool SearchPane::inDocumentText() const
     return m_inDocumentText->isChecked();
 }
 
+void SearchPane::showList(QWidget *list)
+{
+    if (layout()->indexOf(list) < 0) {
+        if (list->parentWidget() != this)
+            list->setParent(this);
+        static_cast<DockLayout *>(layout())->addAnchored(
+            list, QRect(8, 64, 437, 685),
+            DockLayout::AnchorLeft | DockLayout::AnchorTop | DockLayout::AnchorRight | DockLayout::AnchorBottom);
+        QWidget::setTabOrder(m_inDocumentText, list);
+    }
+    m_list = list;
+    m_results->hide();
+    m_textResults->hide();
+    list->show();
+    list->raise();
+}
+
+void SearchPane::hideList()
+{
+    if (!m_list || m_list->isHidden())
+        return;
+    m_list->hide();
+    showMode();
+}
+
+QWidget *SearchPane::shownList() const
+{
+    return m_list && !m_list->isHidden() ? m_list.data() : nullptr;
+}
+
 void SearchPane::search()
 {
+    hideList();
     if (inDocumentText()) {
         m_textResults->search(m_text->text());
         return;
@@ -185,6 +216,8 @@ void SearchPane::search()
 
 void SearchPane::showMode()
 {
+    if (m_list)
+        m_list->hide();
     const bool text = inDocumentText();
     m_results->setVisible(!text);
     m_textResults->setVisible(text);
@@ -220,7 +253,9 @@ bool SearchPane::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::KeyRelease) {
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-                if (inDocumentText())
+                if (QWidget *list = shownList())
+                    list->setFocus(Qt::TabFocusReason);
+                else if (inDocumentText())
                     m_textResults->resultView()->setFocus(Qt::TabFocusReason);
                 else
                     m_results->setFocus(Qt::TabFocusReason);

@@ -2,6 +2,7 @@
 
 #include "controls/Panel.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -34,6 +35,13 @@ public:
     // catalogue: it waits, with the wait cursor, for a set still being read
     // and for its index, and tells the user when it found nothing.
     void search();
+
+    // Shows another list (what changed since an earlier release) in the
+    // result area, in place of the results, until the next search or change
+    // of mode or hideList(). The pane places it the first time.
+    void showList(QWidget *list);
+    void hideList();
+    QWidget *shownList() const;
 
     // Its controls in the order Tab visits them.
     QLineEdit *textBox() const { return m_text; }
@@ -69,6 +77,7 @@ private:
     QCheckBox *m_wholeWords = nullptr;
     QCheckBox *m_inDocumentText = nullptr;
     FullTextPane *m_textResults = nullptr;
+    QPointer<QWidget> m_list;
 };
 
 } // namespace skyrell

@@ -33,6 +33,8 @@ void DeferredDocumentView::attach(DocumentView *view)
     for (const QPointer<QAction> &action : std::exchange(m_toolBarActions, {}))
         if (action)
             view->addToolBarAction(action);
+    for (const std::function<void(DocumentView &)> &call : std::exchange(m_changedPages, {}))
+        call(*view);
     m_reports.reset();
     m_passwordProvider.reset();
     m_linkResolver.reset();
@@ -52,6 +54,18 @@ void DeferredDocumentView::addToolBarAction(QAction *action)
         m_view->addToolBarAction(action);
     else
         m_toolBarActions.append(action);
+}
+
+void DeferredDocumentView::setChangedPages(const QString &path, const QList<int> &pages, const QString &note)
+{
+    if (m_view) {
+        m_view->setChangedPages(path, pages, note);
+        return;
+    }
+    // Forgetting every document's marks makes the ones told before moot.
+    if (path.isEmpty())
+        m_changedPages.clear();
+    m_changedPages.append([path, pages, note](DocumentView &view) { view.setChangedPages(path, pages, note); });
 }
 
 void DeferredDocumentView::setLoadReports(LoadReports reports)

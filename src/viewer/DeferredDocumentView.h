@@ -38,6 +38,7 @@ public:
     void find(const QString &text) noexcept override;
     int currentPage() const noexcept override;
     void addToolBarAction(QAction *action) override;
+    void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) override;
 
 private:
     DocumentView *m_view = nullptr;
@@ -46,6 +47,8 @@ private:
     std::optional<LinkResolver> m_linkResolver;
     std::optional<std::pair<QString, QString>> m_disc;
     QList<QPointer<QAction>> m_toolBarActions;
+    // The changed pages told before the view came, in order.
+    QList<std::function<void(DocumentView &)>> m_changedPages;
     // The newest load and what was asked of its document, in order.
     QList<std::function<void(DocumentView &)>> m_waiting;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtPlugin>
 #include <functional>
@@ -107,6 +108,12 @@ public:
     // A command of the window shown at the end of the view's toolbar; the
     // action stays the window's.
     virtual void addToolBarAction(QAction *action) = 0;
+
+    // The pages of the document at `path` (counted from 1, in order) that
+    // changed since an earlier release: marked beside the page number with
+    // `note`, and a key goes to the next of them. No pages forget the
+    // document's marks; an empty path forgets every document's.
+    virtual void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) = 0;
 };
 
 // What the module exports through QPluginLoader.

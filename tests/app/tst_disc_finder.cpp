@@ -420,12 +420,13 @@ void TestDiscFinder::olderLayoutFileGainsOpenDisc()
     };
     const auto fromOlder = load(older);
     QCOMPARE(skyrellActions(*fromOlder),
-             (QStringList{"", "actBrowsePane", "actSearchPane", "-", "actOpenDisc", "actExit", "actBrowseWebsite"}));
+             (QStringList{"", "actBrowsePane", "actSearchPane", "actShowChanges", "-", "actOpenDisc", "actExit",
+                          "actBrowseWebsite"}));
     // It shows at once in the adaptive drop-down.
     QVERIFY(fromOlder->layout()->isRecent(fromOlder->layout()->itemsFor("actOpenDisc").front()));
     const auto fromCurrent = load(current);
     QCOMPARE(skyrellActions(*fromCurrent),
-             (QStringList{"", "actBrowsePane", "actSearchPane", "-", "actExit", "actBrowseWebsite"}));
+             (QStringList{"", "actBrowsePane", "actSearchPane", "actShowChanges", "-", "actExit", "actBrowseWebsite"}));
 }
 
 QTEST_MAIN(TestDiscFinder)

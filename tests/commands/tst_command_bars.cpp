@@ -2,6 +2,7 @@
 #include "commands/ActionBarLayout.h"
 #include "commands/ActionManager.h"
 #include "commands/ActionMenu.h"
+#include "commands/LayoutFile.h"
 #include "resources/Colors.h"
 #include "app/ErrorReport.h"
 #include "commands/MenuBarView.h"
@@ -16,10 +17,12 @@
 #include "support/TestDiscBuilder.h"
 #include "support/WindowParts.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -113,6 +116,7 @@ class TestCommandBars : public QObject {
 private slots:
     void initTestCase() { initResources(); }
     void designLayout();
+    void olderLayoutGainsChanges();
     void noSetOnTheDisc();
     void onlyAmdt();
     void submenuChoiceHighlightsTheToolbarButton();
@@ -153,7 +157,8 @@ void TestCommandBars::designLayout()
     QCOMPARE(describe(*menu->root), (QStringList{"&Skyrell", "&AIP Info", "&Pinned", "&Tools", "&Help"}));
     const ActionBarItem &skyrell = *menu->root->item(0);
     QCOMPARE(describe(skyrell),
-             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "-", "&Open Disc\u2026 [Ctrl+O]",
+             (QStringList{"&Document Selector", "&Browse Pane", "&Search Pane", "&Changes since\u2026", "-",
+                          "&Open Disc\u2026 [Ctrl+O]",
                           "E&xit [Alt+F4]"}));
     QCOMPARE(describe(*skyrell.item(0)),
              (QStringList{"AIP", "AMDT", "Supplement", "AIC", "NOTAM List A", "NOTAM List B"}));
@@ -189,6 +194,44 @@ void TestCommandBars::designLayout()
     QCOMPARE(static_cast<Action *>(manager.actBrowseWebsite)->imageIndex(), 0);
     QCOMPARE(static_cast<Action *>(manager.actBrowseWebsite)->longHint(), QStringLiteral("Browse AIP"));
     QCOMPARE(static_cast<Action *>(manager.actExit)->imageIndex(), -1);
+}
+
+// "&Changes since…" joins a layout stored before it existed, after "&Search
+// Pane" wherever the user put that; one stored since keeps its removal.
+void TestCommandBars::olderLayoutGainsChanges()
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/SkyrellConf.cfg";
+    skyrell::ActionManager made;
+    ActionBarLayout &layout = *made.layout();
+    layout.remove(layout.itemsFor("actShowChanges").front());
+    ActionBarItem *skyrell = layout.itemsFor("actExit").front()->parent;
+    layout.move(layout.itemsFor("actSearchPane").front(), skyrell, skyrell->count());
+    const QByteArray current = LayoutFile::serialize(layout, path, "ImageList1");
+    QByteArray older = current;
+    older.replace("\"version\":" + QByteArray::number(LayoutFile::Version), "\"version\":3");
+    QVERIFY(older != current);
+    const auto skyrellActions = [&path](const QByteArray &data) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+            return QStringList{"not written"};
+        file.close();
+        skyrell::ActionManager manager;
+        QString error;
+        if (!manager.loadLayout(path, &error))
+            return QStringList{error};
+        QStringList names;
+        const ActionBarItem *menu = manager.layout()->itemsFor("actExit").front()->parent;
+        for (int i = 0; i < menu->count(); ++i)
+            names << (menu->item(i)->isSeparator() ? QStringLiteral("-") : menu->item(i)->action);
+        if (const auto entries = manager.layout()->itemsFor("actShowChanges");
+            !entries.empty() && !manager.layout()->isRecent(entries.front()))
+            names << QStringLiteral("(not shown at once)");
+        return names;
+    };
+    QCOMPARE(skyrellActions(older),
+             (QStringList{"", "actBrowsePane", "-", "actOpenDisc", "actExit", "actSearchPane", "actShowChanges"}));
+    QCOMPARE(skyrellActions(current), (QStringList{"", "actBrowsePane", "-", "actOpenDisc", "actExit", "actSearchPane"}));
 }
 
 void TestCommandBars::noSetOnTheDisc()
@@ -273,9 +316,10 @@ void TestCommandBars::mouseMovesTheCheckKeyboardDoesNot()
     QVERIFY(a.actBrowsePane->isChecked() && !a.actSearchPane->isChecked());
 
     // The marked letter is a keyboard choice too.
-    // (Only the used "&Search Pane" shows until the drop-down is expanded.)
+    // (Only the used "&Search Pane" shows until the drop-down is expanded;
+    // the separator's nearest entries, "&Changes since…" and "&Open Disc…", are hidden.)
     QVERIFY(w.openMenu("&Skyrell"));
-    QCOMPARE(w.shown(skyrell), (QStringList{"&Search Pane", "-", "+"}));
+    QCOMPARE(w.shown(skyrell), (QStringList{"&Search Pane", "+"}));
     QTest::keyClick(skyrell, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(skyrell, Qt::Key_B);
     QVERIFY(part<Panel>(w.window.get(), "pSearch")->isHidden());
@@ -505,7 +549,7 @@ void TestCommandBars::altOpensTheDropDownNotItsSubmenu()
     if (expand) {
         QCOMPARE(w.shown(skyrell), (QStringList{"&Document Selector", "+"}));
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(w.shown(skyrell).size(), 6); // its five commands and the separator
+        QCOMPARE(w.shown(skyrell).size(), 7); // its six commands and the separator
         QCOMPARE(skyrell->activeAction(), selector->menuAction());
     }
     QCOMPARE(selectorOpened.count(), 0);

@@ -162,7 +162,7 @@ void TestCustomize::dialogListsBarsAndActions()
     QCOMPARE(names, (QStringList{"Skyrell", "Document Selector", "AIP Info", "Pinned", "Tabs", "Tools", "Help"}));
     categories->setCurrentRow(0);
     QListWidget *actions = w.dialog()->actionList();
-    QCOMPARE(actions->count(), 4);
+    QCOMPARE(actions->count(), 5);
     actions->setCurrentRow(2);
     QCOMPARE(actions->currentItem()->text(), QStringLiteral("Exit"));
     QCOMPARE(w.dialog()->findChild<QLabel *>("description")->text(), QStringLiteral("Quits the application"));

@@ -128,7 +128,7 @@ private slots:
 void TestDropDowns::dropTargetInADropDown_data()
 {
     // Over "&Skyrell": "&Document Selector" (a submenu), "&Browse Pane",
-    // "&Search Pane", a separator, "&Open Disc…", "E&xit". Where: -1 the row's top, 0 its
+    // "&Search Pane", "&Changes since…", a separator, "&Open Disc…", "E&xit". Where: -1 the row's top, 0 its
     // middle, 1 its bottom.
     QTest::addColumn<QString>("over");
     QTest::addColumn<int>("where");
@@ -139,8 +139,8 @@ void TestDropDowns::dropTargetInADropDown_data()
     QTest::newRow("bottom of a submenu's row") << "&Document Selector" << 1 << "&Skyrell" << 1;
     QTest::newRow("top of a row") << "&Browse Pane" << -1 << "&Skyrell" << 1;
     QTest::newRow("bottom of a row") << "&Browse Pane" << 1 << "&Skyrell" << 2;
-    QTest::newRow("bottom of the separator") << "-" << 1 << "&Skyrell" << 4;
-    QTest::newRow("bottom of the last row") << "E&xit" << 1 << "&Skyrell" << 6;
+    QTest::newRow("bottom of the separator") << "-" << 1 << "&Skyrell" << 5;
+    QTest::newRow("bottom of the last row") << "E&xit" << 1 << "&Skyrell" << 7;
 }
 
 void TestDropDowns::dropTargetInADropDown()

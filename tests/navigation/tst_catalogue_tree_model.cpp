@@ -2,6 +2,7 @@
 #include "navigation/core/CatalogueTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace skyrell;
@@ -33,6 +34,8 @@ private slots:
     void orderForHeaderClick();
     void passesModelTester();
     void lookupsAndData();
+    void changeMarksTellOnlyWhatChanged_data();
+    void changeMarksTellOnlyWhatChanged();
 };
 
 void TestCatalogueTreeModel::sampleTreeOrder()
@@ -192,6 +195,51 @@ void TestCatalogueTreeModel::lookupsAndData()
     model.clear();
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.indexForId(1).isValid());
+}
+
+void TestCatalogueTreeModel::changeMarksTellOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("rowsTold");   // dataChanged, one a row
+    QTest::addColumn<int>("layoutsTold"); // layoutChanged, for every row at once
+    QTest::newRow("a few rows, each told") << 3 << 4 << 0;
+    QTest::newRow("many rows, told at once") << 400 << 0 << 1;
+}
+
+// Marks reach a view without a reset, which would collapse the tree: the
+// rows marked, and the one above them, or all rows at once when they are many.
+void TestCatalogueTreeModel::changeMarksTellOnlyWhatChanged()
+{
+    QFETCH(int, changed);
+    QFETCH(int, rowsTold);
+    QFETCH(int, layoutsTold);
+    std::vector<CatalogueRow> rows{row(1, {}, u"Part"_s, u"P"_s)};
+    for (qint32 id = 2; id <= 501; ++id)
+        rows.push_back(row(id, 1, u"Document %1"_s.arg(id), u"D"_s));
+    CatalogueTreeModel model;
+    model.setRows(rows);
+    release::ReleaseChanges changes{u"AIP"_s, u"19 FEB 2026"_s, u"16 MAY 2024"_s, {}};
+    for (qint32 id = 2; id < 2 + changed; ++id) {
+        release::DocumentChange change;
+        change.kind = release::ChangeKind::Added;
+        change.id = id;
+        changes.changes.append(change);
+    }
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy rowChanges(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy layoutChanges(&model, &QAbstractItemModel::layoutChanged);
+    model.setChangeMarks(std::make_shared<const ChangeMarks>(changes));
+    QCOMPARE(rowChanges.size(), rowsTold);
+    QCOMPARE(layoutChanges.size(), layoutsTold);
+    QCOMPARE(model.indexForId(2).data(CatalogueTreeModel::ChangeRole).toInt(), int(ChangeMarks::Added));
+    QCOMPARE(model.indexForId(1).data(CatalogueTreeModel::ChangeRole).toInt(), int(ChangeMarks::Below));
+    QCOMPARE(model.indexForId(501).data(CatalogueTreeModel::ChangeRole).toInt(), int(ChangeMarks::None));
+    // Taking them away tells the same rows again.
+    model.setChangeMarks(nullptr);
+    QCOMPARE(rowChanges.size(), 2 * rowsTold);
+    QCOMPARE(layoutChanges.size(), 2 * layoutsTold);
+    QCOMPARE(model.indexForId(1).data(CatalogueTreeModel::ChangeRole).toInt(), int(ChangeMarks::None));
+    QCOMPARE(resets.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueTreeModel)

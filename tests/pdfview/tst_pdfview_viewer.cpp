@@ -68,6 +68,7 @@ private slots:
     void pipeIsNotADocument();
     void longReadingSessionDoesNotGrow();
     void pageNavigation();
+    void changedPagesAreMarkedAndReachedByKey();
     void pageDownReadsEveryLine_data();
     void pageDownReadsEveryLine();
     void pageBoxJumps();
@@ -447,6 +448,51 @@ void ViewerTest::pageNavigation()
     // Scrolling by hand moves the current page along.
     canvas->verticalScrollBar()->setValue(canvas->layout().pageRect(2).top());
     QCOMPARE(canvas->currentPage(), 2);
+}
+
+void ViewerTest::changedPagesAreMarkedAndReachedByKey()
+{
+    const QString five = pdf("five.pdf", numberedPages(5));
+    const QString three = pdf("three.pdf", numberedPages(3));
+    const QString note = QStringLiteral("Changed since 16 MAY 2024: pages 2, 4");
+    // Told before the document shows, as the window tells every changed document of a set.
+    m_viewer->setChangedPages(five, {2, 4}, note);
+    m_viewer->setChangedPages(three, {3}, QStringLiteral("Changed since 16 MAY 2024: page 3"));
+    QVERIFY(loadAndWait(m_viewer, five));
+    PdfCanvas *canvas = m_viewer->canvas();
+    // The toolbar shows and hides its widgets as it lays itself out.
+    QWidget *mark = part<QWidget>(m_viewer, "changedPageMark");
+    QAction *next = part<QAction>(m_viewer, "nextChange");
+    QVERIFY(next->isVisible() && next->isEnabled());
+    QTRY_VERIFY(!mark->isVisibleTo(m_viewer));
+
+    // The key goes from change to change, round again after the last, and the mark tells of each.
+    canvas->setFocus();
+    for (const int expected : {2, 4, 2}) {
+        QTest::keyClick(canvas, Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_viewer->currentPage(), expected);
+        QTRY_VERIFY(mark->isVisibleTo(m_viewer));
+        QCOMPARE(mark->toolTip(), note);
+    }
+    part<QAction>(m_viewer, "nextPage")->trigger();
+    QTRY_VERIFY(!mark->isVisibleTo(m_viewer));
+    // Back goes to where the reader jumped from.
+    QTest::keyClick(canvas, Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_viewer->currentPage(), 4);
+    m_viewer->goBack();
+    QCOMPARE(m_viewer->currentPage(), 3);
+
+    // Each document has its own; forgotten marks leave neither mark nor key.
+    QVERIFY(loadAndWait(m_viewer, three));
+    m_viewer->showPage(3);
+    QTRY_VERIFY(mark->isVisibleTo(m_viewer));
+    m_viewer->setChangedPages(three, {}, {});
+    QVERIFY(!next->isVisible());
+    QTRY_VERIFY(!mark->isVisibleTo(m_viewer));
+    QVERIFY(loadAndWait(m_viewer, five));
+    QVERIFY(next->isVisible());
+    m_viewer->setChangedPages(QString(), {}, {});
+    QVERIFY(!next->isVisible() && !next->isEnabled());
 }
 
 void ViewerTest::pageDownReadsEveryLine_data()

@@ -2,6 +2,7 @@
 
 #include "viewer/DocumentView.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -57,6 +58,15 @@ public:
     // The page asked for last, or the first once a document shows.
     int currentPage() const noexcept override { return shownPage > 0 ? shownPage : (loaded.isEmpty() ? 0 : 1); }
     void addToolBarAction(QAction *action) override { toolBarActions << action; }
+    void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) override
+    {
+        if (path.isEmpty())
+            changedPages.clear();
+        else if (pages.isEmpty())
+            changedPages.remove(path);
+        else
+            changedPages.insert(path, {pages, note});
+    }
     // The view goes to another document of its own accord, as a link or Back does.
     void follow(const QString &path)
     {
@@ -81,6 +91,11 @@ public:
     QList<skyrell::DocumentOrigin> origins;
     QList<Placement> placements;
     QList<TabCommand> tabCommands;
+    struct ChangedPages {
+        QList<int> pages;
+        QString note;
+    };
+    QHash<QString, ChangedPages> changedPages;
 
 private:
     LoadReports m_reports;

@@ -28,6 +28,12 @@ void DeferredViewTest::keepsWhatWasAskedUntilTheViewArrives()
     standIn.setLinkResolver([](const QString &, const QString &target) { return target; });
     QAction pin(QStringLiteral("Pin"));
     standIn.addToolBarAction(&pin);
+    // Changed pages told in order: an empty path forgets the ones before it.
+    standIn.setChangedPages(QStringLiteral("/disc/old.pdf"), {1}, QStringLiteral("old"));
+    standIn.setChangedPages(QString(), {}, QString());
+    standIn.setChangedPages(QStringLiteral("/disc/b.pdf"), {2, 3}, QStringLiteral("pages 2, 3"));
+    standIn.setChangedPages(QStringLiteral("/disc/a.pdf"), {4}, QStringLiteral("page 4"));
+    standIn.setChangedPages(QStringLiteral("/disc/a.pdf"), {}, QString());
     QCOMPARE(standIn.currentPage(), 0);
     standIn.showPage(9); // before any load, as the view ignores it with no document
     standIn.load(QStringLiteral("/disc/a.pdf"));
@@ -47,6 +53,9 @@ void DeferredViewTest::keepsWhatWasAskedUntilTheViewArrives()
     QCOMPARE(view->discRelease, QStringLiteral("2024-05"));
     QVERIFY(view->linkResolver);
     QCOMPARE(view->toolBarActions, QList<QAction *>{&pin});
+    QCOMPARE(view->changedPages.keys(), QStringList{"/disc/b.pdf"});
+    QCOMPARE(view->changedPages.value("/disc/b.pdf").pages, (QList<int>{2, 3}));
+    QCOMPARE(view->changedPages.value("/disc/b.pdf").note, QStringLiteral("pages 2, 3"));
     QCOMPARE(standIn.currentPage(), 2);
     QCOMPARE(view->parentWidget(), &standIn);
     QTRY_COMPARE(reported, QStringList{"/disc/b.pdf"});
@@ -65,6 +74,8 @@ void DeferredViewTest::forwardsOnceAttached()
     QCOMPARE(view->loaded, QStringList{"/disc/c.pdf"});
     QCOMPARE(view->shownPage, 5);
     QCOMPARE(view->found, QStringLiteral("stand"));
+    standIn.setChangedPages(QStringLiteral("/disc/c.pdf"), {7}, QStringLiteral("page 7"));
+    QCOMPARE(view->changedPages.value("/disc/c.pdf").pages, QList<int>{7});
     QTRY_COMPARE(reported, QStringList{"/disc/c.pdf"});
     // A second view is no view: the first stays.
     auto *other = new FakeDocumentView(nullptr);

@@ -4,6 +4,8 @@ namespace skyrell {
 
 namespace {
 
+constexpr qsizetype MostRowsToldOneByOne = 256;
+
 CatalogueTree::Column treeColumn(int column)
 {
     return column == 1 ? CatalogueTree::Column::ShortTitle : CatalogueTree::Column::Title;
@@ -29,6 +31,7 @@ void CatalogueTreeModel::setTree(CatalogueTree tree)
     m_tree = std::move(tree);
     if (m_sortColumn != 0 || m_sortOrder != Qt::AscendingOrder)
         m_tree.sort(treeColumn(m_sortColumn), m_sortOrder);
+    markRowsAbove();
     endResetModel();
 }
 
@@ -36,7 +39,57 @@ void CatalogueTreeModel::clear()
 {
     beginResetModel();
     m_tree = CatalogueTree();
+    m_marksBelow.clear();
     endResetModel();
+}
+
+void CatalogueTreeModel::setChangeMarks(std::shared_ptr<const ChangeMarks> marks)
+{
+    if (!m_marks && (!marks || marks->isEmpty()))
+        return;
+    const QList<int> before = markedNodes();
+    m_marks = marks && !marks->isEmpty() ? std::move(marks) : nullptr;
+    markRowsAbove();
+    const QList<int> after = markedNodes();
+    // Only the rows marked before or now change; when they are many, a view
+    // is told once that every row may look different.
+    if (before.size() + after.size() > MostRowsToldOneByOne) {
+        emit layoutAboutToBeChanged({}, NoLayoutChangeHint);
+        emit layoutChanged({}, NoLayoutChangeHint);
+        return;
+    }
+    for (const QList<int> &nodes : {before, after}) {
+        for (const int node : nodes)
+            emit dataChanged(indexForNode(node, 0), indexForNode(node, ColumnCount - 1), {ChangeRole, Qt::ToolTipRole});
+    }
+}
+
+QList<int> CatalogueTreeModel::markedNodes() const
+{
+    QList<int> nodes = m_marksBelow.keys();
+    if (m_marks) {
+        for (const qint32 id : m_marks->ids()) {
+            if (const int node = m_tree.nodeForId(id); node != CatalogueTree::NoNode)
+                nodes << node;
+        }
+    }
+    return nodes;
+}
+
+void CatalogueTreeModel::markRowsAbove()
+{
+    // Only the marked rows and their ancestors are visited: painting then
+    // looks a row up by its ID or node, whatever the catalogue's size.
+    m_marksBelow.clear();
+    if (!m_marks)
+        return;
+    for (const qint32 id : m_marks->ids()) {
+        const int node = m_tree.nodeForId(id);
+        if (node == CatalogueTree::NoNode)
+            continue;
+        for (int up = m_tree.parent(node); up != CatalogueTree::NoNode; up = m_tree.parent(up))
+            ++m_marksBelow[up];
+    }
 }
 
 QModelIndex CatalogueTreeModel::indexForId(qint32 id, int column) const
@@ -126,6 +179,18 @@ QVariant CatalogueTreeModel::data(const QModelIndex &index, int role) const
         return m_tree.hasChildren(node);
     case PdfFileNameRole:
         return m_tree.row(node).pdfFileName.value_or(QString());
+    case ChangeRole:
+        if (!m_marks)
+            return int(ChangeMarks::None);
+        return m_marks->marks(m_tree.id(node)) | (m_marksBelow.contains(node) ? int(ChangeMarks::Below) : 0);
+    case Qt::ToolTipRole: {
+        if (!m_marks)
+            return {};
+        QString note = m_marks->note(m_tree.id(node));
+        if (const int below = m_marksBelow.value(node); below > 0)
+            note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + m_marks->noteBelow(below);
+        return note.isEmpty() ? QVariant() : QVariant(note);
+    }
     default:
         return {};
     }

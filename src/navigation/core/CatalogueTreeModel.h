@@ -1,8 +1,11 @@
 #pragma once
 
 #include "navigation/core/CatalogueTree.h"
+#include "navigation/core/ChangeMarks.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -18,6 +21,7 @@ public:
         IdRole = Qt::UserRole + 1, // qint32: the row's ID
         HasChildrenRole,           // bool: at least one node lies directly below
         PdfFileNameRole,           // QString: the row's document file name; Null reads as ""
+        ChangeRole,                // int: the row's ChangeMarks::Mark flags since an earlier release
     };
 
     explicit CatalogueTreeModel(QObject *parent = nullptr);
@@ -30,6 +34,11 @@ public:
     void clear();
 
     const CatalogueTree &tree() const { return m_tree; }
+
+    // What changed since an earlier release, marked on the rows (ChangeRole,
+    // with a note as their tooltip) and on the rows above them; kept when
+    // the tree is replaced. Null or empty for no marks.
+    void setChangeMarks(std::shared_ptr<const ChangeMarks> marks);
 
     // Index of the row with this ID (invalid when there is none).
     QModelIndex indexForId(qint32 id, int column = 0) const;
@@ -61,7 +70,14 @@ public:
     static constexpr int ColumnCount = 2;
 
 private:
+    void markRowsAbove();
+    // The nodes that carry a mark, their own or of rows below them.
+    QList<int> markedNodes() const;
+
     CatalogueTree m_tree;
+    std::shared_ptr<const ChangeMarks> m_marks;
+    // Nodes with marked rows below them, and how many.
+    QHash<int, int> m_marksBelow;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -99,6 +99,8 @@ int DocumentTabs::addTab(int at, const DocumentOrigin &origin)
         if (action)
             viewer->addToolBarAction(action);
     }
+    for (auto changed = m_changedPages.cbegin(); changed != m_changedPages.cend(); ++changed)
+        viewer->setChangedPages(changed.key(), changed->pages, changed->note);
     viewer->setLoadReports({[this, viewer](const QString &path) { tabLoaded(viewer, path); },
                             [this, viewer](const QString &path, const QString &error) { tabFailed(viewer, path, error); },
                             [this, viewer](const QString &path) { tabFollowed(viewer, path); },
@@ -405,6 +407,18 @@ void DocumentTabs::addToolBarAction(QAction *action)
     m_toolBarActions.append(action);
     for (const Tab &tab : m_tabs)
         tab.viewer->addToolBarAction(action);
+}
+
+void DocumentTabs::setChangedPages(const QString &path, const QList<int> &pages, const QString &note)
+{
+    if (path.isEmpty())
+        m_changedPages.clear();
+    else if (pages.isEmpty())
+        m_changedPages.remove(path);
+    else
+        m_changedPages.insert(path, {pages, note});
+    for (const Tab &tab : m_tabs)
+        tab.viewer->setChangedPages(path, pages, note);
 }
 
 void DocumentTabs::setDisc(const QString &folder, const QString &release)

@@ -3,6 +3,7 @@
 #include "viewer/DocumentView.h"
 #include "viewer/pdfview/TabStore.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,7 @@ public:
     void find(const QString &text) noexcept override;
     int currentPage() const noexcept override;
     void addToolBarAction(QAction *action) override;
+    void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) override;
 
     int count() const { return int(m_tabs.size()); }
     int currentIndex() const;
@@ -105,6 +107,12 @@ private:
     PasswordProvider m_passwordProvider;
     LinkResolver m_linkResolver;
     QList<QPointer<QAction>> m_toolBarActions;
+    // Every tab marks the changed pages of whatever document it shows.
+    struct ChangedPages {
+        QList<int> pages;
+        QString note;
+    };
+    QHash<QString, ChangedPages> m_changedPages;
     std::shared_ptr<PlaceStore> m_places;
     TabStore m_store;
     QString m_tabFile = TabStore::defaultFileName();

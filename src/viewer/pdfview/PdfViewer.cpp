@@ -179,6 +179,7 @@ void PdfViewer::connectParts()
     connect(bar->find, &QAction::triggered, m_findBar, &FindBar::activate);
     connect(bar->findNext, &QAction::triggered, this, &PdfViewer::findNext);
     connect(bar->findPrevious, &QAction::triggered, this, &PdfViewer::findPrevious);
+    connect(bar->nextChange, &QAction::triggered, this, &PdfViewer::nextChangedPage);
     connect(bar->nightMode, &QAction::toggled, m_canvas, &PdfCanvas::setNightMode);
     connect(bar->nightMode, &QAction::toggled, this, &PdfViewer::rememberModes);
     connect(bar->print, &QAction::triggered, this, [this] { print(); });
@@ -670,6 +671,43 @@ QString PdfViewer::noteText() const
 void PdfViewer::updatePageControls()
 {
     m_toolBar->showPages(m_canvas->currentPage(), m_canvas->pageCount());
+    const ChangedPages changed = m_document ? m_changedPages.value(m_path) : ChangedPages();
+    m_toolBar->showChangedPages(changed.pages.contains(m_canvas->currentPage() + 1), !changed.pages.isEmpty(),
+                                changed.note);
+}
+
+void PdfViewer::setChangedPages(const QString &path, const QList<int> &pages, const QString &note)
+{
+    if (path.isEmpty())
+        m_changedPages.clear();
+    else if (pages.isEmpty())
+        m_changedPages.remove(path);
+    else
+        m_changedPages.insert(path, {pages, note});
+    updatePageControls();
+}
+
+void PdfViewer::nextChangedPage()
+{
+    const QList<int> pages = m_document ? m_changedPages.value(m_path).pages : QList<int>();
+    const int count = m_canvas->pageCount();
+    const int current = m_canvas->currentPage() + 1;
+    int next = 0;
+    for (const int page : pages) {
+        if (page < 1 || page > count)
+            continue;
+        if (page > current) {
+            next = page;
+            break;
+        }
+        // After the last, round again from the first.
+        if (next == 0)
+            next = page;
+    }
+    if (next == 0 || next == current)
+        return;
+    m_navigator->jump();
+    m_canvas->goToPage(next - 1);
 }
 
 void PdfViewer::updateZoomControls()

@@ -6,6 +6,7 @@
 #include "viewer/pdfview/TextMatch.h"
 #include "viewer/pdfview/ViewPlace.h"
 
+#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +58,7 @@ public:
     void find(const QString &text) noexcept;
     int currentPage() const noexcept;
     void addToolBarAction(QAction *action);
+    void setChangedPages(const QString &path, const QList<int> &pages, const QString &note);
 
     // The places of documents, shared by the views of several tabs; the
     // night and fit modes kept there take effect.
@@ -94,6 +96,9 @@ public:
 
     void findNext();
     void findPrevious();
+    // The next page of the document shown that changed since an earlier
+    // release, after the last one the first.
+    void nextChangedPage();
 
     QString selectedText() const;
     // Puts the selected text on the clipboard.
@@ -197,6 +202,13 @@ private:
     DocumentLinks *m_links = nullptr;
     LinkFollower *m_linkFollower = nullptr;
     QTimer m_noteTimer;
+    // By document path: the pages (counted from 1) that changed since an
+    // earlier release, and what to tell of them.
+    struct ChangedPages {
+        QList<int> pages;
+        QString note;
+    };
+    QHash<QString, ChangedPages> m_changedPages;
 };
 
 } // namespace skyrell

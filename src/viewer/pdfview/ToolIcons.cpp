@@ -54,6 +54,13 @@ void draw(QPainter &p, Kind kind)
     case NextPage:
         p.drawPolyline(QPolygonF{{6, 9}, {12, 15}, {18, 9}});
         break;
+    case NextChange:
+        // A page with a mark on it, and the way down to the next.
+        drawPage(p, QRectF(4, 3, 11, 14));
+        p.drawLine(QPointF(7, 8), QPointF(11, 8));
+        p.drawLine(QPointF(7, 11), QPointF(10, 11));
+        p.drawPolyline(QPolygonF{{13, 16}, {16.5, 19.5}, {20, 16}});
+        break;
     case LastPage:
         p.drawLine(QPointF(18, 6), QPointF(18, 18));
         drawChevron(p, 11, false);

@@ -29,6 +29,7 @@ enum Kind {
     Back,
     Forward,
     HandTool,
+    NextChange,
 };
 
 QIcon icon(Kind kind);

@@ -70,10 +70,21 @@ ViewerToolBar::ViewerToolBar(QWidget *commandScope) : QToolBar(commandScope), m_
     m_pageCountLabel->setObjectName(QStringLiteral("pageCount"));
     m_pageCountLabel->setContentsMargins(4, 0, 4, 0);
     addWidget(m_pageCountLabel);
+    auto *changedMark = new QLabel(tr("Changed"), this);
+    changedMark->setObjectName(QStringLiteral("changedPageMark"));
+    changedMark->setContentsMargins(0, 0, 0, 0);
+    changedMark->setStyleSheet(QStringLiteral("QLabel { color: white; background: #E07B00; border-radius: 3px;"
+                                              " padding: 0px 3px; margin: 0px 4px 0px 0px; }"));
+    m_changedMark = addWidget(changedMark);
+    m_changedMark->setVisible(false);
     nextPage = addCommand("nextPage", ToolIcons::NextPage, tr("Next page"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
     lastPage = addCommand("lastPage", ToolIcons::LastPage, tr("Last page"), {});
     addAction(nextPage);
     addAction(lastPage);
+    nextChange = addCommand("nextChange", ToolIcons::NextChange, tr("Next changed page"),
+                            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown)});
+    nextChange->setVisible(false);
+    addAction(nextChange);
     addSeparator();
 
     zoomOut = addCommand("zoomOut", ToolIcons::ZoomOut, tr("Zoom out"), {QKeySequence::ZoomOut});
@@ -168,6 +179,14 @@ void ViewerToolBar::showPages(int page, int count)
                              selectAll, find, findNext, findPrevious, print})
         command->setEnabled(count > 0);
     m_zoomBox->setEnabled(count > 0);
+}
+
+void ViewerToolBar::showChangedPages(bool pageChanged, bool anyChanged, const QString &note)
+{
+    m_changedMark->setVisible(pageChanged);
+    widgetForAction(m_changedMark)->setToolTip(note);
+    nextChange->setVisible(anyChanged);
+    nextChange->setEnabled(anyChanged);
 }
 
 void ViewerToolBar::showZoom(PdfCanvas::ZoomMode mode, qreal zoom, bool hasPages)

@@ -28,6 +28,8 @@ public:
     QAction *previousPage;
     QAction *nextPage;
     QAction *lastPage;
+    // Shown while the document has pages that changed since an earlier release.
+    QAction *nextChange;
     QAction *zoomOut;
     QAction *zoomIn;
     QAction *fitWidth;
@@ -49,6 +51,9 @@ public:
     void showPages(int page, int count);
     void showZoom(PdfCanvas::ZoomMode mode, qreal zoom, bool hasPages);
     void showHistory(bool canGoBack, bool canGoForward);
+    // Whether the page shown changed since an earlier release, told by a
+    // mark beside the page count with `note`, and whether any page did.
+    void showChangedPages(bool pageChanged, bool anyChanged, const QString &note);
 
 signals:
     // From the page box, counted from 0.
@@ -65,6 +70,7 @@ private:
     QWidget *m_scope;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCountLabel = nullptr;
+    QAction *m_changedMark = nullptr;
     QComboBox *m_zoomBox = nullptr;
 };
 
