@@ -38,6 +38,7 @@ public:
     CatalogueTable *table() const { return m_table; }
     CatalogueQuery *query() const { return m_query; }
     QString discFolder() const { return m_disc; }
+    const CatalogueReader &reader() const { return m_reader; }
     // The folder of the set chosen last; empty before the first.
     QString set() const { return m_set; }
 
@@ -70,6 +71,8 @@ signals:
     void failed(const QString &message);
     // The tree shows; the search and text indexes are being built.
     void opened();
+    // Another disc is shown: what was read from the one before goes.
+    void discChanged();
 
 private:
     void treeShown();
