@@ -87,6 +87,7 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
     connect(query, &CatalogueQuery::closed, m_results->catalogueModel(), &CatalogueTreeModel::clear);
     connect(m_results, &CatalogueTreeView::focusedIdChanged, query, &CatalogueQuery::setCurrentId);
     connect(m_results, &CatalogueTreeView::rowActivated, this, &SearchPane::choose);
+    m_allSetsPool.setMaxThreadCount(1);
     m_allSetsResults->setCatalogueModel(new CatalogueTreeModel(this));
     connect(m_allSetsResults, &CatalogueTreeView::rowActivated, this, &SearchPane::chooseInAllSets);
     connect(m_allSets, &QCheckBox::toggled, this, &SearchPane::showMode);
@@ -111,6 +112,7 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
     connect(m_set, &OpenSet::discChanged, this, [this] {
         m_allCatalogues->setDiscFolder(m_set->discFolder());
         m_allSetsSearchPending = false;
+        ++m_allSetsSerial;
         m_allSetsRows.reset();
         m_allSetsResults->catalogueModel()->clear();
         showAllSetsStatus(QString());
@@ -282,6 +284,7 @@ void SearchPane::choose(const QModelIndex &row)
 
 void SearchPane::searchAllSets()
 {
+    ++m_allSetsSerial;
     m_allSetsMode = m_wholeWords->isChecked() ? SearchMode::WholeWords : SearchMode::Substring;
     m_allSetsText = m_text->text();
     m_allSetsRows.reset();
@@ -298,10 +301,24 @@ void SearchPane::searchAllSets()
 
 void SearchPane::showAllSetsResults()
 {
-    m_allSetsRows = m_allCatalogues->search(m_allSetsText, m_allSetsMode);
-    CatalogueTree tree = CatalogueTree::build(m_allSetsRows);
-    tree.keepTopLevelInIdOrder();
-    m_allSetsResults->catalogueModel()->setTree(std::move(tree));
+    // Six large sets take longer than a frame: searched, and their tree built, beside the window.
+    const quint64 serial = ++m_allSetsSerial;
+    m_allSetsPool.start([this, serial, sets = m_allCatalogues->searchable(), text = m_allSetsText,
+                         mode = m_allSetsMode] {
+        auto rows = AllSetsCatalogues::search(sets, text, mode);
+        auto tree = std::make_shared<CatalogueTree>(CatalogueTree::build(rows));
+        tree->keepTopLevelInIdOrder();
+        QMetaObject::invokeMethod(this, [this, serial, rows = std::move(rows), tree = std::move(tree)] {
+            if (serial == m_allSetsSerial)
+                showAllSetsFound(rows, tree);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SearchPane::showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, std::shared_ptr<CatalogueTree> tree)
+{
+    m_allSetsRows = std::move(rows);
+    m_allSetsResults->catalogueModel()->setTree(std::move(*tree));
     if (m_allSetsRows->resultCount() <= MostResultsExpanded) {
         m_allSetsResults->expandAll();
     } else {

@@ -5,6 +5,7 @@
 #include "navigation/core/SearchIndex.h"
 
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,7 @@ class QToolButton;
 namespace skyrell {
 
 class AllSetsCatalogues;
+class CatalogueTree;
 class CatalogueTreeView;
 class SetGroupedRows;
 class FullTextPane;
@@ -76,6 +78,7 @@ private:
     void choose(const QModelIndex &row);
     void searchAllSets();
     void showAllSetsResults();
+    void showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, std::shared_ptr<CatalogueTree> tree);
     void showAllSetsStatus(const QString &text);
     void chooseInAllSets(const QModelIndex &row);
 
@@ -95,6 +98,9 @@ private:
     std::shared_ptr<const SetGroupedRows> m_allSetsRows;
     // A search over all sets waiting for them to be read.
     bool m_allSetsSearchPending = false;
+    // The searches over all sets run here, a newer one's rows replacing an older one's.
+    QThreadPool m_allSetsPool;
+    quint64 m_allSetsSerial = 0;
     SearchMode m_allSetsMode = SearchMode::WholeWords;
     QString m_allSetsText;
 };

@@ -201,10 +201,10 @@ void TestAllSets::nothingFoundIsToldInThePane()
     f.searchAllSets(QStringLiteral("Frequency"));
     QTRY_VERIFY_WITH_TIMEOUT(f.results()->model()->rowCount() > 0, 30'000);
 
-    // Once the sets are read a search answers at once, and the old rows go.
+    // The old rows go at once.
     f.searchAllSets(QStringLiteral("Nowhere"));
     QCOMPARE(f.results()->model()->rowCount(), 0);
-    QCOMPARE(f.pane()->allSetsStatusText(), QStringLiteral("Not found in any set."));
+    QTRY_COMPARE_WITH_TIMEOUT(f.pane()->allSetsStatusText(), QStringLiteral("Not found in any set."), 20'000);
     QVERIFY(f.dialogs.shown.empty());
 
     // Without the box the open set is searched as before, box and all.

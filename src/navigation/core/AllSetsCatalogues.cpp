@@ -170,13 +170,22 @@ void AllSetsCatalogues::reportProgress(int percentOfCurrent)
     emit progress(int((done * 100 + percentOfCurrent) / qsizetype(m_sets.size())));
 }
 
-std::shared_ptr<const SetGroupedRows> AllSetsCatalogues::search(const QString &text, SearchMode mode) const
+std::vector<AllSetsCatalogues::Searchable> AllSetsCatalogues::searchable() const
 {
-    std::vector<SetGroupedRows::Group> groups;
+    std::vector<Searchable> sets;
     for (const Entry &entry : m_sets) {
         if (entry.index)
-            groups.push_back({entry.folder, entry.caption, entry.index->searchRows(text, mode)});
+            sets.push_back({entry.folder, entry.caption, entry.index});
     }
+    return sets;
+}
+
+std::shared_ptr<const SetGroupedRows> AllSetsCatalogues::search(const std::vector<Searchable> &sets,
+                                                                const QString &text, SearchMode mode)
+{
+    std::vector<SetGroupedRows::Group> groups;
+    for (const Searchable &set : sets)
+        groups.push_back({set.set, set.caption, set.index->searchRows(text, mode)});
     return std::make_shared<const SetGroupedRows>(std::move(groups));
 }
 

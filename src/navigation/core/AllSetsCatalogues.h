@@ -43,8 +43,20 @@ public:
     // Captions of the sets that could not be read.
     QStringList failedSets() const;
 
-    // The rows found in each set read, grouped in the selector's order.
-    std::shared_ptr<const SetGroupedRows> search(const QString &text, SearchMode mode) const;
+    // The sets read, in the selector's order, for a search beside the window.
+    struct Searchable {
+        QString set;
+        QString caption;
+        std::shared_ptr<const SearchIndex> index;
+    };
+    std::vector<Searchable> searchable() const;
+    // The rows found in each set, grouped in the selector's order; on any thread.
+    static std::shared_ptr<const SetGroupedRows> search(const std::vector<Searchable> &sets, const QString &text,
+                                                        SearchMode mode);
+    std::shared_ptr<const SetGroupedRows> search(const QString &text, SearchMode mode) const
+    {
+        return search(searchable(), text, mode);
+    }
 
 signals:
     void progress(int percent);
