@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +39,14 @@ double residentMegabytes()
         std::fclose(f);
     }
     return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// This thread's processor time: what a search costs, whatever else the machine runs.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double loadAverage()
@@ -70,6 +79,26 @@ int main(int argc, char **argv)
     std::printf("6 sets of %d rows, catalogue files %.1f MB in all, load average %.1f\n", rows,
                 fileBytes / 1048576.0, loadAverage());
 
+    // The same timer with nothing else to do, for as long: what the machine's load alone costs it.
+    const auto longestIdleStall = [&app](int ms) {
+        QElapsedTimer sinceTick, clock;
+        qint64 longestUs = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestUs = std::max(longestUs, sinceTick.nsecsElapsed() / 1000 - 1000);
+            sinceTick.restart();
+            if (clock.elapsed() >= ms)
+                app.quit();
+        });
+        clock.start();
+        sinceTick.start();
+        ticker.start();
+        app.exec();
+        return longestUs / 1000.0;
+    };
+
     AllSetsCatalogues sets(CatalogueReader(QStringLiteral(SKYRELL_BIN_DIR "/skyrell-catalogue-reader")), {});
     sets.setDiscFolder(root);
     const double idle = residentMegabytes();
@@ -98,10 +127,13 @@ int main(int argc, char **argv)
     const double loaded = residentMegabytes();
     std::printf("read and indexed in %.0f ms (%s), longest event loop stall %.1f ms, load average %.1f\n", loadMs,
                 sets.failedSets().isEmpty() ? "all read" : "some failed", longestStallUs / 1000.0, loadAverage());
+    std::printf("the same timer on an idle event loop for as long: longest stall %.1f ms, load average %.1f\n",
+                longestIdleStall(int(loadMs)), loadAverage());
     std::printf("memory: %.1f MB more resident, %.2f x the catalogue files\n\n", loaded - idle,
                 (loaded - idle) * 1048576.0 / double(fileBytes));
 
-    std::printf("%-34s %8s %10s %10s %12s %12s\n", "search", "rows", "best ms", "worst ms", "+tree best", "+tree worst");
+    std::printf("%-34s %8s %10s %10s %12s %12s %12s\n", "search", "rows", "best ms", "worst ms", "+tree best",
+                "+tree worst", "cpu worst");
     const struct {
         const char *text;
         SearchMode mode;
@@ -109,15 +141,18 @@ int main(int argc, char **argv)
                  {"kw17", SearchMode::WholeWords},  {"zzz", SearchMode::WholeWords},
                  {"Document 4", SearchMode::Substring}, {"zzz", SearchMode::Substring},
                  {"%a%e%", SearchMode::Substring}};
-    double worstSearch = 0, worstShown = 0;
+    double worstSearch = 0, worstShown = 0, worstCpu = 0;
     for (const auto &c : cases) {
         std::vector<double> search, shown;
+        double cpu = 0;
         int found = 0;
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer t;
+            const double cpuStart = threadCpuMs();
             t.start();
             const auto result = sets.search(QString::fromLatin1(c.text), c.mode);
             search.push_back(t.nsecsElapsed() / 1e6);
+            cpu = std::max(cpu, threadCpuMs() - cpuStart);
             CatalogueTree tree = CatalogueTree::build(result);
             tree.keepTopLevelInIdOrder();
             shown.push_back(t.nsecsElapsed() / 1e6);
@@ -127,11 +162,13 @@ int main(int argc, char **argv)
         const auto [tMin, tMax] = std::minmax_element(shown.begin(), shown.end());
         worstSearch = std::max(worstSearch, *sMax);
         worstShown = std::max(worstShown, *tMax);
+        worstCpu = std::max(worstCpu, cpu);
         const QByteArray label = QByteArray(c.mode == SearchMode::WholeWords ? "whole words \"" : "substring \"")
                                  + c.text + "\"";
-        std::printf("%-34s %8d %10.2f %10.2f %12.2f %12.2f\n", label.constData(), found, *sMin, *sMax, *tMin, *tMax);
+        std::printf("%-34s %8d %10.2f %10.2f %12.2f %12.2f %12.2f\n", label.constData(), found, *sMin, *sMax, *tMin,
+                    *tMax, cpu);
     }
-    std::printf("\nworst search %.1f ms, with its result tree %.1f ms; load average %.1f\n", worstSearch, worstShown,
-                loadAverage());
+    std::printf("\nworst search %.1f ms (processor time %.1f ms), with its result tree %.1f ms; load average %.1f\n",
+                worstSearch, worstCpu, worstShown, loadAverage());
     return 0;
 }
