@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -132,8 +133,8 @@ int main(int argc, char **argv)
     std::printf("memory: %.1f MB more resident, %.2f x the catalogue files\n\n", loaded - idle,
                 (loaded - idle) * 1048576.0 / double(fileBytes));
 
-    std::printf("%-34s %8s %10s %10s %12s %12s %12s\n", "search", "rows", "best ms", "worst ms", "+tree best",
-                "+tree worst", "cpu worst");
+    std::printf("%-34s %8s %10s %10s %12s %12s %12s %12s\n", "search", "rows", "best ms", "worst ms", "+tree best",
+                "+tree worst", "cpu worst", "side worst");
     const struct {
         const char *text;
         SearchMode mode;
@@ -141,10 +142,12 @@ int main(int argc, char **argv)
                  {"kw17", SearchMode::WholeWords},  {"zzz", SearchMode::WholeWords},
                  {"Document 4", SearchMode::Substring}, {"zzz", SearchMode::Substring},
                  {"%a%e%", SearchMode::Substring}};
-    double worstSearch = 0, worstShown = 0, worstCpu = 0;
+    double worstSearch = 0, worstShown = 0, worstCpu = 0, worstSideBySide = 0;
+    // As the pane searches: the sets side by side, on a pool of one thread a core.
+    QThreadPool sideBySide;
     for (const auto &c : cases) {
         std::vector<double> search, shown;
-        double cpu = 0;
+        double cpu = 0, together = 0;
         int found = 0;
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer t;
@@ -157,18 +160,24 @@ int main(int argc, char **argv)
             tree.keepTopLevelInIdOrder();
             shown.push_back(t.nsecsElapsed() / 1e6);
             found = result->resultCount();
+            QElapsedTimer p;
+            p.start();
+            AllSetsCatalogues::search(sets.searchable(), QString::fromLatin1(c.text), c.mode, &sideBySide);
+            together = std::max(together, p.nsecsElapsed() / 1e6);
         }
         const auto [sMin, sMax] = std::minmax_element(search.begin(), search.end());
         const auto [tMin, tMax] = std::minmax_element(shown.begin(), shown.end());
         worstSearch = std::max(worstSearch, *sMax);
         worstShown = std::max(worstShown, *tMax);
         worstCpu = std::max(worstCpu, cpu);
+        worstSideBySide = std::max(worstSideBySide, together);
         const QByteArray label = QByteArray(c.mode == SearchMode::WholeWords ? "whole words \"" : "substring \"")
                                  + c.text + "\"";
-        std::printf("%-34s %8d %10.2f %10.2f %12.2f %12.2f %12.2f\n", label.constData(), found, *sMin, *sMax, *tMin,
-                    *tMax, cpu);
+        std::printf("%-34s %8d %10.2f %10.2f %12.2f %12.2f %12.2f %12.2f\n", label.constData(), found, *sMin, *sMax,
+                    *tMin, *tMax, cpu, together);
     }
-    std::printf("\nworst search %.1f ms (processor time %.1f ms), with its result tree %.1f ms; load average %.1f\n",
-                worstSearch, worstCpu, worstShown, loadAverage());
+    std::printf("\nworst search %.1f ms (processor time %.1f ms), with its result tree %.1f ms; the sets side by "
+                "side %.1f ms; load average %.1f\n",
+                worstSearch, worstCpu, worstShown, worstSideBySide, loadAverage());
     return 0;
 }

@@ -305,7 +305,7 @@ void SearchPane::showAllSetsResults()
     const quint64 serial = ++m_allSetsSerial;
     m_allSetsPool.start([this, serial, sets = m_allCatalogues->searchable(), text = m_allSetsText,
                          mode = m_allSetsMode] {
-        auto rows = AllSetsCatalogues::search(sets, text, mode);
+        auto rows = AllSetsCatalogues::search(sets, text, mode, &m_allSetsSearchPool);
         auto tree = std::make_shared<CatalogueTree>(CatalogueTree::build(rows));
         tree->keepTopLevelInIdOrder();
         QMetaObject::invokeMethod(this, [this, serial, rows = std::move(rows), tree = std::move(tree)] {

@@ -100,6 +100,8 @@ private:
     bool m_allSetsSearchPending = false;
     // The searches over all sets run here, a newer one's rows replacing an older one's.
     QThreadPool m_allSetsPool;
+    // Where such a search has the sets searched side by side.
+    QThreadPool m_allSetsSearchPool;
     quint64 m_allSetsSerial = 0;
     SearchMode m_allSetsMode = SearchMode::WholeWords;
     QString m_allSetsText;

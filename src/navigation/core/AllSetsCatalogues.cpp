@@ -181,11 +181,20 @@ std::vector<AllSetsCatalogues::Searchable> AllSetsCatalogues::searchable() const
 }
 
 std::shared_ptr<const SetGroupedRows> AllSetsCatalogues::search(const std::vector<Searchable> &sets,
-                                                                const QString &text, SearchMode mode)
+                                                                const QString &text, SearchMode mode,
+                                                                QThreadPool *pool)
 {
     std::vector<SetGroupedRows::Group> groups;
+    if (!pool) {
+        for (const Searchable &set : sets)
+            groups.push_back({set.set, set.caption, set.index->searchRows(text, mode)});
+        return std::make_shared<const SetGroupedRows>(std::move(groups));
+    }
+    std::vector<QFuture<std::shared_ptr<const SearchResultRows>>> found;
     for (const Searchable &set : sets)
-        groups.push_back({set.set, set.caption, set.index->searchRows(text, mode)});
+        found.push_back(QtConcurrent::run(pool, [index = set.index, text, mode] { return index->searchRows(text, mode); }));
+    for (size_t i = 0; i < sets.size(); ++i)
+        groups.push_back({sets[i].set, sets[i].caption, found[i].result()});
     return std::make_shared<const SetGroupedRows>(std::move(groups));
 }
 

@@ -50,9 +50,11 @@ public:
         std::shared_ptr<const SearchIndex> index;
     };
     std::vector<Searchable> searchable() const;
-    // The rows found in each set, grouped in the selector's order; on any thread.
+    // The rows found in each set, grouped in the selector's order; on any
+    // thread. With a pool the sets are searched side by side on it, the
+    // caller waiting for them: never from the window's thread.
     static std::shared_ptr<const SetGroupedRows> search(const std::vector<Searchable> &sets, const QString &text,
-                                                        SearchMode mode);
+                                                        SearchMode mode, QThreadPool *pool = nullptr);
     std::shared_ptr<const SetGroupedRows> search(const QString &text, SearchMode mode) const
     {
         return search(searchable(), text, mode);
