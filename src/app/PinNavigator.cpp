@@ -120,23 +120,58 @@ void PinNavigator::choose(const Pin &pin)
         offerRemoval(pin);
         return;
     }
-    const bool open = pin.set == m_set->set() && !m_set->opening() && m_set->table()->active();
+    goTo(Target{pin});
+}
+
+void PinNavigator::showRow(const QString &set, qint32 id, bool document)
+{
+    m_pending.reset();
+    const DocumentSet *documents = setOfFolder(set);
+    if (!documents || !DocumentSets::isAvailable(m_set->discFolder(), *documents))
+        return;
+    goTo(Target{Pin{set, id, QString(), QString(), 1}, true, document});
+}
+
+void PinNavigator::goTo(const Target &target)
+{
+    const QString &set = target.pin.set;
+    const bool open = set == m_set->set() && !m_set->opening() && m_set->table()->active();
     if (open) {
-        showPinned(pin);
+        show(target);
         return;
     }
-    m_pending = std::make_unique<Pin>(pin);
+    m_pending = std::make_unique<Target>(target);
     // The set is chosen as the user would choose it; its document follows when it has opened.
-    if (pin.set != m_set->set() || !m_set->opening())
-        m_window.chooseSet(m_actions->selectorForTag(setOfFolder(pin.set)->tag));
+    if (set != m_set->set() || !m_set->opening())
+        m_window.chooseSet(m_actions->selectorForTag(setOfFolder(set)->tag));
 }
 
 void PinNavigator::setOpened()
 {
-    const std::unique_ptr<Pin> pin = std::move(m_pending);
+    const std::unique_ptr<Target> target = std::move(m_pending);
     // The user may have chosen another set meanwhile.
-    if (pin && pin->set == m_set->set())
-        showPinned(*pin);
+    if (target && target->pin.set == m_set->set())
+        show(*target);
+}
+
+void PinNavigator::show(const Target &target)
+{
+    if (target.foundRow)
+        showFoundRow(target);
+    else
+        showPinned(target.pin);
+}
+
+void PinNavigator::showFoundRow(const Target &target)
+{
+    const DocumentRowSource &rows = *m_set->table()->rowView();
+    const int row = rows.indexOfId(target.pin.id);
+    if (row < 0)
+        return;
+    m_window.showBrowsePane();
+    m_browse->takeOver(target.pin.id);
+    if (target.document)
+        m_shower->showCatalogueDocument(rows.pdfFileName(row).value_or(QString()));
 }
 
 void PinNavigator::showPinned(const Pin &pin)

@@ -23,7 +23,8 @@ class PinnedDocuments;
 // shown at its page, "Remove Pin" unpins it, and a pin chosen opens its set
 // as the user would choose it and shows the document at its page; a pin the
 // disc no longer holds is offered for removal. The commands are enabled as the
-// document shown and the pins allow.
+// document shown and the pins allow. A row found in another set is shown
+// the same way.
 class PinNavigator : public QObject {
     Q_OBJECT
 public:
@@ -42,13 +43,28 @@ public:
     void pinShown();
     void unpinShown();
     void choose(const Pin &pin);
+    // A row of any set, as a search over all sets found it: its set opens as
+    // for a pin, the browse tree takes the row over, and its document shows
+    // unless the row has children. A row the set no longer holds is left.
+    void showRow(const QString &set, qint32 id, bool document);
 
 private:
+    // Where a set being opened is to go once it has.
+    struct Target {
+        Pin pin;
+        // A row found by a search rather than a pin: taken over by its ID.
+        bool foundRow = false;
+        bool document = true;
+    };
+
     // Whether the disc lacks the pinned document, as far as is known: its set
     // is gone, or the open set's catalogue has neither its ID nor its file.
     bool withdrawn(const Pin &pin) const;
     void setOpened();
+    void goTo(const Target &target);
+    void show(const Target &target);
     void showPinned(const Pin &pin);
+    void showFoundRow(const Target &target);
     void offerRemoval(const Pin &pin);
     void updateAvailability();
 
@@ -60,8 +76,8 @@ private:
     DialogService &m_dialogs;
     Window m_window;
     PinnedDocuments *m_pins;
-    // A pin chosen whose set is being opened.
-    std::unique_ptr<Pin> m_pending;
+    // A pin or row chosen whose set is being opened.
+    std::unique_ptr<Target> m_pending;
 };
 
 } // namespace skyrell

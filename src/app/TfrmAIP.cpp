@@ -147,6 +147,9 @@ void TfrmAIP::connectHandlers()
     connect(ui.pSearch, &SearchPane::searchRequested, this, guarded(&TfrmAIP::btnSearchClick));
     connect(ui.pSearch, &SearchPane::takeOverRequested, this,
             [this](qint32 id, bool inNewTab) { guard([&] { TreeListSearchDblClick(id, inNewTab); }); });
+    connect(ui.pSearch, &SearchPane::allSetsResultChosen, this, [this](const QString &set, qint32 id, bool document) {
+        guard([&] { m_pinning->showRow(set, id, document); });
+    });
     connect(ui.pSearch, &SearchPane::textResultChosen, this,
             [this](const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab) {
                 guard([&] { FullTextResultChosen(pdfFileName, id, page, words, inNewTab); });

@@ -200,6 +200,7 @@ void TfrmAIPDesign::applyFonts()
     const QFont regular = designFont(11);
     TreeListBrowse->setFont(regular);
     pSearch->results()->setFont(regular);
+    pSearch->allSetsResults()->setFont(regular);
 }
 
 } // namespace skyrell

@@ -63,6 +63,7 @@ void OpenSet::setDiscFolder(const QString &discFolder)
     m_set.clear();
     m_folders = std::make_shared<FolderNames>();
     m_disc = discFolder;
+    emit discChanged();
 }
 
 void OpenSet::open(const QString &folder)

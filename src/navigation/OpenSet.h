@@ -42,6 +42,7 @@ public:
     // tells the changes since the release before (changesFound).
     ReleaseChangeWatch *changeWatch() const { return m_changes; }
     QString discFolder() const { return m_disc; }
+    const CatalogueReader &reader() const { return m_reader; }
     // The folder of the set chosen last; empty before the first.
     QString set() const { return m_set; }
 
@@ -74,6 +75,8 @@ signals:
     void failed(const QString &message);
     // The tree shows; the search and text indexes are being built.
     void opened();
+    // Another disc is shown: what was read from the one before goes.
+    void discChanged();
 
 private:
     void treeShown();

@@ -1,11 +1,14 @@
 #include "navigation/SearchPane.h"
 
+#include "catalogue/CatalogueConnection.h"
 #include "controls/DockLayout.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
 #include "navigation/OpenSet.h"
+#include "navigation/core/AllSetsCatalogues.h"
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/core/CatalogueTreeModel.h"
+#include "navigation/core/SetGroupedRows.h"
 #include "resources/Colors.h"
 
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace skyrell {
 
@@ -83,6 +87,36 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
     connect(query, &CatalogueQuery::closed, m_results->catalogueModel(), &CatalogueTreeModel::clear);
     connect(m_results, &CatalogueTreeView::focusedIdChanged, query, &CatalogueQuery::setCurrentId);
     connect(m_results, &CatalogueTreeView::rowActivated, this, &SearchPane::choose);
+    m_allSetsPool.setMaxThreadCount(1);
+    m_allSetsResults->setCatalogueModel(new CatalogueTreeModel(this));
+    connect(m_allSetsResults, &CatalogueTreeView::rowActivated, this, &SearchPane::chooseInAllSets);
+    connect(m_allSets, &QCheckBox::toggled, this, &SearchPane::showMode);
+    // The open set's rows are shared rather than read again.
+    m_allCatalogues = new AllSetsCatalogues(
+        m_set->reader(),
+        [set = m_set](const QString &folder) -> std::shared_ptr<const CatalogueSession> {
+            if (folder != set->set() || !set->connection()->connected())
+                return nullptr;
+            return set->connection()->session();
+        },
+        this);
+    m_allCatalogues->setDiscFolder(m_set->discFolder());
+    connect(m_allCatalogues, &AllSetsCatalogues::progress, this, [this](int percent) {
+        showAllSetsStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(percent));
+    });
+    connect(m_allCatalogues, &AllSetsCatalogues::loadedAll, this, [this] {
+        showAllSetsStatus(QString());
+        if (std::exchange(m_allSetsSearchPending, false))
+            showAllSetsResults();
+    });
+    connect(m_set, &OpenSet::discChanged, this, [this] {
+        m_allCatalogues->setDiscFolder(m_set->discFolder());
+        m_allSetsSearchPending = false;
+        ++m_allSetsSerial;
+        m_allSetsRows.reset();
+        m_allSetsResults->catalogueModel()->clear();
+        showAllSetsStatus(QString());
+    });
     connect(m_textResults, &FullTextPane::resultChosen, this,
             [this](const fulltext::FullTextResult &result, const QString &words, bool inNewTab) {
                 emit textResultChosen(result.pdfFileName, result.id, result.page, words, inNewTab);
@@ -151,11 +185,35 @@ void SearchPane::build()
     layout->addAnchored(m_textResults, QRect(8, 64, 437, 658),
                         A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
 
+    // Over every set on the disc, beside the text search; its results have a
+    // tree of their own in the result tree's place, which keeps them when
+    // choosing one opens another set.
+    m_allSets = new QCheckBox(QStringLiteral("All sets"), this);
+    m_allSets->setObjectName(QStringLiteral("cbAllSets"));
+    m_allSets->setToolTip(QStringLiteral("Search the titles and keywords of every set on the disc"));
+    layout->addAnchored(m_allSets, QRect(352, 40, 90, 17), A::AnchorLeft | A::AnchorTop);
+    m_allSetsResults = new CatalogueTreeView(this);
+    m_allSetsResults->setObjectName(QStringLiteral("TreeListAllSets"));
+    m_allSetsResults->setColumnProportion(268, 189);
+    m_allSetsResults->setHeaderColor(Colors::SearchHeaderColor);
+    m_allSetsResults->setBackgroundColor(Colors::PageColor);
+    m_allSetsResults->setGroupColor(Colors::SearchHeaderColor);
+    m_allSetsResults->setInactiveSelectionColor(Colors::HideSelectionColor);
+    m_allSetsResults->hide();
+    layout->addAnchored(m_allSetsResults, QRect(8, 64, 437, 685),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
+    m_allSetsStatus = new QLabel(m_allSetsResults);
+    m_allSetsStatus->setObjectName(QStringLiteral("lblAllSetsStatus"));
+    m_allSetsStatus->setAlignment(Qt::AlignCenter);
+    m_allSetsStatus->hide();
+
     // Only visible, enabled controls take part.
     QWidget::setTabOrder(m_text, m_wholeWords);
     QWidget::setTabOrder(m_wholeWords, m_inDocumentText);
-    QWidget::setTabOrder(m_inDocumentText, m_results);
-    QWidget::setTabOrder(m_results, m_textResults->resultView());
+    QWidget::setTabOrder(m_inDocumentText, m_allSets);
+    QWidget::setTabOrder(m_allSets, m_results);
+    QWidget::setTabOrder(m_results, m_allSetsResults);
+    QWidget::setTabOrder(m_allSetsResults, m_textResults->resultView());
 }
 
 bool SearchPane::inDocumentText() const
@@ -176,6 +234,8 @@ void SearchPane::showList(QWidget *list)
     m_list = list;
     m_results->hide();
     m_textResults->hide();
+    m_allSetsResults->hide();
+    m_allSetsStatus->hide();
     list->show();
     list->raise();
 }
@@ -193,11 +253,20 @@ QWidget *SearchPane::shownList() const
     return m_list && !m_list->isHidden() ? m_list.data() : nullptr;
 }
 
+bool SearchPane::inAllSets() const
+{
+    return m_allSets->isChecked();
+}
+
 void SearchPane::search()
 {
     hideList();
     if (inDocumentText()) {
         m_textResults->search(m_text->text());
+        return;
+    }
+    if (inAllSets()) {
+        searchAllSets();
         return;
     }
     // Never half a catalogue or half an index.
@@ -219,10 +288,17 @@ void SearchPane::showMode()
     if (m_list)
         m_list->hide();
     const bool text = inDocumentText();
-    m_results->setVisible(!text);
+    const bool allSets = inAllSets();
+    m_results->setVisible(!text && !allSets);
+    m_allSetsResults->setVisible(!text && allSets);
     m_textResults->setVisible(text);
-    // Whole words apply to titles and keywords only.
+    // The sets are read ahead of the first search over them.
+    if (allSets && !text)
+        m_allCatalogues->load();
+    // Whole words apply to titles and keywords only; so does, for now, the
+    // search over all sets: the text search covers the open set.
     m_wholeWords->setEnabled(!text);
+    m_allSets->setEnabled(!text);
 }
 
 void SearchPane::showResults()
@@ -241,6 +317,88 @@ void SearchPane::choose(const QModelIndex &row, bool inNewTab)
     emit takeOverRequested(row.isValid() ? row.data(CatalogueTreeModel::IdRole).toInt() : 0, inNewTab);
 }
 
+void SearchPane::searchAllSets()
+{
+    ++m_allSetsSerial;
+    m_allSetsMode = m_wholeWords->isChecked() ? SearchMode::WholeWords : SearchMode::Substring;
+    m_allSetsText = m_text->text();
+    m_allSetsRows.reset();
+    m_allSetsResults->catalogueModel()->clear();
+    if (m_allCatalogues->loaded()) {
+        showAllSetsResults();
+        return;
+    }
+    // The window goes on while the sets are read; the search runs once they are.
+    m_allSetsSearchPending = true;
+    showAllSetsStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(m_allCatalogues->percent()));
+    m_allCatalogues->load();
+}
+
+void SearchPane::showAllSetsResults()
+{
+    // Six large sets take longer than a frame: searched, and their tree built, beside the window.
+    const quint64 serial = ++m_allSetsSerial;
+    m_allSetsPool.start([this, serial, sets = m_allCatalogues->searchable(), text = m_allSetsText,
+                         mode = m_allSetsMode] {
+        auto rows = AllSetsCatalogues::search(sets, text, mode, &m_allSetsSearchPool);
+        auto tree = std::make_shared<CatalogueTree>(CatalogueTree::build(rows));
+        tree->keepTopLevelInIdOrder();
+        QMetaObject::invokeMethod(this, [this, serial, rows = std::move(rows), tree = std::move(tree)] {
+            if (serial == m_allSetsSerial)
+                showAllSetsFound(rows, tree);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SearchPane::showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, std::shared_ptr<CatalogueTree> tree)
+{
+    m_allSetsRows = std::move(rows);
+    m_allSetsResults->catalogueModel()->setTree(std::move(*tree));
+    if (m_allSetsRows->resultCount() <= MostResultsExpanded) {
+        m_allSetsResults->expandAll();
+    } else {
+        for (int row = 0; row < m_allSetsResults->catalogueModel()->rowCount(); ++row)
+            m_allSetsResults->expand(m_allSetsResults->catalogueModel()->index(row, 0));
+    }
+    QString status;
+    if (m_allSetsRows->resultCount() == 0)
+        status = QStringLiteral("Not found in any set.");
+    const QStringList failed = m_allCatalogues->failedSets();
+    if (!failed.isEmpty())
+        status += (status.isEmpty() ? QString() : QStringLiteral(" "))
+                  + QStringLiteral("Not searched: %1.").arg(failed.join(QStringLiteral(", ")));
+    showAllSetsStatus(status);
+    if (m_allSetsRows->resultCount() > 0)
+        m_allSetsResults->setCurrentIndex(m_allSetsResults->catalogueModel()->index(0, 0));
+}
+
+void SearchPane::showAllSetsStatus(const QString &text)
+{
+    m_allSetsStatus->setText(text);
+    m_allSetsStatus->setVisible(!text.isEmpty());
+    if (text.isEmpty())
+        return;
+    m_allSetsStatus->setGeometry(0, 27, m_allSetsResults->width(), 24);
+    m_allSetsStatus->raise();
+}
+
+QString SearchPane::allSetsStatusText() const
+{
+    return m_allSetsStatus->isHidden() ? QString() : m_allSetsStatus->text();
+}
+
+void SearchPane::chooseInAllSets(const QModelIndex &row)
+{
+    if (!row.isValid() || !m_allSetsRows)
+        return;
+    const SetGroupedRows::Origin origin = m_allSetsRows->origin(row.data(CatalogueTreeModel::IdRole).toInt());
+    // A set's caption only folds.
+    if (origin.group < 0 || origin.id == 0)
+        return;
+    emit allSetsResultChosen(m_allSetsRows->groups()[size_t(origin.group)].set, origin.id,
+                             !row.data(CatalogueTreeModel::HasChildrenRole).toBool());
+}
+
 bool SearchPane::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_text) {
@@ -257,6 +415,8 @@ bool SearchPane::eventFilter(QObject *watched, QEvent *event)
                     list->setFocus(Qt::TabFocusReason);
                 else if (inDocumentText())
                     m_textResults->resultView()->setFocus(Qt::TabFocusReason);
+                else if (inAllSets())
+                    m_allSetsResults->setFocus(Qt::TabFocusReason);
                 else
                     m_results->setFocus(Qt::TabFocusReason);
             }

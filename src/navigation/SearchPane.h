@@ -3,8 +3,12 @@
 #include "controls/Panel.h"
 
 #include <QPointer>
+#include "navigation/core/SearchIndex.h"
+
 #include <QString>
+#include <QThreadPool>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -14,7 +18,10 @@ class QToolButton;
 
 namespace skyrell {
 
+class AllSetsCatalogues;
+class CatalogueTree;
 class CatalogueTreeView;
+class SetGroupedRows;
 class FullTextPane;
 class OpenSet;
 
@@ -22,7 +29,8 @@ class OpenSet;
 // two result lists, at the design's pixels. A catalogue search fills the
 // result tree through the set's query; choosing a result asks the browse
 // tree to take its ID over. In document text, the text results take the
-// result tree's place.
+// result tree's place. Over all sets, a tree of its own lists each set's
+// rows under its caption, the sets read in the background meanwhile.
 class SearchPane : public Panel {
     Q_OBJECT
 public:
@@ -31,6 +39,8 @@ public:
 
     // Whether the search looks in the documents' text rather than titles and keywords.
     bool inDocumentText() const;
+    // Whether a catalogue search looks in every set on the disc.
+    bool inAllSets() const;
     // Runs the search in the box. A catalogue search searches the whole
     // catalogue: it waits, with the wait cursor, for a set still being read
     // and for its index, and tells the user when it found nothing.
@@ -47,7 +57,12 @@ public:
     QLineEdit *textBox() const { return m_text; }
     QCheckBox *wholeWordsBox() const { return m_wholeWords; }
     QCheckBox *inDocumentTextBox() const { return m_inDocumentText; }
+    QCheckBox *allSetsBox() const { return m_allSets; }
     CatalogueTreeView *results() const { return m_results; }
+    CatalogueTreeView *allSetsResults() const { return m_allSetsResults; }
+    // "Reading catalogues… N %" while the sets are read; what a search over
+    // them found nothing in, or could not read, after.
+    QString allSetsStatusText() const;
     FullTextPane *textResults() const { return m_textResults; }
 
 signals:
@@ -58,6 +73,9 @@ signals:
     void takeOverRequested(qint32 id, bool inNewTab = false);
     // A text result chosen: the page to show and the words to find on it.
     void textResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab = false);
+    // A double-click or Enter on a row found over all sets: the set's folder,
+    // the row's ID, and whether it is a document (a row without children).
+    void allSetsResultChosen(const QString &set, qint32 id, bool document);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,6 +85,11 @@ private:
     void showMode();
     void showResults();
     void choose(const QModelIndex &row, bool inNewTab);
+    void searchAllSets();
+    void showAllSetsResults();
+    void showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, std::shared_ptr<CatalogueTree> tree);
+    void showAllSetsStatus(const QString &text);
+    void chooseInAllSets(const QModelIndex &row);
 
     OpenSet *m_set;
     std::function<void(const QString &)> m_tell;
@@ -78,6 +101,20 @@ private:
     QCheckBox *m_inDocumentText = nullptr;
     FullTextPane *m_textResults = nullptr;
     QPointer<QWidget> m_list;
+    QCheckBox *m_allSets = nullptr;
+    CatalogueTreeView *m_allSetsResults = nullptr;
+    QLabel *m_allSetsStatus = nullptr;
+    AllSetsCatalogues *m_allCatalogues = nullptr;
+    std::shared_ptr<const SetGroupedRows> m_allSetsRows;
+    // A search over all sets waiting for them to be read.
+    bool m_allSetsSearchPending = false;
+    // The searches over all sets run here, a newer one's rows replacing an older one's.
+    QThreadPool m_allSetsPool;
+    // Where such a search has the sets searched side by side.
+    QThreadPool m_allSetsSearchPool;
+    quint64 m_allSetsSerial = 0;
+    SearchMode m_allSetsMode = SearchMode::WholeWords;
+    QString m_allSetsText;
 };
 
 } // namespace skyrell

@@ -228,13 +228,14 @@ void TestLayout::tabOrderFollowsWhatShows()
     clickPart(w, "btnSearchPane");
     part<QLineEdit>(w, "edSearch")->setFocus();
     QList<QWidget *> order;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget();
     }
-    // The text search's check box follows the whole-words box.
+    // The text search's check box follows the whole-words box, the all-sets box the text search's.
     QCOMPARE(order, (QList<QWidget *>{part<QWidget>(w, "cbWholeWord"), part<QWidget>(w, "cbFullText"),
-                                       tree(w, "TreeListSearch"), view, part<QWidget>(w, "edSearch")}));
+                                       part<QWidget>(w, "cbAllSets"), tree(w, "TreeListSearch"), view,
+                                       part<QWidget>(w, "edSearch")}));
 
     clickPart(w, "btnBrowsePane");
     CatalogueTreeView *browse = tree(w, "TreeListBrowse");

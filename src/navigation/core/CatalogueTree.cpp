@@ -127,9 +127,18 @@ QStringView CatalogueTree::text(int node, Column column) const
 
 void CatalogueTree::sort(Column column, Qt::SortOrder order)
 {
-    sortLevel(m_topLevel, column, order);
+    if (!m_topLevelInIdOrder)
+        sortLevel(m_topLevel, column, order);
     for (Node &node : m_nodes)
         sortLevel(node.children, column, order);
+    renumber();
+}
+
+void CatalogueTree::keepTopLevelInIdOrder()
+{
+    m_topLevelInIdOrder = true;
+    // Nodes are made in ascending ID.
+    std::sort(m_topLevel.begin(), m_topLevel.end());
     renumber();
 }
 

@@ -32,6 +32,9 @@ public:
     // Sorts every level by the column's text (UTF-16 code units, Null as
     // empty); equal texts keep ascending ID in both directions.
     void sort(Column column, Qt::SortOrder order);
+    // Puts the top-level nodes in ascending ID and keeps them so through every
+    // sort: for groups whose order is given, such as one per set.
+    void keepTopLevelInIdOrder();
 
     int size() const { return int(m_nodes.size()); }
     bool isEmpty() const { return m_nodes.empty(); }
@@ -80,6 +83,7 @@ private:
     std::vector<Node> m_nodes;
     std::vector<int> m_topLevel;
     std::vector<int> m_preOrder;
+    bool m_topLevelInIdOrder = false;
     // Nodes are made in ascending ID, so the node of an ID is found by bisection.
     std::shared_ptr<const DocumentRowSource> m_rows;
 };
