@@ -468,6 +468,17 @@ void TestFullTextWindow::eachReleaseIsRecordedAndComparedWithTheOneBefore()
     using K = release::ChangeKind;
     QCOMPARE(told, (QStringList{u"%1 2 2"_s.arg(int(K::Changed)), u"%1 3 0"_s.arg(int(K::Retitled)),
                                 u"%1 6 0"_s.arg(int(K::Added)), u"%1 5 0"_s.arg(int(K::Removed))}));
+    // The window shows what it was told: marks on the changed, retitled and added rows and none on the
+    // others, the list's command naming the earlier release, and the changed page for the view.
+    TfrmAIP *w = f.window.get();
+    QTRY_VERIFY(action(w, "actShowChanges")->isEnabled());
+    QVERIFY(action(w, "actShowChanges")->text().contains(u"16 MAY 2024"_s));
+    CatalogueTreeModel *browse = treeModel(w, "TreeListBrowse");
+    for (const qint32 id : {2, 3, 6})
+        QVERIFY2(browse->data(browse->indexForId(id), CatalogueTreeModel::ChangeRole).toInt() != 0, qPrintable(QString::number(id)));
+    QCOMPARE(browse->data(browse->indexForId(4), CatalogueTreeModel::ChangeRole).toInt(), 0);
+    const QString changedFile = QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath();
+    QCOMPARE(f.view()->changedPages.value(changedFile).pages, QList<int>{2});
     f.window.reset();
 
     // The record of the release before is damaged: no changes, nothing asked.
