@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtPlugin>
@@ -114,6 +115,23 @@ public:
     // `note`, and a key goes to the next of them. No pages forget the
     // document's marks; an empty path forgets every document's.
     virtual void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) = 0;
+
+    // What setChangedPages told, by document path, kept as it says.
+    struct ChangedPages {
+        QList<int> pages;
+        QString note;
+    };
+    using ChangedPagesByPath = QHash<QString, ChangedPages>;
+    static void keepChangedPages(ChangedPagesByPath &kept, const QString &path, const QList<int> &pages,
+                                 const QString &note)
+    {
+        if (path.isEmpty())
+            kept.clear();
+        else if (pages.isEmpty())
+            kept.remove(path);
+        else
+            kept.insert(path, {pages, note});
+    }
 };
 
 // What the module exports through QPluginLoader.

@@ -60,12 +60,7 @@ public:
     void addToolBarAction(QAction *action) override { toolBarActions << action; }
     void setChangedPages(const QString &path, const QList<int> &pages, const QString &note) override
     {
-        if (path.isEmpty())
-            changedPages.clear();
-        else if (pages.isEmpty())
-            changedPages.remove(path);
-        else
-            changedPages.insert(path, {pages, note});
+        keepChangedPages(changedPages, path, pages, note);
     }
     // The view goes to another document of its own accord, as a link or Back does.
     void follow(const QString &path)
@@ -91,11 +86,7 @@ public:
     QList<skyrell::DocumentOrigin> origins;
     QList<Placement> placements;
     QList<TabCommand> tabCommands;
-    struct ChangedPages {
-        QList<int> pages;
-        QString note;
-    };
-    QHash<QString, ChangedPages> changedPages;
+    ChangedPagesByPath changedPages;
 
 private:
     LoadReports m_reports;

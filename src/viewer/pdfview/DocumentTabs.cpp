@@ -411,12 +411,7 @@ void DocumentTabs::addToolBarAction(QAction *action)
 
 void DocumentTabs::setChangedPages(const QString &path, const QList<int> &pages, const QString &note)
 {
-    if (path.isEmpty())
-        m_changedPages.clear();
-    else if (pages.isEmpty())
-        m_changedPages.remove(path);
-    else
-        m_changedPages.insert(path, {pages, note});
+    keepChangedPages(m_changedPages, path, pages, note);
     for (const Tab &tab : m_tabs)
         tab.viewer->setChangedPages(path, pages, note);
 }

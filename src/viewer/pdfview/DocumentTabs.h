@@ -108,11 +108,7 @@ private:
     LinkResolver m_linkResolver;
     QList<QPointer<QAction>> m_toolBarActions;
     // Every tab marks the changed pages of whatever document it shows.
-    struct ChangedPages {
-        QList<int> pages;
-        QString note;
-    };
-    QHash<QString, ChangedPages> m_changedPages;
+    ChangedPagesByPath m_changedPages;
     std::shared_ptr<PlaceStore> m_places;
     TabStore m_store;
     QString m_tabFile = TabStore::defaultFileName();

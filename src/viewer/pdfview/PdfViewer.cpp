@@ -671,19 +671,14 @@ QString PdfViewer::noteText() const
 void PdfViewer::updatePageControls()
 {
     m_toolBar->showPages(m_canvas->currentPage(), m_canvas->pageCount());
-    const ChangedPages changed = m_document ? m_changedPages.value(m_path) : ChangedPages();
+    const DocumentView::ChangedPages changed = m_document ? m_changedPages.value(m_path) : DocumentView::ChangedPages();
     m_toolBar->showChangedPages(changed.pages.contains(m_canvas->currentPage() + 1), !changed.pages.isEmpty(),
                                 changed.note);
 }
 
 void PdfViewer::setChangedPages(const QString &path, const QList<int> &pages, const QString &note)
 {
-    if (path.isEmpty())
-        m_changedPages.clear();
-    else if (pages.isEmpty())
-        m_changedPages.remove(path);
-    else
-        m_changedPages.insert(path, {pages, note});
+    DocumentView::keepChangedPages(m_changedPages, path, pages, note);
     updatePageControls();
 }
 

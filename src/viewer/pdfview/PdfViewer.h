@@ -204,11 +204,7 @@ private:
     QTimer m_noteTimer;
     // By document path: the pages (counted from 1) that changed since an
     // earlier release, and what to tell of them.
-    struct ChangedPages {
-        QList<int> pages;
-        QString note;
-    };
-    QHash<QString, ChangedPages> m_changedPages;
+    DocumentView::ChangedPagesByPath m_changedPages;
 };
 
 } // namespace skyrell
