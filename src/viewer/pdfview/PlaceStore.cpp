@@ -177,11 +177,15 @@ void PlaceStore::write()
 {
     m_state.insert(QStringLiteral("format"), Format);
     m_state.insert(QStringLiteral("version"), Version);
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    // Failing to keep the places costs the user nothing but convenience.
-    QSaveFile file(m_fileName);
+    writeJsonFile(m_fileName, m_state);
+}
+
+void writeJsonFile(const QString &fileName, const QJsonObject &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(m_state).toJson(QJsonDocument::Compact));
+        file.write(QJsonDocument(content).toJson(QJsonDocument::Compact));
         file.commit();
     }
 }

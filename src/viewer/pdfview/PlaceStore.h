@@ -15,6 +15,10 @@ namespace skyrell {
 // each disc (keyed by the disc's release and the file's path on the disc)
 // and the night and fit modes are kept in a file of the user's data folder.
 // A damaged or foreign file is ignored and rewritten.
+// Writes a small per-user JSON file whole or not at all, making its folder.
+// Failing costs the user nothing but convenience, so it is not reported.
+void writeJsonFile(const QString &fileName, const QJsonObject &content);
+
 class PlaceStore {
 public:
     static constexpr int MaxDocumentsPerDisc = 100;

@@ -1,5 +1,7 @@
 #include "viewer/pdfview/TabStore.h"
 
+#include "viewer/pdfview/PlaceStore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,13 +143,7 @@ void TabStore::keep(const Tabs &tabs)
 
 void TabStore::write()
 {
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    // Failing to keep the tabs costs the user nothing but convenience.
-    QSaveFile file(m_fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(m_state).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    writeJsonFile(m_fileName, m_state);
 }
 
 } // namespace skyrell
