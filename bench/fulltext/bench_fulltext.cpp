@@ -177,6 +177,9 @@ int main(int argc, char *argv[])
     // SKYRELL_BENCH_LARGE_INDEX names a file to keep the large index in between runs.
     const QString keptLarge = qEnvironmentVariable("SKYRELL_BENCH_LARGE_INDEX");
     const QString largePath = keptLarge.isEmpty() ? dir.filePath(u"large.sqlite"_s) : keptLarge;
+    // A kept index of an older format is made again.
+    if (!keptLarge.isEmpty() && QFileInfo::exists(keptLarge) && !FullTextIndex::openForSearching(keptLarge, u"large"_s))
+        FullTextIndex::remove(keptLarge);
     if (keptLarge.isEmpty() || !QFileInfo::exists(keptLarge)) {
         auto large = FullTextIndex::openForBuilding(largePath, u"large"_s, nullptr);
         QRandomGenerator random(7);

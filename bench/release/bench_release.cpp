@@ -2,7 +2,10 @@
 // of ROWS rows (4 pages a document), then the window's side of it: the
 // recording and comparison run by ReleaseChangeWatch from a text index of
 // that size, with the longest gap between the event loop's 1 ms ticks
-// meanwhile. Usage: bench_release [ROWS] (default 100,000).
+// meanwhile. Each gap is split into the time the window's thread waited for a
+// processor (the kernel's run-queue delay, which other programs cause) and
+// the rest, which is ours: work on the thread or waiting on a lock.
+// Usage: bench_release [ROWS] (default 100,000).
 
 #include "catalogue/release/ReleaseComparison.h"
 #include "catalogue/release/ReleaseHistory.h"
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace skyrell;
 using namespace Qt::StringLiterals;
@@ -73,6 +77,52 @@ release::ReleaseRecord recordOf(const std::vector<CatalogueRow> &rows, int varia
     return record;
 }
 
+// Nanoseconds this thread has waited, runnable, for a processor; -1 where
+// the kernel does not say.
+qint64 runQueueWait()
+{
+    QFile stat(u"/proc/thread-self/schedstat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 wait = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
+    return ok ? wait : -1;
+}
+
+// The event loop's ticks: the longest gap between two, and the longest part
+// of a gap that was not spent waiting for a processor.
+struct Gaps
+{
+    qint64 longest = 0;
+    qint64 longestOwn = 0;
+    qint64 ticks = 0;
+    QElapsedTimer since;
+    qint64 waitBefore = 0;
+
+    void restart()
+    {
+        longest = longestOwn = ticks = 0;
+        since.start();
+        waitBefore = runQueueWait();
+    }
+    void tick()
+    {
+        const qint64 gap = since.nsecsElapsed();
+        since.restart();
+        const qint64 wait = runQueueWait();
+        longest = std::max(longest, gap);
+        longestOwn = std::max(longestOwn, wait >= 0 && waitBefore >= 0 ? gap - (wait - waitBefore) : gap);
+        waitBefore = wait;
+        ++ticks;
+    }
+    void print(const char *what) const
+    {
+        printf("%s: longest gap %.1f ms, of it not waiting for a processor at most %.1f ms, over %lld ticks\n", what,
+               double(longest) / 1e6, double(longestOwn) / 1e6, ticks);
+    }
+};
+
 double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
@@ -122,17 +172,11 @@ int main(int argc, char *argv[])
 
     ReleaseChangeWatch watch;
     watch.setHistoryFolder(history.folder());
-    qint64 longestGap = 0;
-    qint64 ticks = 0;
-    QElapsedTimer gap;
+    Gaps gaps;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, gap.nsecsElapsed());
-        gap.restart();
-        ++ticks;
-    });
+    QObject::connect(&tick, &QTimer::timeout, [&] { gaps.tick(); });
     qsizetype found = -1;
     QObject::connect(&watch, &ReleaseChangeWatch::changesFound,
                      [&](const release::ReleaseChanges &c) { found = c.changes.size(); });
@@ -140,23 +184,20 @@ int main(int argc, char *argv[])
     // The same ticks with nothing running first: on a busy machine the loop
     // waits for a processor now and then whatever the work.
     QTimer::singleShot(0, [&] {
-        gap.start();
+        gaps.restart();
         tick.start();
     });
     QTimer::singleShot(3000, &app, &QCoreApplication::quit);
     app.exec();
-    printf("idle event loop for 3 s: longest gap %.1f ms over %lld ticks\n", double(longestGap) / 1e6, ticks);
-    longestGap = 0;
-    ticks = 0;
+    gaps.print("idle event loop for 3 s");
     QObject::connect(&watch, &ReleaseChangeWatch::finished, &app, &QCoreApplication::quit);
     t.restart();
     QTimer::singleShot(0, [&] {
-        gap.restart();
+        gaps.restart();
         watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, indexPath, u"bench"_s);
     });
     app.exec();
-    printf("recording and comparing in the background: %.0f ms, %lld changes found; event loop's longest gap %.1f ms "
-           "over %lld ticks\n",
-           msSince(t), qsizetype(found), double(longestGap) / 1e6, ticks);
+    printf("recording and comparing in the background: %.0f ms, %lld changes found\n", msSince(t), qsizetype(found));
+    gaps.print("event loop meanwhile");
     return 0;
 }
