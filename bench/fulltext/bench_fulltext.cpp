@@ -114,6 +114,7 @@ int main(int argc, char *argv[])
     }
 
     PageTextExtractor extractor;
+    extractor.setReading(PageTextExtractor::Reading::Text);
     const QString indexPath = dir.filePath(u"index.sqlite"_s);
     const BuildSummary built = buildIndex(indexPath, u"bench"_s, docs, extractor.reading());
     if (!built.ok) {
@@ -149,11 +150,25 @@ int main(int argc, char *argv[])
         t.start();
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(program, {});
+        p.start(program, {u"--text"_s});
         p.write(requests);
         p.closeWriteChannel();
         p.waitForFinished(-1);
         printf("extraction alone, one process: %lld ms (%s)\n", t.elapsed(), qPrintable(program));
+    }
+
+    // The drawings, read after the index for the release's record: one program, at a lower priority.
+    {
+        PageTextExtractor drawings;
+        drawings.setReading(PageTextExtractor::Reading::Drawings);
+        QStringList paths;
+        for (const IndexDocument &d : docs)
+            paths.append(d.path);
+        QElapsedTimer t;
+        t.start();
+        for (qsizetype first = 0; first < paths.size(); first += PageTextExtractor::BatchSize)
+            drawings.extractMany(paths.mid(first, PageTextExtractor::BatchSize));
+        printf("drawings for the release record afterwards, one process: %lld ms\n", t.elapsed());
     }
 
     const auto index = FullTextIndex::openForSearching(indexPath, u"bench"_s);

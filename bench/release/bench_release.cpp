@@ -181,6 +181,8 @@ int main(int argc, char *argv[])
     QObject::connect(&watch, &ReleaseChangeWatch::changesFound,
                      [&](const release::ReleaseChanges &c) { found = c.changes.size(); });
     auto rows = std::make_shared<OwnedDocumentRows>(newerRows);
+    // The files are not there: the drawings are left out here (bench_fulltext times them).
+    auto documents = std::make_shared<fulltext::SetDocuments>();
     // The same ticks with nothing running first: on a busy machine the loop
     // waits for a processor now and then whatever the work.
     QTimer::singleShot(0, [&] {
@@ -194,7 +196,7 @@ int main(int argc, char *argv[])
     t.restart();
     QTimer::singleShot(0, [&] {
         gaps.restart();
-        watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, indexPath, u"bench"_s);
+        watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, documents, indexPath, u"bench"_s);
     });
     app.exec();
     printf("recording and comparing in the background: %.0f ms, %lld changes found\n", msSince(t), qsizetype(found));

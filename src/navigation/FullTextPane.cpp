@@ -256,8 +256,9 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
         return;
     }
     m_buildButton->hide();
-    if (m_rows)
-        emit indexComplete(m_set, m_release, m_rows, m_indexPath, m_key);
+    // The build has waited for the documents to be told: they are there.
+    if (m_rows && m_documents.isValid() && m_documents.isFinished())
+        emit indexComplete(m_set, m_release, m_rows, m_documents.result(), m_indexPath, m_key);
     QString text = tr("%1 documents, %2 pages").arg(summary.documents).arg(summary.pages);
     if (!summary.failures.empty()) {
         text += tr("; %1 could not be read").arg(summary.failures.size());

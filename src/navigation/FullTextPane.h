@@ -66,9 +66,11 @@ signals:
     // a middle-click); `words` is what was searched.
     void resultChosen(const skyrell::fulltext::FullTextResult &result, const QString &words, bool inNewTab);
     // The set's index holds every document now (read, or found unreadable),
-    // with its pages' hashes: the release can be recorded from it.
+    // with its pages' text hashes: the release can be recorded from it and
+    // the documents, where each file is.
     void indexComplete(const QString &set, const QString &release, std::shared_ptr<const skyrell::DocumentRowSource> rows,
-                       const QString &indexPath, const QString &indexKey);
+                       std::shared_ptr<const skyrell::fulltext::SetDocuments> documents, const QString &indexPath,
+                       const QString &indexKey);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,6 +3,7 @@
 #include "catalogue/release/ReleaseComparison.h"
 #include "catalogue/release/ReleaseHistory.h"
 #include "navigation/fulltext/FullTextIndex.h"
+#include "navigation/fulltext/PageTextExtractor.h"
 
 #include <QPointer>
 
@@ -12,9 +13,24 @@
 
 namespace skyrell {
 
+struct ReleaseChangeWatch::Job {
+    explicit Job(const QString &program) : extractor(program)
+    {
+        extractor.setReading(fulltext::PageTextExtractor::Reading::Drawings);
+    }
+    void halt()
+    {
+        stop = true;
+        extractor.cancel();
+    }
+    std::atomic<bool> stop = false;
+    fulltext::PageTextExtractor extractor;
+};
+
 namespace {
 
-// The release's record from the catalogue's rows and the index's hashes.
+// The release's record from the catalogue's rows and the index's hashes
+// (their drawings not read yet).
 std::optional<release::ReleaseRecord> recordOf(const QString &set, const QString &release,
                                                const DocumentRowSource &rows, const QString &indexPath,
                                                const QString &indexKey)
@@ -30,9 +46,59 @@ std::optional<release::ReleaseRecord> recordOf(const QString &set, const QString
     return record;
 }
 
+// Whether a kept record read the same rows and page texts: then its
+// drawings are this reading's too, and nothing needs drawing again.
+bool sameText(const release::ReleaseRecord &kept, const release::ReleaseRecord &read)
+{
+    if (kept.rows != read.rows || kept.documents.size() != read.documents.size())
+        return false;
+    for (auto it = read.documents.cbegin(); it != read.documents.cend(); ++it) {
+        const auto found = kept.documents.constFind(it.key());
+        if (found == kept.documents.cend() || found->size() != it->size())
+            return false;
+        for (size_t p = 0; p < it->size(); ++p) {
+            if ((*found)[p].text != (*it)[p].text)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Fills in the drawings' hashes of the documents read; false when stopped.
+// A document that cannot be drawn keeps 0, which compares as unknown.
+bool readDrawings(release::ReleaseRecord &record, const fulltext::SetDocuments &documents,
+                  fulltext::PageTextExtractor &extractor, const std::function<bool()> &stopped)
+{
+    QStringList names;
+    QStringList paths;
+    for (const fulltext::IndexDocument &document : documents.documents) {
+        if (!document.path.isEmpty() && record.documents.contains(document.pdfFileName)
+            && !names.contains(document.pdfFileName)) {
+            names.append(document.pdfFileName);
+            paths.append(document.path);
+        }
+    }
+    constexpr qsizetype Batch = fulltext::PageTextExtractor::BatchSize;
+    for (qsizetype first = 0; first < paths.size(); first += Batch) {
+        if (stopped())
+            return false;
+        const std::vector<fulltext::ExtractedText> drawn = extractor.extractMany(paths.mid(first, Batch));
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            std::vector<release::PageHashes> &pages = record.documents[names[first + qsizetype(i)]];
+            // Another page count than the text's reading: a file replaced meanwhile, left undrawn.
+            if (drawn[i].hashes.size() != pages.size())
+                continue;
+            for (size_t p = 0; p < pages.size(); ++p)
+                pages[p].drawing = drawn[i].hashes[p].drawing;
+        }
+    }
+    return !stopped();
+}
+
 } // namespace
 
-ReleaseChangeWatch::ReleaseChangeWatch(QObject *parent) : QObject(parent)
+ReleaseChangeWatch::ReleaseChangeWatch(QObject *parent)
+    : QObject(parent), m_program(fulltext::PageTextExtractor::defaultProgramPath())
 {
     qRegisterMetaType<release::ReleaseChanges>();
     // One recording at a time: a set opened again soon after waits for the one before.
@@ -41,30 +107,32 @@ ReleaseChangeWatch::ReleaseChangeWatch(QObject *parent) : QObject(parent)
 
 ReleaseChangeWatch::~ReleaseChangeWatch()
 {
-    if (m_stop)
-        *m_stop = true;
+    if (m_job)
+        m_job->halt();
     m_pool.waitForDone();
 }
 
 void ReleaseChangeWatch::stop()
 {
-    if (m_stop)
-        *m_stop = true;
-    m_stop.reset();
+    if (m_job)
+        m_job->halt();
+    m_job.reset();
 }
 
 void ReleaseChangeWatch::indexReady(const QString &set, const QString &release,
-                                    std::shared_ptr<const DocumentRowSource> rows, const QString &indexPath,
+                                    std::shared_ptr<const DocumentRowSource> rows,
+                                    std::shared_ptr<const fulltext::SetDocuments> documents, const QString &indexPath,
                                     const QString &indexKey)
 {
     stop();
-    if (m_folder.isEmpty() || !rows || release.isEmpty())
+    if (m_folder.isEmpty() || !rows || !documents || release.isEmpty())
         return;
-    auto stopFlag = std::make_shared<std::atomic<bool>>(false);
-    m_stop = stopFlag;
+    auto job = std::make_shared<Job>(m_program);
+    m_job = job;
     ++m_running;
     QPointer<ReleaseChangeWatch> self(this);
-    m_pool.start([self, stopFlag, folder = m_folder, set, release, rows = std::move(rows), indexPath, indexKey] {
+    m_pool.start([self, job, folder = m_folder, set, release, rows = std::move(rows), documents = std::move(documents),
+                  indexPath, indexKey] {
 #ifdef Q_OS_LINUX
         // The window's thread and this one share the process's share of the
         // processors; a lower share here keeps the window's turns short on a
@@ -72,24 +140,35 @@ void ReleaseChangeWatch::indexReady(const QString &set, const QString &release,
         setpriority(PRIO_PROCESS, 0, 10);
 #endif
         release::ReleaseChanges changes;
-        const auto stopped = [&] { return stopFlag->load(); };
+        const auto stopped = [&] { return job->stop.load(); };
         if (!stopped()) {
             const release::ReleaseHistory history(folder);
-            if (const auto record = recordOf(set, release, *rows, indexPath, indexKey)) {
-                // A folder that cannot be written only means nothing is recorded.
-                history.save(*record);
-                const std::optional<QString> before = stopped() ? std::nullopt : history.previous(set, release);
+            if (auto record = recordOf(set, release, *rows, indexPath, indexKey)) {
+                bool recorded = false;
+                if (auto kept = history.load(set, release); kept && sameText(*kept, *record)) {
+                    record = std::move(kept);
+                    history.markOpened(set, release);
+                    recorded = true;
+                } else if (readDrawings(*record, *documents, job->extractor, stopped)) {
+                    // A folder that cannot be written only means nothing is recorded.
+                    history.save(*record);
+                    recorded = true;
+                }
+                const std::optional<QString> before =
+                    !recorded || stopped() ? std::nullopt : history.previous(set, release);
                 // A damaged or foreign record of the earlier release is no release.
                 if (const auto older = before ? history.load(set, *before) : std::nullopt; older && !stopped())
                     changes = release::compareReleases(*older, *record);
             }
         }
-        QMetaObject::invokeMethod(self, [self, stopFlag, changes = std::move(changes)] {
+        QMetaObject::invokeMethod(self, [self, job, changes = std::move(changes)] {
             if (!self)
                 return;
             --self->m_running;
-            if (stopFlag->load())
+            if (job->stop)
                 return;
+            if (self->m_job == job)
+                self->m_job.reset();
             if (!changes.isEmpty())
                 emit self->changesFound(changes);
             emit self->finished();

@@ -24,6 +24,8 @@ public:
     // Whether the command line is one file to read.
     bool usageOk() const { return m_arguments.size() == 2; }
     QString file() const { return m_arguments.value(1); }
+    // The command line after the program's name.
+    QStringList arguments() const { return m_arguments.mid(1); }
     // Standard input, whole.
     QByteArray input();
     // Standard output; false when it cannot be written.

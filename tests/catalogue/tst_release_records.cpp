@@ -13,12 +13,17 @@ using namespace skyrell::release;
 namespace {
 
 // Pages written as one letter each: 'a' and 'A' share a text and differ in
-// drawing, 'a' and 'b' differ in text.
+// drawing, 'a' and 'b' differ in text; a '.' after a letter is a page that
+// could not be drawn.
 std::vector<PageHashes> pages(const char *letters)
 {
     std::vector<PageHashes> result;
-    for (const char *c = letters; *c; ++c)
-        result.push_back({quint64(QChar::toLower(uint(*c))), quint64(*c)});
+    for (const char *c = letters; *c; ++c) {
+        if (*c == '.')
+            result.back().drawing = 0;
+        else
+            result.push_back({quint64(QChar::toLower(uint(*c))), quint64(*c)});
+    }
     return result;
 }
 
@@ -110,6 +115,11 @@ void TestReleaseRecords::comparison_data()
                                      << QStringList{"changed 2 g11.pdf 2"};
     QTest::newRow("one page's drawing, same text") << base << with({{1, {2, 1, "GEN 1.1", "g11.pdf", "aBc"}}})
                                                    << QStringList{"changed 2 g11.pdf 2"};
+    // A page that could not be drawn on either side is told by its text alone.
+    QTest::newRow("not drawn, same text") << base << with({{1, {2, 1, "GEN 1.1", "g11.pdf", "aB.c"}}}) << QStringList();
+    QTest::newRow("not drawn, other text") << with({{1, {2, 1, "GEN 1.1", "g11.pdf", "ab.c"}}})
+                                           << with({{1, {2, 1, "GEN 1.1", "g11.pdf", "ax.c"}}})
+                                           << QStringList{"changed 2 g11.pdf 2"};
     QTest::newRow("pages added") << base << with({{2, {3, 1, "GEN 1.2", "g12.pdf", "abcd"}}})
                                  << QStringList{"changed 3 g12.pdf 3,4"};
     QTest::newRow("pages removed") << base << with({{1, {2, 1, "GEN 1.1", "g11.pdf", "a"}}})

@@ -10,7 +10,8 @@
 namespace testsupport {
 
 // Writes a PDF whose pages hold the given lines of text, one page per entry.
-inline bool writeTextPdf(const QString &path, const QStringList &pages)
+// `barred` pages (from 0) also carry a black bar: a drawing with no text.
+inline bool writeTextPdf(const QString &path, const QStringList &pages, const QList<int> &barred = {})
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QPdfWriter writer(path);
@@ -23,6 +24,8 @@ inline bool writeTextPdf(const QString &path, const QStringList &pages)
         if (i > 0)
             writer.newPage();
         painter.drawText(QRectF(40, 40, 500, 700), Qt::TextWordWrap, pages[i]);
+        if (barred.contains(int(i)))
+            painter.fillRect(QRectF(100, 300, 300, 20), Qt::black);
     }
     return painter.end();
 }

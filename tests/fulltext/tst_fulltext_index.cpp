@@ -536,6 +536,19 @@ void TestFullTextIndex::pageHashesTellTextAndDrawing()
     QCOMPARE(read[3].hashes[0], a[0]);
     QVERIFY(read[3].hashes[1].text != a[1].text);
 
+    // Read apart, the text and the drawings give the same hashes as read together, the other half 0.
+    for (const auto reading : {PageTextExtractor::Reading::Text, PageTextExtractor::Reading::Drawings}) {
+        PageTextExtractor half(testsupport::binDir() + u"/skyrell-pagetext"_s);
+        half.setReading(reading);
+        const ExtractedText drawn = half.extract(folder + u"drawn.pdf"_s);
+        QVERIFY2(drawn.pages && drawn.hashes.size() == 2, qPrintable(drawn.error));
+        const bool text = reading == PageTextExtractor::Reading::Text;
+        QCOMPARE(*drawn.pages, text ? *read[2].pages : QStringList(2, QString()));
+        for (size_t p = 0; p < 2; ++p)
+            QCOMPARE(drawn.hashes[p], (release::PageHashes{text ? read[2].hashes[p].text : 0,
+                                                           text ? 0 : read[2].hashes[p].drawing}));
+    }
+
     const QString path = folder + u"index.sqlite"_s;
     const BuildSummary built = buildIndex(path, u"key"_s, {{u"a.pdf"_s, folder + u"a.pdf"_s}, {u"gone.pdf"_s, QString()}},
                                           extractor.reading());

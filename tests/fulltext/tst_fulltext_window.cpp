@@ -431,11 +431,13 @@ void TestFullTextWindow::eachReleaseIsRecordedAndComparedWithTheOneBefore()
     Fixture f;
     const QString data = f.userFolder.path() + u"/data"_s;
     f.dataFolder = data;
-    const auto openRelease = [&](const QByteArray &date, QList<release::ReleaseChanges> &found) {
+    const auto openRelease = [&](const QByteArray &date, QList<release::ReleaseChanges> &found,
+                                 const QString &drawingProgram = binDir() + u"/skyrell-pagetext"_s) {
         f.disc.file(u"autorun.inf"_s, "[Release]\r\nDate=" + date + "\r\n");
         f.open();
         auto *watch = f.window->findChild<ReleaseChangeWatch *>(u"releaseChangeWatch"_s);
         QVERIFY(watch);
+        watch->setExtractorProgram(drawingProgram);
         QSignalSpy finished(watch, &ReleaseChangeWatch::finished);
         connect(watch, &ReleaseChangeWatch::changesFound, this,
                 [&found](const release::ReleaseChanges &changes) { found.append(changes); });
@@ -455,8 +457,9 @@ void TestFullTextWindow::eachReleaseIsRecordedAndComparedWithTheOneBefore()
     rows.removeAt(4);
     rows.append(docRow(6, 1, u"AD 2 QSAB Aberg"_s, u"QSAB"_s, u"qskv.pdf"_s));
     QVERIFY(f.disc.catalogue(u"aip"_s, rows));
+    // Its first page keeps its text and gains a drawing.
     QVERIFY(writeTextPdf(f.disc.root() + u"aip/pdf/qssh.pdf"_s,
-                         {u"Skyrhavn aerodrome, runway 19."_s, u"ILS RWY 19 localizer 110.50 MHz."_s}));
+                         {u"Skyrhavn aerodrome, runway 19."_s, u"ILS RWY 19 localizer 110.50 MHz."_s}, {0}));
     openRelease("13 JUN 2024", found);
     QCOMPARE(found.size(), 1);
     const release::ReleaseChanges &changes = found.first();
@@ -466,8 +469,9 @@ void TestFullTextWindow::eachReleaseIsRecordedAndComparedWithTheOneBefore()
     for (const release::DocumentChange &c : changes.changes)
         told.append(u"%1 %2 %3"_s.arg(int(c.kind)).arg(c.id).arg(QString::number(c.pages.value(0))));
     using K = release::ChangeKind;
-    QCOMPARE(told, (QStringList{u"%1 2 2"_s.arg(int(K::Changed)), u"%1 3 0"_s.arg(int(K::Retitled)),
+    QCOMPARE(told, (QStringList{u"%1 2 1"_s.arg(int(K::Changed)), u"%1 3 0"_s.arg(int(K::Retitled)),
                                 u"%1 6 0"_s.arg(int(K::Added)), u"%1 5 0"_s.arg(int(K::Removed))}));
+    QCOMPARE(changes.changes.first().pages, (QList<int>{1, 2}));
     // The window shows what it was told: marks on the changed, retitled and added rows and none on the
     // others, the list's command naming the earlier release, and the changed page for the view.
     TfrmAIP *w = f.window.get();
@@ -478,7 +482,15 @@ void TestFullTextWindow::eachReleaseIsRecordedAndComparedWithTheOneBefore()
         QVERIFY2(browse->data(browse->indexForId(id), CatalogueTreeModel::ChangeRole).toInt() != 0, qPrintable(QString::number(id)));
     QCOMPARE(browse->data(browse->indexForId(4), CatalogueTreeModel::ChangeRole).toInt(), 0);
     const QString changedFile = QFileInfo(f.disc.root() + u"aip/pdf/qssh.pdf"_s).canonicalFilePath();
-    QCOMPARE(f.view()->changedPages.value(changedFile).pages, QList<int>{2});
+    QCOMPARE(f.view()->changedPages.value(changedFile).pages, (QList<int>{1, 2}));
+    f.window.reset();
+
+    // Opened again, the release's record of the same text is kept: nothing is drawn again (a program
+    // that cannot draw would lose the first page's change).
+    found.clear();
+    openRelease("13 JUN 2024", found, u"/nonexistent/skyrell-pagetext"_s);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().changes.first().pages, (QList<int>{1, 2}));
     f.window.reset();
 
     // The record of the release before is damaged: no changes, nothing asked.

@@ -233,6 +233,7 @@ SetIndex indexSet(const QString &disc, const QString &set, const fulltext::SetDo
     if (fresh && !fulltext::FullTextIndex::remove(index.path))
         throw CommandFailure{QStringLiteral("%1: the old text index %2 cannot be deleted").arg(set, index.path)};
     fulltext::PageTextExtractor extractor;
+    extractor.setReading(fulltext::PageTextExtractor::Reading::Text);
     index.summary = fulltext::buildIndex(index.path, index.key, documents.documents, extractor.reading());
     if (!index.summary.ok)
         throw CommandFailure{QStringLiteral("%1: the text index cannot be written to %2 (%3)")

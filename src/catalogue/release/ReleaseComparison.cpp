@@ -61,7 +61,9 @@ bool comparePages(const std::vector<PageHashes> &older, const std::vector<PageHa
 {
     const size_t common = std::min(older.size(), newer.size());
     for (size_t p = 0; p < common; ++p) {
-        if (!(older[p] == newer[p]))
+        // A drawing hash of 0 is a page that could not be drawn: its text decides.
+        const bool drawn = older[p].drawing != 0 && newer[p].drawing != 0;
+        if (older[p].text != newer[p].text || (drawn && older[p].drawing != newer[p].drawing))
             pages.append(int(p) + 1);
     }
     for (size_t p = common; p < newer.size(); ++p)

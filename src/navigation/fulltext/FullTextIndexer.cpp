@@ -6,7 +6,8 @@
 namespace skyrell::fulltext {
 
 struct FullTextIndexer::Job {
-    explicit Job(const QString &program) : extractor(program) {}
+    // The index needs the text; the drawings are read later, for the release's record.
+    explicit Job(const QString &program) : extractor(program) { extractor.setReading(PageTextExtractor::Reading::Text); }
     void stop()
     {
         cancel = true;

@@ -48,7 +48,12 @@ void PageTextExtractor::readInOneProcess(const QStringList &paths, std::vector<E
     };
 
     HelperProcess helper;
-    helper.setProgram(m_program);
+    QStringList arguments;
+    if (m_reading == Reading::Text)
+        arguments.append(QStringLiteral("--text"));
+    else if (m_reading == Reading::Drawings)
+        arguments.append(QStringLiteral("--drawings"));
+    helper.setProgram(m_program, arguments);
     HelperLimits limits = m_limits;
     limits.cpuSeconds *= int(paths.size());
     // Output is bounded per answer below; the whole run only by that times the documents.

@@ -20,6 +20,11 @@ class PageTextExtractor {
 public:
     explicit PageTextExtractor(QString program = defaultProgramPath(), HelperLimits limits = HelperPrograms::limits(HelperProgram::PageText));
 
+    // What the program reads of each page: the text is what a search waits
+    // for, the drawing (several times the cost) only the release records.
+    enum class Reading { TextAndDrawings, Text, Drawings };
+    void setReading(Reading reading) { m_reading = reading; }
+
     // Block until the documents are read; callable from several worker
     // threads at once. The texts come in the order of the paths.
     ExtractedText extract(const QString &path);
@@ -46,6 +51,7 @@ private:
 
     QString m_program;
     HelperLimits m_limits;
+    Reading m_reading = Reading::TextAndDrawings;
     std::mutex m_mutex;
     std::vector<HelperProcess *> m_running;
     bool m_cancelled = false;
