@@ -39,7 +39,7 @@ struct IndexDocument {
 struct ExtractedText {
     std::optional<QStringList> pages;
     QString error;
-    std::vector<release::PageHashes> hashes;
+    std::vector<release::PageHashes> hashes = {};
 };
 using TextExtractor = std::function<ExtractedText(const QString &path)>;
 // The texts of several documents, in the order of their paths.
