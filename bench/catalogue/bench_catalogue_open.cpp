@@ -158,6 +158,9 @@ int measure(int argc, char **argv, const QString &file, const QString &disc = {}
     if (failed)
         return 1;
     indexMs = clock.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        std::fprintf(stderr, "idle %.1f; search index: %.0f ms, rss %.1f peak %.1f\n", idle, indexMs, residentMegabytes(),
+                     peakMegabytes());
     qsizetype documentsFound = -1;
     std::optional<fulltext::SetDocuments> documents;
     if (!disc.isEmpty()) {
@@ -169,6 +172,8 @@ int measure(int argc, char **argv, const QString &file, const QString &disc = {}
                                        [](const fulltext::IndexDocument &document) { return !document.path.isEmpty(); });
     }
     const double peak = peakMegabytes();
+    if (qEnvironmentVariableIsSet("BENCH_TRACE") && documents)
+        std::fprintf(stderr, "documents: rss %.1f peak %.1f\n", residentMegabytes(), peak);
     if (!disc.isEmpty()) {
         std::printf("rows=%d idle_mb=%.1f peak_above_mb=%.1f documents_found=%lld\n", table.rowCount(), idle,
                     peak - idle, static_cast<long long>(documentsFound));
