@@ -9,10 +9,13 @@
 
 #include "catalogue/release/ReleaseComparison.h"
 #include "catalogue/release/ReleaseHistory.h"
+#include "navigation/CatalogueTreeView.h"
 #include "navigation/ReleaseChangeWatch.h"
+#include "navigation/core/ChangeMarks.h"
+#include "navigation/core/CatalogueTreeModel.h"
 #include "navigation/fulltext/FullTextIndex.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -132,7 +135,8 @@ double msSince(const QElapsedTimer &t)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(100, atoi(argv[1])) : 100'000;
     QTemporaryDir dir;
     const release::ReleaseHistory history(dir.filePath(u"releases"_s));
@@ -178,8 +182,23 @@ int main(int argc, char *argv[])
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] { gaps.tick(); });
     qsizetype found = -1;
-    QObject::connect(&watch, &ReleaseChangeWatch::changesFound,
-                     [&](const release::ReleaseChanges &c) { found = c.changes.size(); });
+    // The window's side of what is found: the browse tree of the set marks the changed rows.
+    CatalogueTreeModel model;
+    model.setTree(CatalogueTree::build(std::span<const CatalogueRow>(newerRows)));
+    CatalogueTreeView view;
+    view.setCatalogueModel(&model);
+    view.resize(450, 750);
+    view.show();
+    view.expandToDepth(0);
+    double marking = 0;
+    QObject::connect(&watch, &ReleaseChangeWatch::changesFound, [&](const release::ReleaseChanges &c) {
+        found = c.changes.size();
+        QElapsedTimer step;
+        step.start();
+        model.setChangeMarks(std::make_shared<const ChangeMarks>(c));
+        view.viewport()->repaint();
+        marking = msSince(step);
+    });
     auto rows = std::make_shared<OwnedDocumentRows>(newerRows);
     // The files are not there: the drawings are left out here (bench_fulltext times them).
     auto documents = std::make_shared<fulltext::SetDocuments>();
@@ -199,7 +218,8 @@ int main(int argc, char *argv[])
         watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, documents, indexPath, u"bench"_s);
     });
     app.exec();
-    printf("recording and comparing in the background: %.0f ms, %lld changes found\n", msSince(t), qsizetype(found));
+    printf("recording and comparing in the background: %.0f ms, %lld changes found, marked in the tree in %.1f ms\n",
+           msSince(t), qsizetype(found), marking);
     gaps.print("event loop meanwhile");
     return 0;
 }
