@@ -120,16 +120,26 @@ void PinNavigator::choose(const Pin &pin)
         offerRemoval(pin);
         return;
     }
-    goTo(Target{pin});
+    goTo(Target{.pin = pin});
 }
 
-void PinNavigator::showRow(const QString &set, qint32 id, bool document)
+void PinNavigator::showRow(const QString &set, qint32 id, bool document, DocumentView::Placement placement)
 {
     m_pending.reset();
     const DocumentSet *documents = setOfFolder(set);
     if (!documents || !DocumentSets::isAvailable(m_set->discFolder(), *documents))
         return;
-    goTo(Target{Pin{set, id, QString(), QString(), 1}, true, document});
+    goTo(Target{Pin{set, id, QString(), QString(), 1}, true, document, false, QString(), placement});
+}
+
+void PinNavigator::showPage(const QString &set, qint32 id, const QString &pdfFileName, int page, const QString &words,
+                            DocumentView::Placement placement)
+{
+    m_pending.reset();
+    const DocumentSet *documents = setOfFolder(set);
+    if (!documents || !DocumentSets::isAvailable(m_set->discFolder(), *documents))
+        return;
+    goTo(Target{Pin{set, id, pdfFileName, QString(), page}, true, true, true, words, placement});
 }
 
 void PinNavigator::goTo(const Target &target)
@@ -170,8 +180,12 @@ void PinNavigator::showFoundRow(const Target &target)
         return;
     m_window.showBrowsePane();
     m_browse->takeOver(target.pin.id);
-    if (target.document)
-        m_shower->showCatalogueDocument(rows.pdfFileName(row).value_or(QString()));
+    const QString file = rows.pdfFileName(row).value_or(QString());
+    if (target.foundPage)
+        m_shower->showCatalogueDocumentAt(target.pin.pdfFileName.isEmpty() ? file : target.pin.pdfFileName,
+                                          target.pin.page, target.words, target.placement);
+    else if (target.document)
+        m_shower->showCatalogueDocument(file, target.placement);
 }
 
 void PinNavigator::showPinned(const Pin &pin)
