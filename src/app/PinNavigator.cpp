@@ -9,6 +9,7 @@
 #include "commands/ActionManager.h"
 #include "navigation/BrowsePane.h"
 #include "navigation/OpenSet.h"
+#include "navigation/ReleaseChangeWatch.h"
 #include "viewer/DocumentView.h"
 
 #include <QAction>
@@ -48,6 +49,9 @@ PinNavigator::PinNavigator(ActionManager *actions, OpenSet *set, DocumentShower 
     connect(shower, &DocumentShower::tabShown, this, &PinNavigator::updateAvailability);
     connect(m_pins, &PinnedDocuments::changed, this, &PinNavigator::updateAvailability);
     connect(set, &OpenSet::opened, this, [this] { ErrorReport::guard([&] { setOpened(); }); });
+    // A pinned document that changed since an earlier release carries its mark; another disc has its own.
+    connect(set->changeWatch(), &ReleaseChangeWatch::changesFound, m_pins, &PinnedDocuments::setChanges);
+    connect(set, &OpenSet::discChanged, m_pins, &PinnedDocuments::clearChanges);
     // A set that does not open takes the pin waiting for it along.
     connect(set, &OpenSet::failed, this, [this] { m_pending.reset(); });
     updateAvailability();
