@@ -103,10 +103,10 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
         this);
     m_allCatalogues->setDiscFolder(m_set->discFolder());
     connect(m_allCatalogues, &AllSetsCatalogues::progress, this, [this](int percent) {
-        showAllSetsStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(percent));
+        showReadingStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(percent));
     });
     connect(m_allCatalogues, &AllSetsCatalogues::loadedAll, this, [this] {
-        showAllSetsStatus(QString());
+        showReadingStatus(QString());
         if (std::exchange(m_allSetsSearchPending, false))
             showAllSetsResults();
     });
@@ -345,7 +345,7 @@ void SearchPane::searchAllSets()
     }
     // The window goes on while the sets are read; the search runs once they are.
     m_allSetsSearchPending = true;
-    showAllSetsStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(m_allCatalogues->percent()));
+    showReadingStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(m_allCatalogues->percent()));
     m_allCatalogues->load();
 }
 
@@ -393,12 +393,15 @@ void SearchPane::showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, st
         m_allSetsResults->setCurrentIndex(m_allSetsResults->catalogueModel()->index(0, 0));
 }
 
+void SearchPane::showReadingStatus(const QString &text)
+{
+    // Over either list, whichever the user turns to meanwhile.
+    showAllSetsStatus(text);
+    m_allSetsTextResults->showStatus(text);
+}
+
 void SearchPane::showAllSetsStatus(const QString &text)
 {
-    if (m_allSetsInText) {
-        m_allSetsTextResults->showStatus(text);
-        return;
-    }
     m_allSetsStatus->setText(text);
     m_allSetsStatus->setVisible(!text.isEmpty());
     if (text.isEmpty())

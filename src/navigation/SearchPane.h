@@ -95,6 +95,8 @@ private:
     void showAllSetsResults();
     void showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, std::shared_ptr<CatalogueTree> tree);
     void showAllSetsStatus(const QString &text);
+    // "Reading catalogues… N %" over both lists over all sets.
+    void showReadingStatus(const QString &text);
     void chooseInAllSets(const QModelIndex &row, bool inNewTab);
 
     OpenSet *m_set;

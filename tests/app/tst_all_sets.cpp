@@ -323,6 +323,7 @@ void TestAllSets::searchesTheTextOfEverySetAndOpensAPage()
 
     // The other sets' documents are read for the search, in the background, and their pages join the list.
     f.searchText(QStringLiteral("frequency"));
+    QVERIFY(f.pane()->allSetsStatusText().startsWith(QStringLiteral("Reading catalogues\u2026 ")));
     QVERIFY(!part<QCheckBox>(f.w(), "cbAllSets")->isHidden() && part<QCheckBox>(f.w(), "cbAllSets")->isEnabled());
     QVERIFY(part<FullTextPane>(f.w(), "FullTextResults")->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(f.found(), (QStringList{"AIP", "  qssh.pdf:2", "Supplement", "  sup3.pdf:2"}), 60'000);
