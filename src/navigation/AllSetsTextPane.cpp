@@ -30,6 +30,8 @@ AllSetsTextPane::AllSetsTextPane(QWidget *parent)
     m_results->setObjectName(QStringLiteral("TreeListAllSetsText"));
     m_results->setModel(m_model);
     m_results->setHeaderHidden(true);
+    // The pages take the width: a set's caption is the only level above them.
+    m_results->setIndentation(12);
     m_results->setItemDelegate(new TextResultDelegate(m_results));
     m_results->setUniformRowHeights(false);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -27,7 +27,7 @@ void layout(QTextDocument &doc, const QStyleOptionViewItem &option, const QModel
     doc.setDocumentMargin(0);
     // Within the view's width, less what a tree's indentation takes.
     const auto *tree = qobject_cast<const QTreeView *>(option.widget);
-    const int indent = tree && index.parent().isValid() ? tree->indentation() : 0;
+    const int indent = tree && index.parent().isValid() ? tree->indentation() * (tree->rootIsDecorated() ? 2 : 1) : 0;
     const int width = option.widget ? option.widget->width() - 24 - indent : option.rect.width();
     doc.setTextWidth(std::max(120, width - 2 * Margin));
     // Hits keep dark text on their mark, also in a selected row.
