@@ -152,10 +152,8 @@ void SearchIndex::buildWords()
 
 std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString &text, SearchMode mode) const
 {
-    // Wildcards, or a blank at either end, may reach past a word; so may any blank in a part of a word.
+    // Wildcards, or a blank at either end, may reach past a word.
     if (text.isEmpty() || text.front() == u' ' || text.back() == u' ' || text.contains(u'%') || text.contains(u'_'))
-        return std::nullopt;
-    if (mode == SearchMode::Substring && text.contains(u' '))
         return std::nullopt;
     std::u16string folded;
     if (!appendFoldedBmpForMatching(text, folded))
@@ -166,6 +164,33 @@ std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString
         const quint32 end = next == m_words.end() ? quint32(m_wordDocuments.size()) : next->first;
         return std::span<const int>(m_wordDocuments.data() + word->first, m_wordDocuments.data() + end);
     };
+    const size_t firstBlank = folded.find(u' ');
+    if (mode == SearchMode::Substring && firstBlank != std::u16string::npos) {
+        // Across blanks the text begins with the end of a word and ends with the start of one:
+        // only titles with both words are read.
+        const std::u16string_view text16(folded);
+        const std::u16string_view head = text16.substr(0, firstBlank);
+        const std::u16string_view tail = text16.substr(text16.rfind(u' ') + 1);
+        std::vector<quint8> holds(m_documents.size(), 0);
+        for (auto word = m_words.begin(); word != m_words.end(); ++word) {
+            const std::u16string_view w = pool.substr(word->offset, word->length);
+            const quint8 parts = quint8((w.ends_with(head) ? 1 : 0) | (w.starts_with(tail) ? 2 : 0));
+            if (parts == 0)
+                continue;
+            for (const int document : documentsOf(word))
+                holds[size_t(document)] |= parts;
+        }
+        Candidates candidates;
+        for (size_t document = 0; document < holds.size(); ++document) {
+            if (holds[document] == 3)
+                candidates.toRead.push_back(int(document));
+        }
+        std::vector<int> read;
+        std::set_union(candidates.toRead.begin(), candidates.toRead.end(), m_unworded.begin(), m_unworded.end(),
+                       std::back_inserter(read));
+        candidates.toRead = std::move(read);
+        return candidates;
+    }
     if (mode == SearchMode::Substring) {
         // Each distinct word is read once, however many titles hold it.
         Candidates candidates;
@@ -179,7 +204,7 @@ std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString
         return candidates;
     }
     // A title holds the text as whole words only where its first word is one of the title's.
-    const std::u16string_view first = std::u16string_view(folded).substr(0, folded.find(u' '));
+    const std::u16string_view first = std::u16string_view(folded).substr(0, firstBlank);
     const auto word = std::lower_bound(m_words.begin(), m_words.end(), first, [&](const Word &w, std::u16string_view t) {
         return pool.substr(w.offset, w.length) < t;
     });

@@ -103,8 +103,8 @@ private:
     // The documents that may hold `text`: those that hold it for sure (a
     // one-word text that is, or for a search of any part is part of, one of
     // their words) and those to read, in ascending position. Nullopt when the
-    // words cannot tell (wildcards; blanks at its ends, or for a search of any
-    // part anywhere in it): every document is to be read.
+    // words cannot tell (wildcards, blanks at its ends): every document is to
+    // be read.
     struct Candidates {
         std::vector<int> found; // any order, perhaps twice
         std::vector<int> toRead;
