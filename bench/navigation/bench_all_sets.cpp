@@ -2,7 +2,8 @@
 // longest the event loop waits while the sets are read and indexed in the
 // background (a 1 ms timer's lateness), the memory they take against the sum
 // of their catalogue files, and the search times once they are read, with
-// and without building the result tree the pane shows.
+// and without building the result tree the pane shows (both beside the
+// window), then what the window's own thread does with such a tree.
 //
 //   bench_all_sets [ROWS-PER-SET]
 
@@ -13,7 +14,9 @@
 #include "navigation/core/AllSetsCatalogues.h"
 #include "navigation/core/CatalogueTree.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include "navigation/CatalogueTreeView.h"
+#include "navigation/core/CatalogueTreeModel.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -65,7 +68,10 @@ double loadAverage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The result list is drawn off screen unless a platform is named.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100'000;
     QTemporaryDir disc;
     const QString root = disc.path() + QLatin1Char('/');
@@ -175,6 +181,28 @@ int main(int argc, char **argv)
                                  + c.text + "\"";
         std::printf("%-34s %8d %10.2f %10.2f %12.2f %12.2f %12.2f %12.2f\n", label.constData(), found, *sMin, *sMax,
                     *tMin, *tMax, cpu, together);
+    }
+    {
+        // What the window's thread does with a found tree: the model takes it and the sets' rows are expanded.
+        CatalogueTreeView view;
+        view.resize(437, 685);
+        view.setCatalogueModel(new CatalogueTreeModel(&view));
+        view.show();
+        for (const auto &c : cases) {
+            auto result = sets.search(QString::fromLatin1(c.text), c.mode);
+            CatalogueTree tree = CatalogueTree::build(result);
+            tree.keepTopLevelInIdOrder();
+            QElapsedTimer t;
+            t.start();
+            view.catalogueModel()->setTree(std::move(tree));
+            const double set = t.nsecsElapsed() / 1e6;
+            for (int row = 0; row < view.catalogueModel()->rowCount(); ++row)
+                view.expand(view.catalogueModel()->index(row, 0));
+            const double expanded = t.nsecsElapsed() / 1e6;
+            view.repaint();
+            std::printf("window: %-20s setTree %.2f ms, expanded %.2f ms, painted %.2f ms\n", c.text, set, expanded,
+                        t.nsecsElapsed() / 1e6);
+        }
     }
     std::printf("\nworst search %.1f ms (processor time %.1f ms), with its result tree %.1f ms; the sets side by "
                 "side %.1f ms; load average %.1f\n",

@@ -9,6 +9,7 @@
 #include "commands/ActionManager.h"
 #include "navigation/BrowsePane.h"
 #include "navigation/OpenSet.h"
+#include "navigation/ReleaseChangeWatch.h"
 #include "viewer/DocumentView.h"
 
 #include <QAction>
@@ -48,6 +49,9 @@ PinNavigator::PinNavigator(ActionManager *actions, OpenSet *set, DocumentShower 
     connect(shower, &DocumentShower::tabShown, this, &PinNavigator::updateAvailability);
     connect(m_pins, &PinnedDocuments::changed, this, &PinNavigator::updateAvailability);
     connect(set, &OpenSet::opened, this, [this] { ErrorReport::guard([&] { setOpened(); }); });
+    // A pinned document that changed since an earlier release carries its mark; another disc has its own.
+    connect(set->changeWatch(), &ReleaseChangeWatch::changesFound, m_pins, &PinnedDocuments::setChanges);
+    connect(set, &OpenSet::discChanged, m_pins, &PinnedDocuments::clearChanges);
     // A set that does not open takes the pin waiting for it along.
     connect(set, &OpenSet::failed, this, [this] { m_pending.reset(); });
     updateAvailability();
@@ -120,16 +124,26 @@ void PinNavigator::choose(const Pin &pin)
         offerRemoval(pin);
         return;
     }
-    goTo(Target{pin});
+    goTo(Target{.pin = pin});
 }
 
-void PinNavigator::showRow(const QString &set, qint32 id, bool document)
+void PinNavigator::showRow(const QString &set, qint32 id, bool document, DocumentView::Placement placement)
 {
     m_pending.reset();
     const DocumentSet *documents = setOfFolder(set);
     if (!documents || !DocumentSets::isAvailable(m_set->discFolder(), *documents))
         return;
-    goTo(Target{Pin{set, id, QString(), QString(), 1}, true, document});
+    goTo(Target{Pin{set, id, QString(), QString(), 1}, true, document, false, QString(), placement});
+}
+
+void PinNavigator::showPage(const QString &set, qint32 id, const QString &pdfFileName, int page, const QString &words,
+                            DocumentView::Placement placement)
+{
+    m_pending.reset();
+    const DocumentSet *documents = setOfFolder(set);
+    if (!documents || !DocumentSets::isAvailable(m_set->discFolder(), *documents))
+        return;
+    goTo(Target{Pin{set, id, pdfFileName, QString(), page}, true, true, true, words, placement});
 }
 
 void PinNavigator::goTo(const Target &target)
@@ -170,8 +184,12 @@ void PinNavigator::showFoundRow(const Target &target)
         return;
     m_window.showBrowsePane();
     m_browse->takeOver(target.pin.id);
-    if (target.document)
-        m_shower->showCatalogueDocument(rows.pdfFileName(row).value_or(QString()));
+    const QString file = rows.pdfFileName(row).value_or(QString());
+    if (target.foundPage)
+        m_shower->showCatalogueDocumentAt(target.pin.pdfFileName.isEmpty() ? file : target.pin.pdfFileName,
+                                          target.pin.page, target.words, target.placement);
+    else if (target.document)
+        m_shower->showCatalogueDocument(file, target.placement);
 }
 
 void PinNavigator::showPinned(const Pin &pin)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PinList.h"
+#include "viewer/DocumentView.h"
 
 #include <QObject>
 #include <QString>
@@ -46,7 +47,12 @@ public:
     // A row of any set, as a search over all sets found it: its set opens as
     // for a pin, the browse tree takes the row over, and its document shows
     // unless the row has children. A row the set no longer holds is left.
-    void showRow(const QString &set, qint32 id, bool document);
+    void showRow(const QString &set, qint32 id, bool document,
+                 DocumentView::Placement placement = DocumentView::Placement::CurrentTab);
+    // The same for a page found in a set's text: the document shows at the
+    // page with the first of `words` found on it.
+    void showPage(const QString &set, qint32 id, const QString &pdfFileName, int page, const QString &words,
+                  DocumentView::Placement placement = DocumentView::Placement::CurrentTab);
 
 private:
     // Where a set being opened is to go once it has.
@@ -55,6 +61,10 @@ private:
         // A row found by a search rather than a pin: taken over by its ID.
         bool foundRow = false;
         bool document = true;
+        // A page found in the text, at pin.page, and the words to find there.
+        bool foundPage = false;
+        QString words;
+        DocumentView::Placement placement = DocumentView::Placement::CurrentTab;
     };
 
     // Whether the disc lacks the pinned document, as far as is known: its set

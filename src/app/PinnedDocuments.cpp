@@ -4,6 +4,7 @@
 #include "catalogue/DocumentSets.h"
 #include "commands/Action.h"
 #include "commands/ActionManager.h"
+#include "resources/Colors.h"
 
 #include <QAction>
 #include <QCursor>
@@ -29,6 +30,22 @@ QString setCaption(const QString &folder)
     return folder;
 }
 
+// The browse tree's colours: new green, changed orange, moved or retitled violet.
+QIcon changeIcon(int marks)
+{
+    const QColor color = (marks & ChangeMarks::Added)     ? Colors::AddedMarkColor
+                         : (marks & ChangeMarks::Changed) ? Colors::ChangedMarkColor
+                                                          : Colors::MovedMarkColor;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 3, 10, 10), 2, 2);
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 const QString PinnedDocuments::WithdrawnMark = QStringLiteral(" (withdrawn)");
@@ -45,8 +62,10 @@ PinnedDocuments::PinnedDocuments(ActionManager *actions, const QString &dataFold
     static_cast<Action *>(m_actions->actPinnedDocuments)->setListedActions([this] { return rows(); });
     // Presented as a button (customised onto a bar), the list drops down under the pointer.
     connect(m_actions->actPinnedDocuments, &QAction::triggered, this, [this] {
-        if (!m_popup)
+        if (!m_popup) {
             m_popup = new QMenu;
+            m_popup->setToolTipsVisible(true);
+        }
         m_popup->clear();
         m_popup->addActions(rows());
         if (!m_popup->isEmpty())
@@ -114,11 +133,45 @@ QList<QAction *> PinnedDocuments::rows()
         const bool withdrawn = m_window.withdrawn && m_window.withdrawn(pin);
         QAction *row = m_rows[i];
         row->setText(setCaption(pin.set) + QStringLiteral(": ") + title + (withdrawn ? WithdrawnMark : QString()));
-        row->setToolTip(pin.pdfFileName + QStringLiteral(", page ") + QString::number(pin.page));
+        QString tip = pin.pdfFileName + QStringLiteral(", page ") + QString::number(pin.page);
+        int marks = ChangeMarks::None;
+        if (const auto changes = m_changes.constFind(pin.set.toLower()); changes != m_changes.cend() && !withdrawn) {
+            const qint32 id = markedId(*changes, pin);
+            marks = changes->marks.marks(id);
+            if (marks != ChangeMarks::None)
+                tip += u'\n' + changes->marks.note(id);
+        }
+        row->setIcon(marks == ChangeMarks::None ? QIcon() : changeIcon(marks));
+        row->setToolTip(tip);
         row->setProperty("withdrawn", withdrawn);
+        row->setProperty("changeMarks", marks);
         shown << row;
     }
     return shown;
+}
+
+void PinnedDocuments::setChanges(const release::ReleaseChanges &changes)
+{
+    SetChanges set{ChangeMarks(changes), {}};
+    for (const release::DocumentChange &change : changes.changes) {
+        // A withdrawn row's file may be another row's now.
+        if (change.kind != release::ChangeKind::Removed && !change.pdfFileName.isEmpty())
+            set.idsByFile.insert(change.pdfFileName.toLower(), change.id);
+    }
+    m_changes.insert(changes.set.toLower(), std::move(set));
+}
+
+void PinnedDocuments::clearChanges()
+{
+    m_changes.clear();
+}
+
+qint32 PinnedDocuments::markedId(const SetChanges &changes, const Pin &pin) const
+{
+    // As a pin finds its row: by ID, then by file name.
+    if (pin.id != 0 && changes.marks.marks(pin.id) != ChangeMarks::None)
+        return pin.id;
+    return changes.idsByFile.value(pin.pdfFileName.toLower(), 0);
 }
 
 QIcon PinnedDocuments::pinIcon()

@@ -22,6 +22,7 @@
 #include "controls/CaptionShape.h"
 #include "controls/Panel.h"
 #include "controls/Splitter.h"
+#include "navigation/AllSetsTextPane.h"
 #include "navigation/BrowsePane.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
@@ -76,6 +77,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
 
     ui.setupUi(this, ActionManager, viewFactory, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
     ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
+    ui.pSearch->allSetsTextResults()->setCacheFolder(m_cacheFolder);
     ui.AcroPDF1->setPasswordProvider(
         [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
     ui.AcroPDF1->setLinkResolver([this](const QString &fromDocument, const QString &target) {
@@ -147,9 +149,18 @@ void TfrmAIP::connectHandlers()
     connect(ui.pSearch, &SearchPane::searchRequested, this, guarded(&TfrmAIP::btnSearchClick));
     connect(ui.pSearch, &SearchPane::takeOverRequested, this,
             [this](qint32 id, bool inNewTab) { guard([&] { TreeListSearchDblClick(id, inNewTab); }); });
-    connect(ui.pSearch, &SearchPane::allSetsResultChosen, this, [this](const QString &set, qint32 id, bool document) {
-        guard([&] { m_pinning->showRow(set, id, document); });
-    });
+    const auto placement = [](bool inNewTab) {
+        return inNewTab ? DocumentView::Placement::NewTab : DocumentView::Placement::CurrentTab;
+    };
+    connect(ui.pSearch, &SearchPane::allSetsResultChosen, this,
+            [this, placement](const QString &set, qint32 id, bool document, bool inNewTab) {
+                guard([&] { m_pinning->showRow(set, id, document, placement(inNewTab)); });
+            });
+    connect(ui.pSearch, &SearchPane::allSetsTextResultChosen, this,
+            [this, placement](const QString &set, qint32 id, const QString &pdfFileName, int page,
+                              const QString &words, bool inNewTab) {
+                guard([&] { m_pinning->showPage(set, id, pdfFileName, page, words, placement(inNewTab)); });
+            });
     connect(ui.pSearch, &SearchPane::textResultChosen, this,
             [this](const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab) {
                 guard([&] { FullTextResultChosen(pdfFileName, id, page, words, inNewTab); });

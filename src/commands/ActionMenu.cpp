@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QApplication>
@@ -352,6 +353,15 @@ bool ActionMenu::event(QEvent *event)
     // The drop rebuilds the drop-downs: this one only waits to be deleted then.
     if (BarDrag::handleDropEvent(*m_manager, dropSite(), event))
         return true;
+    // A list's rows (the pins) tell more in their tooltips than their text; the commands' rows keep none.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QAction *row = actionAt(help->pos());
+        if (row && m_listed.contains(row) && !row->toolTip().isEmpty()) {
+            QToolTip::showText(help->globalPos(), row->toolTip(), this, actionGeometry(row));
+            return true;
+        }
+    }
     return QMenu::event(event);
 }
 

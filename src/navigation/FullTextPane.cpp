@@ -3,84 +3,18 @@
 #include "navigation/fulltext/FullTextIndexer.h"
 #include "navigation/fulltext/FullTextResultModel.h"
 #include "navigation/fulltext/FullTextSearcher.h"
+#include "navigation/TextResultDelegate.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QListView>
-#include <QPainter>
-#include <QStyledItemDelegate>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace skyrell {
-
-namespace {
-
-// Draws a result as two short paragraphs: the document and page, then the
-// text around the hit with the hit in bold on a pale mark.
-class ResultDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-
-        QTextDocument doc;
-        layout(doc, option, index);
-        painter->save();
-        painter->translate(option.rect.topLeft() + QPoint(Margin, Margin / 2));
-        QAbstractTextDocumentLayout::PaintContext context;
-        const bool selected = option.state & QStyle::State_Selected;
-        context.palette = option.palette;
-        context.palette.setColor(QPalette::Text, option.palette.color(
-            option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive,
-            selected ? QPalette::HighlightedText : QPalette::Text));
-        context.clip = QRectF(0, 0, option.rect.width() - 2 * Margin, option.rect.height());
-        doc.documentLayout()->draw(painter, context);
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QTextDocument doc;
-        layout(doc, option, index);
-        return QSize(int(doc.idealWidth()) + 2 * Margin, int(doc.size().height()) + Margin);
-    }
-
-private:
-    static constexpr int Margin = 4;
-
-    static void layout(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index)
-    {
-        using M = fulltext::FullTextResultModel;
-        doc.setDefaultFont(option.font);
-        doc.setDocumentMargin(0);
-        const int width = option.widget ? option.widget->width() - 24 : option.rect.width();
-        doc.setTextWidth(std::max(120, width - 2 * Margin));
-        // Hits keep dark text on their mark, also in a selected row.
-        QString snippet = index.data(M::SnippetHtmlRole).toString();
-        snippet.replace(QLatin1String("<b>"), QLatin1String("<b style=\"background-color:#ffe680; color:#000000\">"));
-        const bool selected = option.state & QStyle::State_Selected;
-        doc.setHtml(QStringLiteral("<div><b>%1</b>&nbsp;&nbsp;<span%2>page&nbsp;%3</span></div><div>%4</div>")
-                        .arg(index.data(M::TitleRole).toString().toHtmlEscaped(),
-                             selected ? QString() : QStringLiteral(" style=\"color:#2f6f95\""))
-                        .arg(index.data(M::PageRole).toInt())
-                        .arg(snippet));
-    }
-};
-
-} // namespace
 
 FullTextPane::FullTextPane(QWidget *parent)
     : QWidget(parent),
@@ -102,7 +36,7 @@ FullTextPane::FullTextPane(QWidget *parent)
     m_results = new QListView(this);
     m_results->setObjectName(QStringLiteral("fullTextResults"));
     m_results->setModel(m_model);
-    m_results->setItemDelegate(new ResultDelegate(m_results));
+    m_results->setItemDelegate(new TextResultDelegate(m_results));
     m_results->setResizeMode(QListView::Adjust);
     m_results->setUniformItemSizes(false);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueConnection.h"
 #include "controls/DockLayout.h"
+#include "navigation/AllSetsTextPane.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/FullTextPane.h"
 #include "navigation/OpenSet.h"
@@ -102,10 +103,10 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
         this);
     m_allCatalogues->setDiscFolder(m_set->discFolder());
     connect(m_allCatalogues, &AllSetsCatalogues::progress, this, [this](int percent) {
-        showAllSetsStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(percent));
+        showReadingStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(percent));
     });
     connect(m_allCatalogues, &AllSetsCatalogues::loadedAll, this, [this] {
-        showAllSetsStatus(QString());
+        showReadingStatus(QString());
         if (std::exchange(m_allSetsSearchPending, false))
             showAllSetsResults();
     });
@@ -115,8 +116,13 @@ SearchPane::SearchPane(OpenSet *set, std::function<void(const QString &message)>
         ++m_allSetsSerial;
         m_allSetsRows.reset();
         m_allSetsResults->catalogueModel()->clear();
+        m_allSetsTextResults->clear();
         showAllSetsStatus(QString());
     });
+    connect(m_allSetsTextResults, &AllSetsTextPane::resultChosen, this,
+            [this](const QString &set, const fulltext::FullTextResult &result, const QString &words, bool inNewTab) {
+                emit allSetsTextResultChosen(set, result.id, result.pdfFileName, result.page, words, inNewTab);
+            });
     connect(m_textResults, &FullTextPane::resultChosen, this,
             [this](const fulltext::FullTextResult &result, const QString &words, bool inNewTab) {
                 emit textResultChosen(result.pdfFileName, result.id, result.page, words, inNewTab);
@@ -190,7 +196,7 @@ void SearchPane::build()
     // choosing one opens another set.
     m_allSets = new QCheckBox(QStringLiteral("All sets"), this);
     m_allSets->setObjectName(QStringLiteral("cbAllSets"));
-    m_allSets->setToolTip(QStringLiteral("Search the titles and keywords of every set on the disc"));
+    m_allSets->setToolTip(QStringLiteral("Search every set on the disc: titles and keywords, or the documents' text"));
     layout->addAnchored(m_allSets, QRect(352, 40, 90, 17), A::AnchorLeft | A::AnchorTop);
     m_allSetsResults = new CatalogueTreeView(this);
     m_allSetsResults->setObjectName(QStringLiteral("TreeListAllSets"));
@@ -206,6 +212,12 @@ void SearchPane::build()
     m_allSetsStatus->setObjectName(QStringLiteral("lblAllSetsStatus"));
     m_allSetsStatus->setAlignment(Qt::AlignCenter);
     m_allSetsStatus->hide();
+    // With "In document text" the pages found in every set, in the text results' place.
+    m_allSetsTextResults = new AllSetsTextPane(this);
+    m_allSetsTextResults->resultView()->setPalette(results);
+    m_allSetsTextResults->hide();
+    layout->addAnchored(m_allSetsTextResults, QRect(8, 64, 437, 658),
+                        A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
 
     // Only visible, enabled controls take part.
     QWidget::setTabOrder(m_text, m_wholeWords);
@@ -213,7 +225,8 @@ void SearchPane::build()
     QWidget::setTabOrder(m_inDocumentText, m_allSets);
     QWidget::setTabOrder(m_allSets, m_results);
     QWidget::setTabOrder(m_results, m_allSetsResults);
-    QWidget::setTabOrder(m_allSetsResults, m_textResults->resultView());
+    QWidget::setTabOrder(m_allSetsResults, m_allSetsTextResults->resultView());
+    QWidget::setTabOrder(m_allSetsTextResults->resultView(), m_textResults->resultView());
 }
 
 bool SearchPane::inDocumentText() const
@@ -236,6 +249,7 @@ void SearchPane::showList(QWidget *list)
     m_textResults->hide();
     m_allSetsResults->hide();
     m_allSetsStatus->hide();
+    m_allSetsTextResults->hide();
     list->show();
     list->raise();
 }
@@ -261,12 +275,12 @@ bool SearchPane::inAllSets() const
 void SearchPane::search()
 {
     hideList();
-    if (inDocumentText()) {
-        m_textResults->search(m_text->text());
-        return;
-    }
     if (inAllSets()) {
         searchAllSets();
+        return;
+    }
+    if (inDocumentText()) {
+        m_textResults->search(m_text->text());
         return;
     }
     // Never half a catalogue or half an index.
@@ -291,14 +305,13 @@ void SearchPane::showMode()
     const bool allSets = inAllSets();
     m_results->setVisible(!text && !allSets);
     m_allSetsResults->setVisible(!text && allSets);
-    m_textResults->setVisible(text);
+    m_textResults->setVisible(text && !allSets);
+    m_allSetsTextResults->setVisible(text && allSets);
     // The sets are read ahead of the first search over them.
-    if (allSets && !text)
+    if (allSets)
         m_allCatalogues->load();
-    // Whole words apply to titles and keywords only; so does, for now, the
-    // search over all sets: the text search covers the open set.
+    // Whole words apply to titles and keywords only.
     m_wholeWords->setEnabled(!text);
-    m_allSets->setEnabled(!text);
 }
 
 void SearchPane::showResults()
@@ -322,20 +335,28 @@ void SearchPane::searchAllSets()
     ++m_allSetsSerial;
     m_allSetsMode = m_wholeWords->isChecked() ? SearchMode::WholeWords : SearchMode::Substring;
     m_allSetsText = m_text->text();
+    m_allSetsInText = inDocumentText();
     m_allSetsRows.reset();
     m_allSetsResults->catalogueModel()->clear();
+    m_allSetsTextResults->model()->clear();
     if (m_allCatalogues->loaded()) {
         showAllSetsResults();
         return;
     }
     // The window goes on while the sets are read; the search runs once they are.
     m_allSetsSearchPending = true;
-    showAllSetsStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(m_allCatalogues->percent()));
+    showReadingStatus(QStringLiteral("Reading catalogues\u2026 %1 %").arg(m_allCatalogues->percent()));
     m_allCatalogues->load();
 }
 
 void SearchPane::showAllSetsResults()
 {
+    if (m_allSetsInText) {
+        // Each set's text is searched with its rows, read with its catalogue.
+        m_allSetsTextResults->search(m_allSetsText, m_set->discFolder(), m_allCatalogues->searchable(),
+                                     m_allCatalogues->failedSets());
+        return;
+    }
     // Six large sets take longer than a frame: searched, and their tree built, beside the window.
     const quint64 serial = ++m_allSetsSerial;
     m_allSetsPool.start([this, serial, sets = m_allCatalogues->searchable(), text = m_allSetsText,
@@ -372,6 +393,13 @@ void SearchPane::showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, st
         m_allSetsResults->setCurrentIndex(m_allSetsResults->catalogueModel()->index(0, 0));
 }
 
+void SearchPane::showReadingStatus(const QString &text)
+{
+    // Over either list, whichever the user turns to meanwhile.
+    showAllSetsStatus(text);
+    m_allSetsTextResults->showStatus(text);
+}
+
 void SearchPane::showAllSetsStatus(const QString &text)
 {
     m_allSetsStatus->setText(text);
@@ -384,10 +412,12 @@ void SearchPane::showAllSetsStatus(const QString &text)
 
 QString SearchPane::allSetsStatusText() const
 {
+    if (inDocumentText())
+        return m_allSetsTextResults->statusText();
     return m_allSetsStatus->isHidden() ? QString() : m_allSetsStatus->text();
 }
 
-void SearchPane::chooseInAllSets(const QModelIndex &row)
+void SearchPane::chooseInAllSets(const QModelIndex &row, bool inNewTab)
 {
     if (!row.isValid() || !m_allSetsRows)
         return;
@@ -396,7 +426,7 @@ void SearchPane::chooseInAllSets(const QModelIndex &row)
     if (origin.group < 0 || origin.id == 0)
         return;
     emit allSetsResultChosen(m_allSetsRows->groups()[size_t(origin.group)].set, origin.id,
-                             !row.data(CatalogueTreeModel::HasChildrenRole).toBool());
+                             !row.data(CatalogueTreeModel::HasChildrenRole).toBool(), inNewTab);
 }
 
 bool SearchPane::eventFilter(QObject *watched, QEvent *event)
@@ -413,6 +443,8 @@ bool SearchPane::eventFilter(QObject *watched, QEvent *event)
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
                 if (QWidget *list = shownList())
                     list->setFocus(Qt::TabFocusReason);
+                else if (inDocumentText() && inAllSets())
+                    m_allSetsTextResults->resultView()->setFocus(Qt::TabFocusReason);
                 else if (inDocumentText())
                     m_textResults->resultView()->setFocus(Qt::TabFocusReason);
                 else if (inAllSets())

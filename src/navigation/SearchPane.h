@@ -19,6 +19,7 @@ class QToolButton;
 namespace skyrell {
 
 class AllSetsCatalogues;
+class AllSetsTextPane;
 class CatalogueTree;
 class CatalogueTreeView;
 class SetGroupedRows;
@@ -39,7 +40,7 @@ public:
 
     // Whether the search looks in the documents' text rather than titles and keywords.
     bool inDocumentText() const;
-    // Whether a catalogue search looks in every set on the disc.
+    // Whether a search looks in every set on the disc.
     bool inAllSets() const;
     // Runs the search in the box. A catalogue search searches the whole
     // catalogue: it waits, with the wait cursor, for a set still being read
@@ -64,6 +65,7 @@ public:
     // them found nothing in, or could not read, after.
     QString allSetsStatusText() const;
     FullTextPane *textResults() const { return m_textResults; }
+    AllSetsTextPane *allSetsTextResults() const { return m_allSetsTextResults; }
 
 signals:
     // The search button, or Enter in the box.
@@ -75,7 +77,11 @@ signals:
     void textResultChosen(const QString &pdfFileName, qint32 id, int page, const QString &words, bool inNewTab = false);
     // A double-click or Enter on a row found over all sets: the set's folder,
     // the row's ID, and whether it is a document (a row without children).
-    void allSetsResultChosen(const QString &set, qint32 id, bool document);
+    void allSetsResultChosen(const QString &set, qint32 id, bool document, bool inNewTab = false);
+    // A page found in the text of any set: its set's folder, the row naming its
+    // document, the page to show and the words to find on it.
+    void allSetsTextResultChosen(const QString &set, qint32 id, const QString &pdfFileName, int page,
+                                 const QString &words, bool inNewTab = false);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,7 +95,9 @@ private:
     void showAllSetsResults();
     void showAllSetsFound(std::shared_ptr<const SetGroupedRows> rows, std::shared_ptr<CatalogueTree> tree);
     void showAllSetsStatus(const QString &text);
-    void chooseInAllSets(const QModelIndex &row);
+    // "Reading catalogues… N %" over both lists over all sets.
+    void showReadingStatus(const QString &text);
+    void chooseInAllSets(const QModelIndex &row, bool inNewTab);
 
     OpenSet *m_set;
     std::function<void(const QString &)> m_tell;
@@ -105,6 +113,9 @@ private:
     CatalogueTreeView *m_allSetsResults = nullptr;
     QLabel *m_allSetsStatus = nullptr;
     AllSetsCatalogues *m_allCatalogues = nullptr;
+    AllSetsTextPane *m_allSetsTextResults = nullptr;
+    // Whether the search over all sets looks in the documents' text.
+    bool m_allSetsInText = false;
     std::shared_ptr<const SetGroupedRows> m_allSetsRows;
     // A search over all sets waiting for them to be read.
     bool m_allSetsSearchPending = false;

@@ -1,7 +1,11 @@
 #include "app/TfrmAIP.h"
+#include "fulltext/FullTextFixtures.h"
+#include "navigation/AllSetsTextPane.h"
+#include "navigation/FullTextPane.h"
 #include "navigation/CatalogueTreeView.h"
 #include "navigation/SearchPane.h"
 #include "navigation/core/CatalogueTreeModel.h"
+#include "navigation/fulltext/FullTextResultModel.h"
 #include "support/TestWindowEnvironment.h"
 
 #include <QApplication>
@@ -9,7 +13,9 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QAbstractItemModelTester>
 #include <QTest>
+#include <QTreeView>
 
 using namespace skyrell;
 using namespace testsupport;
@@ -77,15 +83,79 @@ struct AllSetsWindow : WindowOnDisc {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    // Enter on a result, as a user chooses it.
-    void choose(const QString &title)
+    // Enter on a result, as a user chooses it; with Ctrl for a new tab.
+    void choose(const QString &title, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QModelIndex row = rowTitled(results()->model(), title);
         QVERIFY2(row.isValid(), qPrintable(title));
         clickPart(w(), "btnSearchPane");
         results()->setFocus();
         results()->setCurrentIndex(row);
-        QTest::keyClick(results(), Qt::Key_Return);
+        QTest::keyClick(results(), Qt::Key_Return, modifiers);
+    }
+};
+
+// Three sets whose documents have text: two name the word searched for, one does not.
+struct TextWindow : AllSetsWindow {
+    void makeDisc()
+    {
+        QVERIFY(disc.catalogue("aip", {docRow(1, std::nullopt, "AD", "AD"),
+                                       docRow(2, 1, "AD 2 QSSH Skyrhavn", "QSSH", QStringLiteral("qssh.pdf"))}));
+        QVERIFY(disc.catalogue("sup", {docRow(11, std::nullopt, "SUP 3/26 Works", "3/26", QStringLiteral("sup3.pdf"))}));
+        QVERIFY(disc.catalogue("aic", {docRow(5, std::nullopt, "AIC 05/26", "05/26", QStringLiteral("aic5.pdf"))}));
+        QVERIFY(writeTextPdf(disc.root() + "aip/pdf/qssh.pdf",
+                             {QStringLiteral("Skyrhavn aerodrome."), QStringLiteral("Tower frequency 118.700 MHz.")}));
+        QVERIFY(writeTextPdf(disc.root() + "sup/pdf/sup3.pdf",
+                             {QStringLiteral("Works on taxiway B."), QStringLiteral("Skyrhavn Tower, temporary frequency 121.500.")}));
+        QVERIFY(writeTextPdf(disc.root() + "aic/pdf/aic5.pdf", {QStringLiteral("Bird strikes at Kallvik.")}));
+    }
+    void openWithIndex()
+    {
+        TfrmAIP::Environment env = environment();
+        env.cacheFolder = userFolder.path();
+        build(env).resize(1028, 920);
+        const QString extractor = binDir() + QStringLiteral("/skyrell-pagetext");
+        part<FullTextPane>(w(), "FullTextResults")->setExtractorProgram(extractor);
+        textPane()->setExtractorProgram(extractor);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    AllSetsTextPane *textPane() const { return part<AllSetsTextPane>(w(), "AllSetsTextPane"); }
+    void searchText(const QString &text)
+    {
+        clickPart(w(), "btnSearchPane");
+        part<QCheckBox>(w(), "cbFullText")->setChecked(true);
+        searchAllSets(text);
+    }
+    // Each set's caption, and its pages found as "file:page" below it.
+    QStringList found() const
+    {
+        QStringList rows;
+        const QAbstractItemModel *model = textPane()->resultView()->model();
+        for (int set = 0; set < model->rowCount(); ++set) {
+            const QModelIndex group = model->index(set, 0);
+            rows << group.data().toString();
+            for (int page = 0; page < model->rowCount(group); ++page) {
+                const QModelIndex hit = model->index(page, 0, group);
+                rows << QStringLiteral("  %1:%2")
+                            .arg(hit.data(fulltext::FullTextResultModel::PdfFileNameRole).toString())
+                            .arg(hit.data(fulltext::FullTextResultModel::PageRole).toInt());
+            }
+        }
+        return rows;
+    }
+    // Enter on the page found in a file, as a user chooses it.
+    void choosePage(const QString &file, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTreeView *view = textPane()->resultView();
+        const QModelIndexList hits = view->model()->match(view->model()->index(0, 0),
+                                                          fulltext::FullTextResultModel::PdfFileNameRole, file, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+        QVERIFY2(!hits.isEmpty(), qPrintable(file));
+        clickPart(w(), "btnSearchPane");
+        view->setFocus();
+        view->setCurrentIndex(hits.first());
+        QTest::keyClick(view, Qt::Key_Return, modifiers);
     }
 };
 
@@ -99,6 +169,7 @@ private slots:
     void choosingARowOpensItsSetAndDocument();
     void nothingFoundIsToldInThePane();
     void anotherDiscDropsTheSetsRead();
+    void searchesTheTextOfEverySetAndOpensAPage();
 };
 
 void TestAllSets::findsRowsOfEverySetUnderTheirCaptions()
@@ -158,12 +229,13 @@ void TestAllSets::choosingARowOpensItsSetAndDocument()
         const char *set;
         qint32 id;
         const char *document; // none for a row with children
+        bool inNewTab = false; // chosen with Ctrl+Enter
     };
     // AIC and the supplements share ID 12: each opens its own set's row.
     const Choice choices[] = {
         {"AIC 05/26 Frequency congestion", "aic", 12, "aic/pdf/AIC_05.pdf"},
         {"SUP 4/26 Works", "sup", 12, "sup/pdf/SUP_04.pdf"},
-        {"SUP 3/26 Frequency change", "sup", 11, "sup/pdf/SUP_03.pdf"},
+        {"SUP 3/26 Frequency change", "sup", 11, "sup/pdf/SUP_03.pdf", true},
         {"GEN 3.4 Frequency list", "aip", 2, "aip/pdf/GEN_3_4.pdf"},
         {"ENR Frequency", "aip", 4, nullptr},
     };
@@ -171,7 +243,7 @@ void TestAllSets::choosingARowOpensItsSetAndDocument()
         const QString title = QString::fromLatin1(choice.title);
         QSignalSpy shown(documentShower(f.w()), SIGNAL(shown(QString)));
         const int loads = int(f.views.last->loaded.size());
-        f.choose(title);
+        f.choose(title, choice.inNewTab ? Qt::ControlModifier : Qt::NoModifier);
         QTRY_COMPARE_WITH_TIMEOUT(textProperty(f.w(), "CurrentSet"), QString::fromLatin1(choice.set), 20'000);
         QVERIFY(waitForSet(f.w()));
         // The browse tree takes the row over, under the Browse tab.
@@ -182,6 +254,8 @@ void TestAllSets::choosingARowOpensItsSetAndDocument()
         if (choice.document) {
             QVERIFY(shown.count() > 0 || shown.wait(10'000));
             QCOMPARE(shown.last().value(0).toString(), f.disc.root() + QString::fromLatin1(choice.document));
+            QCOMPARE(f.views.last->placements.last(),
+                     choice.inNewTab ? DocumentView::Placement::NewTab : DocumentView::Placement::CurrentTab);
         } else {
             QCOMPARE(int(f.views.last->loaded.size()), loads);
         }
@@ -234,6 +308,53 @@ void TestAllSets::anotherDiscDropsTheSetsRead()
     f.searchAllSets(QStringLiteral("Frequency"));
     QTRY_VERIFY_WITH_TIMEOUT(f.results()->model()->rowCount() > 0, 30'000);
     QCOMPARE(shownRows(f.results()->model()), (QStringList{"AMDT", "  AMDT 2/26 Frequency"}));
+}
+
+void TestAllSets::searchesTheTextOfEverySetAndOpensAPage()
+{
+    TextWindow f;
+    f.makeDisc();
+    f.openWithIndex();
+    // The list's model keeps to the item models' rules as sets are read and their pages join it.
+    QAbstractItemModelTester tester(f.textPane()->resultView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    action(f.w(), "actDocSelAIP")->trigger();
+    QVERIFY(waitForSet(f.w()));
+
+    // The other sets' documents are read for the search, in the background, and their pages join the list.
+    f.searchText(QStringLiteral("frequency"));
+    QVERIFY(f.pane()->allSetsStatusText().startsWith(QStringLiteral("Reading catalogues\u2026 ")));
+    QVERIFY(!part<QCheckBox>(f.w(), "cbAllSets")->isHidden() && part<QCheckBox>(f.w(), "cbAllSets")->isEnabled());
+    QVERIFY(part<FullTextPane>(f.w(), "FullTextResults")->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(f.found(), (QStringList{"AIP", "  qssh.pdf:2", "Supplement", "  sup3.pdf:2"}), 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.textPane()->isReading() && !f.textPane()->isSearching(), 60'000);
+    QCOMPARE(f.pane()->allSetsStatusText(), QStringLiteral("2 pages found."));
+
+    // Once read, a search finds at once what every set holds.
+    f.searchText(QStringLiteral("Skyrhavn"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.found(), (QStringList{"AIP", "  qssh.pdf:1", "Supplement", "  sup3.pdf:2"}), 20'000);
+    QVERIFY(!f.textPane()->isReading());
+
+    // A page of another set opens that set and shows the page, its row focused in the browse tree.
+    CatalogueTreeView *browse = tree(f.w(), "TreeListBrowse");
+    f.choosePage(QStringLiteral("sup3.pdf"));
+    QTRY_COMPARE_WITH_TIMEOUT(textProperty(f.w(), "CurrentSet"), QStringLiteral("sup"), 20'000);
+    QVERIFY(waitForSet(f.w()));
+    QTRY_COMPARE_WITH_TIMEOUT(browse->focusedId(), std::optional<qint32>(11), 20'000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.views.last->loaded.value(f.views.last->loaded.size() - 1),
+                              QFileInfo(f.disc.root() + "sup/pdf/sup3.pdf").canonicalFilePath(), 20'000);
+    QCOMPARE(f.views.last->shownPage, 2);
+    QCOMPARE(f.views.last->found, QStringLiteral("Skyrhavn"));
+    QCOMPARE(f.views.last->placements.last(), DocumentView::Placement::CurrentTab);
+
+    // Ctrl+Enter opens the page in a new tab, back in the first set.
+    f.choosePage(QStringLiteral("qssh.pdf"), Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(textProperty(f.w(), "CurrentSet"), QStringLiteral("aip"), 20'000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.views.last->loaded.value(f.views.last->loaded.size() - 1),
+                              QFileInfo(f.disc.root() + "aip/pdf/qssh.pdf").canonicalFilePath(), 20'000);
+    QCOMPARE(f.views.last->shownPage, 1);
+    QCOMPARE(f.views.last->placements.last(), DocumentView::Placement::NewTab);
+    QCOMPARE(f.dialogs.kinds(), QStringList());
 }
 
 QTEST_MAIN(TestAllSets)

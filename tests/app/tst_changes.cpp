@@ -1,10 +1,14 @@
 #include "app/ChangesNavigator.h"
+#include "app/PinnedDocuments.h"
 #include "catalogue/release/ReleaseChanges.h"
 #include "navigation/ChangesList.h"
+#include "navigation/ReleaseChangeWatch.h"
 #include "navigation/core/ChangeMarks.h"
+#include "resources/Colors.h"
 #include "support/TestWindowEnvironment.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -131,6 +135,7 @@ private slots:
     void emptyValueLeavesTheWindowAsItWas_data();
     void emptyValueLeavesTheWindowAsItWas();
     void anotherSetShowsNoMarks();
+    void pinnedDocumentsCarryTheirMarks();
 };
 
 void ChangesTest::init()
@@ -285,6 +290,63 @@ void ChangesTest::anotherSetShowsNoMarks()
     // The same release of the set, opened again, has them again.
     w.choose("actDocSelAIP");
     QCOMPARE(w.state(), marked);
+}
+
+void ChangesTest::pinnedDocumentsCarryTheirMarks()
+{
+    ChangesWindow w;
+    w.open();
+    auto *pins = part<PinnedDocuments>(w.window.get(), "PinnedDocuments");
+    const auto fileOf = [&](const QString &title) {
+        return w.rowOf(title).data(CatalogueTreeModel::PdfFileNameRole).toString();
+    };
+    struct Expected {
+        QString title;
+        qint32 id; // 0: pinned by its file alone
+        QString file;
+        int marks;
+        QColor color; // invalid: no mark
+        QString note;
+    };
+    const QList<Expected> table = {
+        {ChangedTitle, w.idOf(ChangedTitle), QStringLiteral("GEN_0_4.pdf"), ChangeMarks::Changed,
+         Colors::ChangedMarkColor, "Changed since 16 MAY 2024: pages 2, 3"},
+        {AddedTitle, 0, QStringLiteral("gen_1_1.PDF"), ChangeMarks::Added, Colors::AddedMarkColor,
+         "New since 16 MAY 2024"},
+        {RetitledTitle, w.idOf(RetitledTitle), fileOf(RetitledTitle), ChangeMarks::Retitled, Colors::MovedMarkColor,
+         "Retitled since 16 MAY 2024: was \u201cGEN 1.2 Entry of aircraft\u201d"},
+        {MovedTitle, w.idOf(MovedTitle), fileOf(MovedTitle), ChangeMarks::Moved, Colors::MovedMarkColor,
+         "Moved since 16 MAY 2024"},
+        {"GEN 0.1 Preface", w.idOf("GEN 0.1 Preface"), fileOf("GEN 0.1 Preface"), ChangeMarks::None, {}, ""},
+        // Withdrawn is said in the entry's text, as before.
+        {WithdrawnTitle, 9001, QStringLiteral("GEN_1_8.pdf"), ChangeMarks::None, {}, ""},
+    };
+    for (const Expected &row : table)
+        QVERIFY(pins->pin(Pin{textProperty(w.window.get(), "CurrentSet"), row.id, row.file, row.title, 1}));
+    // Nothing is marked before a comparison tells what changed.
+    for (QAction *row : pins->rows())
+        QVERIFY(row->icon().isNull());
+
+    emit w.window->findChild<ReleaseChangeWatch *>()->changesFound(w.fiveChanges());
+    const QList<QAction *> rows = pins->rows();
+    QCOMPARE(rows.size(), table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const Expected &expected = table[i];
+        QAction *row = rows[i];
+        QCOMPARE(row->property("changeMarks").toInt(), expected.marks);
+        if (expected.color.isValid())
+            QCOMPARE(row->icon().pixmap(16, 16).toImage().pixelColor(8, 8), expected.color);
+        else
+            QVERIFY2(row->icon().isNull(), qPrintable(expected.title));
+        QCOMPARE(row->toolTip().section(u'\n', 1), expected.note);
+    }
+    QVERIFY(rows.last()->text().endsWith(PinnedDocuments::WithdrawnMark));
+
+    // Another disc (here the same one read afresh) has its own releases: the marks go.
+    w.dialogs.discFolders.push_back(DemoDisc + u'/');
+    w.actions().actOpenDisc->trigger();
+    for (QAction *row : pins->rows())
+        QCOMPARE(row->property("changeMarks").toInt(), int(ChangeMarks::None));
 }
 
 QTEST_MAIN(ChangesTest)

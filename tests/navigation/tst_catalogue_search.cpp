@@ -21,6 +21,8 @@ private slots:
     void sampleSearch_data();
     void sampleSearch();
     void resultRowsAndTree();
+    void searchesByTheTitlesWords_data();
+    void searchesByTheTitlesWords();
 
 private:
     std::optional<SampleCatalogue> m_sample;
@@ -157,6 +159,58 @@ void TestCatalogueSearch::resultRowsAndTree()
     CatalogueTreeModel model;
     model.setRows(result);
     QCOMPARE(outline(model), u"460(205 206)"_s);
+}
+
+void TestCatalogueSearch::searchesByTheTitlesWords_data()
+{
+    QTest::addColumn<SearchMode>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint32>>("expected");
+    using Ids = QList<qint32>;
+    const SearchMode part = SearchMode::Substring;
+    QTest::newRow("one word, any case, either title") << SearchMode::WholeWords << u"CHART"_s << Ids{1, 2, 4, 5, 6};
+    QTest::newRow("not part of a longer word") << SearchMode::WholeWords << u"chart"_s.left(4) << Ids{};
+    QTest::newRow("words in order") << SearchMode::WholeWords << u"chart essa"_s << Ids{1};
+    QTest::newRow("blanks as typed") << SearchMode::WholeWords << u"essa  chart"_s << Ids{4};
+    QTest::newRow("one blank is not two") << SearchMode::WholeWords << u"essa chart"_s << Ids{};
+    QTest::newRow("a title beyond UTF-16's single units") << SearchMode::WholeWords << u"\U0001D400"_s << Ids{2, 6, 7};
+    QTest::newRow("a word twice in one title") << SearchMode::WholeWords << u"area"_s << Ids{3};
+    QTest::newRow("part: inside a word, any case") << part << u"HAR"_s << Ids{1, 2, 3, 4, 5, 6};
+    QTest::newRow("part: the end of one word") << part << u"rts"_s << Ids{3};
+    QTest::newRow("part: after a character beyond single units") << part << u"\U0001D400 c"_s << Ids{2};
+    QTest::newRow("part: across two blanks") << part << u"a  c"_s << Ids{4};
+    QTest::newRow("part: nowhere") << part << u"zz"_s << Ids{};
+    QTest::newRow("part: across a blank, the end and start of words") << part << u"T ES"_s << Ids{1};
+    QTest::newRow("part: both words, not in that order") << part << u"essa ch"_s << Ids{};
+    QTest::newRow("part: across a blank, inside longer words") << part << u"ea chart"_s << Ids{3};
+    QTest::newRow("part: across a blank, a title beyond single units") << part << u"er air"_s << Ids{7};
+}
+
+void TestCatalogueSearch::searchesByTheTitlesWords()
+{
+    QFETCH(SearchMode, mode);
+    QFETCH(QString, text);
+    QFETCH(QList<qint32>, expected);
+    const auto docRow = [](qint32 id, std::nullopt_t, const QString &title, const QString &shortTitle) {
+        CatalogueRow row;
+        row.id = id;
+        row.title = title;
+        row.shortTitle = shortTitle;
+        return row;
+    };
+    // Titles with words after a character beyond UTF-16's single units, two blanks, a word twice.
+    const std::vector<CatalogueRow> rows{docRow(1, std::nullopt, u"Chart ESSA"_s, u"C1"_s),
+                                         docRow(2, std::nullopt, u"\U0001D400 chart"_s, u"C2"_s),
+                                         docRow(3, std::nullopt, u"Area charts area"_s, u"A3"_s),
+                                         docRow(4, std::nullopt, u"ESSA  chart"_s, u"C4"_s),
+                                         docRow(5, std::nullopt, u"Lists"_s, u"chart"_s),
+                                         docRow(6, std::nullopt, u"chart"_s, u"\U0001D400"_s),
+                                         docRow(7, std::nullopt, u"\U0001D400 Lower airspace"_s, u"L7"_s)};
+    const SearchIndex index(rows, {});
+    QList<qint32> ids;
+    for (const CatalogueRow &found : index.search(text, mode))
+        ids.append(found.id);
+    QCOMPARE(ids, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueSearch)

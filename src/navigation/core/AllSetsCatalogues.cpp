@@ -15,23 +15,30 @@ namespace skyrell {
 
 namespace {
 
+struct Indexed {
+    std::shared_ptr<const SearchIndex> index;
+    std::shared_ptr<const DocumentRowSource> rows;
+};
+
 // Null when the catalogue lacks a table or a declared column, or is not whole.
-std::shared_ptr<const SearchIndex> indexOf(const std::shared_ptr<const CatalogueSession> &session)
+Indexed indexOf(const std::shared_ptr<const CatalogueSession> &session)
 {
     if (!session || !session->ok())
-        return nullptr;
+        return {};
     const SessionTable *documents = session->table(QStringLiteral("Document"));
     const SessionTable *keywords = session->table(QStringLiteral("Keyword"));
     if (!documents || !documents->present || !keywords || !keywords->present)
-        return nullptr;
+        return {};
     try {
         CatalogueSchema::requireWhole(*documents);
         CatalogueSchema::requireWhole(*keywords);
-        return std::make_shared<const SearchIndex>(
-            CatalogueSchema::documentView(session, *documents, CatalogueSchema::DocumentColumns::Declared),
-            CatalogueSchema::keywordView(session, *keywords));
+        // Every column too, for telling the text search's hits by their rows.
+        return {std::make_shared<const SearchIndex>(
+                    CatalogueSchema::documentView(session, *documents, CatalogueSchema::DocumentColumns::Declared),
+                    CatalogueSchema::keywordView(session, *keywords)),
+                CatalogueSchema::documentView(session, *documents, CatalogueSchema::DocumentColumns::All)};
     } catch (const CatalogueError &) {
-        return nullptr;
+        return {};
     }
 }
 
@@ -71,7 +78,7 @@ void AllSetsCatalogues::load()
         for (const int tag : DocumentSets::displayOrder()) {
             const DocumentSet *set = DocumentSets::forTag(tag);
             if (set && DocumentSets::isAvailable(m_disc, *set))
-                m_sets.push_back({QString::fromLatin1(set->folder), QString::fromLatin1(set->caption), {}, false});
+                m_sets.push_back({QString::fromLatin1(set->folder), QString::fromLatin1(set->caption), {}, {}, false});
         }
     }
     next();
@@ -144,20 +151,22 @@ void AllSetsCatalogues::indexSet(std::shared_ptr<const CatalogueSession> session
     const int entry = m_current;
     // The views sort the rows by ID and the index folds every text: both in the worker.
     m_indexing = QtConcurrent::run(&m_pool, [this, generation, entry, session = std::move(session)]() mutable {
-        auto index = indexOf(session);
+        Indexed indexed = indexOf(session);
         session.reset();
-        QMetaObject::invokeMethod(this, [this, generation, entry, index = std::move(index)]() mutable {
-            indexBuilt(generation, entry, std::move(index));
+        QMetaObject::invokeMethod(this, [this, generation, entry, indexed = std::move(indexed)]() mutable {
+            indexBuilt(generation, entry, std::move(indexed.index), std::move(indexed.rows));
         }, Qt::QueuedConnection);
     });
 }
 
-void AllSetsCatalogues::indexBuilt(quint64 generation, int entry, std::shared_ptr<const SearchIndex> index)
+void AllSetsCatalogues::indexBuilt(quint64 generation, int entry, std::shared_ptr<const SearchIndex> index,
+                                   std::shared_ptr<const DocumentRowSource> rows)
 {
     if (generation != m_generation || entry != m_current)
         return;
     Entry &set = m_sets[size_t(entry)];
     set.index = std::move(index);
+    set.rows = std::move(rows);
     set.failed = !set.index;
     next();
 }
@@ -175,7 +184,7 @@ std::vector<AllSetsCatalogues::Searchable> AllSetsCatalogues::searchable() const
     std::vector<Searchable> sets;
     for (const Entry &entry : m_sets) {
         if (entry.index)
-            sets.push_back({entry.folder, entry.caption, entry.index});
+            sets.push_back({entry.folder, entry.caption, entry.index, entry.rows});
     }
     return sets;
 }

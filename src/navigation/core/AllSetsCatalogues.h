@@ -48,6 +48,8 @@ public:
         QString set;
         QString caption;
         std::shared_ptr<const SearchIndex> index;
+        // The set's rows with every column, in ascending ID.
+        std::shared_ptr<const DocumentRowSource> rows;
     };
     std::vector<Searchable> searchable() const;
     // The rows found in each set, grouped in the selector's order; on any
@@ -70,6 +72,7 @@ private:
         QString folder;
         QString caption;
         std::shared_ptr<const SearchIndex> index;
+        std::shared_ptr<const DocumentRowSource> rows;
         bool failed = false;
         bool done() const { return index || failed; }
     };
@@ -77,7 +80,8 @@ private:
     void next();
     void catalogueRead(const std::shared_ptr<const CatalogueSession> &session);
     void indexSet(std::shared_ptr<const CatalogueSession> session);
-    void indexBuilt(quint64 generation, int entry, std::shared_ptr<const SearchIndex> index);
+    void indexBuilt(quint64 generation, int entry, std::shared_ptr<const SearchIndex> index,
+                    std::shared_ptr<const DocumentRowSource> rows);
     void reportProgress(int percentOfCurrent);
 
     CatalogueReader m_reader;

@@ -65,6 +65,7 @@ void SearchIndex::build()
         m_documents.push_back(i);
         ids.push_back(id);
     }
+    buildWords();
 
     // Keywords repeat a lot (and differ often only in case), so each folded
     // word is matched once per search for all its documents. A keyword without
@@ -95,6 +96,133 @@ void SearchIndex::build()
         for (auto id = first; id != last; ++id)
             found.push_back(int(id - ids.begin()));
     }
+}
+
+void SearchIndex::buildWords()
+{
+    // Each word of each title with its document, sorted by the word's text, then grouped.
+    struct Occurrence {
+        quint32 offset;
+        quint32 length;
+        int document;
+    };
+    std::vector<Occurrence> occurrences;
+    occurrences.reserve(m_documents.size() * 6);
+    for (size_t document = 0; document < m_documents.size(); ++document) {
+        bool wide = false;
+        for (const Text &title : {m_shortTitles[document], m_titles[document]}) {
+            if (title.length <= 0)
+                continue;
+            if (title.wide) {
+                wide = true;
+                continue;
+            }
+            const quint32 end = title.offset + quint32(title.length);
+            quint32 start = title.offset;
+            for (quint32 at = title.offset; at <= end; ++at) {
+                if (at == end || m_pool[at] == u' ') {
+                    if (at > start)
+                        occurrences.push_back({start, at - start, int(document)});
+                    start = at + 1;
+                }
+            }
+        }
+        if (wide)
+            m_unworded.push_back(int(document));
+    }
+    const auto text = [this](const Occurrence &o) { return std::u16string_view(m_pool).substr(o.offset, o.length); };
+    std::sort(occurrences.begin(), occurrences.end(), [&](const Occurrence &a, const Occurrence &b) {
+        const int order = text(a).compare(text(b));
+        return order != 0 ? order < 0 : a.document < b.document;
+    });
+    m_wordDocuments.reserve(occurrences.size());
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        const Occurrence &o = occurrences[i];
+        const bool newWord = m_words.empty() || text(occurrences[i - 1]) != text(o);
+        if (newWord)
+            m_words.push_back({o.offset, o.length, quint32(m_wordDocuments.size())});
+        // A word twice in a title, or in both, counts its document once.
+        else if (occurrences[i - 1].document == o.document)
+            continue;
+        m_wordDocuments.push_back(o.document);
+    }
+    m_words.shrink_to_fit();
+    m_wordDocuments.shrink_to_fit();
+}
+
+std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString &text, SearchMode mode) const
+{
+    // Wildcards, or a blank at either end, may reach past a word.
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ' || text.contains(u'%') || text.contains(u'_'))
+        return std::nullopt;
+    std::u16string folded;
+    if (!appendFoldedBmpForMatching(text, folded))
+        return std::nullopt;
+    const std::u16string_view pool(m_pool);
+    const auto documentsOf = [&](std::vector<Word>::const_iterator word) {
+        const auto next = word + 1;
+        const quint32 end = next == m_words.end() ? quint32(m_wordDocuments.size()) : next->first;
+        return std::span<const int>(m_wordDocuments.data() + word->first, m_wordDocuments.data() + end);
+    };
+    const size_t firstBlank = folded.find(u' ');
+    if (mode == SearchMode::Substring && firstBlank != std::u16string::npos) {
+        // Across blanks the text begins with the end of a word and ends with the start of one:
+        // only titles with both words are read.
+        const std::u16string_view text16(folded);
+        const std::u16string_view head = text16.substr(0, firstBlank);
+        const std::u16string_view tail = text16.substr(text16.rfind(u' ') + 1);
+        std::vector<quint8> holds(m_documents.size(), 0);
+        for (auto word = m_words.begin(); word != m_words.end(); ++word) {
+            const std::u16string_view w = pool.substr(word->offset, word->length);
+            const quint8 parts = quint8((w.ends_with(head) ? 1 : 0) | (w.starts_with(tail) ? 2 : 0));
+            if (parts == 0)
+                continue;
+            for (const int document : documentsOf(word))
+                holds[size_t(document)] |= parts;
+        }
+        Candidates candidates;
+        for (size_t document = 0; document < holds.size(); ++document) {
+            if (holds[document] == 3)
+                candidates.toRead.push_back(int(document));
+        }
+        std::vector<int> read;
+        std::set_union(candidates.toRead.begin(), candidates.toRead.end(), m_unworded.begin(), m_unworded.end(),
+                       std::back_inserter(read));
+        candidates.toRead = std::move(read);
+        return candidates;
+    }
+    if (mode == SearchMode::Substring) {
+        // Each distinct word is read once, however many titles hold it.
+        Candidates candidates;
+        for (auto word = m_words.begin(); word != m_words.end(); ++word) {
+            if (pool.substr(word->offset, word->length).find(folded) != std::u16string_view::npos) {
+                const std::span<const int> documents = documentsOf(word);
+                candidates.found.insert(candidates.found.end(), documents.begin(), documents.end());
+            }
+        }
+        candidates.toRead = m_unworded;
+        return candidates;
+    }
+    // A title holds the text as whole words only where its first word is one of the title's.
+    const std::u16string_view first = std::u16string_view(folded).substr(0, firstBlank);
+    const auto word = std::lower_bound(m_words.begin(), m_words.end(), first, [&](const Word &w, std::u16string_view t) {
+        return pool.substr(w.offset, w.length) < t;
+    });
+    std::vector<int> holding;
+    if (word != m_words.end() && pool.substr(word->offset, word->length) == first) {
+        const std::span<const int> documents = documentsOf(word);
+        holding.assign(documents.begin(), documents.end());
+    }
+    // A text of one word is found wherever it is a word; a longer one is read where its first word is.
+    Candidates candidates;
+    if (first.size() == folded.size()) {
+        candidates.found = std::move(holding);
+        candidates.toRead = m_unworded;
+    } else {
+        std::set_union(holding.begin(), holding.end(), m_unworded.begin(), m_unworded.end(),
+                       std::back_inserter(candidates.toRead));
+    }
+    return candidates;
 }
 
 SearchIndex::Text SearchIndex::store(QStringView text)
@@ -152,8 +280,19 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
         return std::any_of(titlePatterns.begin(), titlePatterns.end(),
                            [&](const LikePattern &pattern) { return matches(pattern, title); });
     };
-    for (size_t i = 0; i < m_documents.size(); ++i)
-        found[i] = titleMatches(m_shortTitles[i]) || titleMatches(m_titles[i]);
+    // The candidates are read with the same patterns, so the words only spare reading the rest.
+    const std::optional<Candidates> candidates = wordCandidates(text, mode);
+    if (candidates) {
+        for (const int i : candidates->found)
+            found[size_t(i)] = true;
+        for (const int i : candidates->toRead) {
+            if (!found[size_t(i)])
+                found[size_t(i)] = titleMatches(m_shortTitles[size_t(i)]) || titleMatches(m_titles[size_t(i)]);
+        }
+    } else {
+        for (size_t i = 0; i < m_documents.size(); ++i)
+            found[i] = titleMatches(m_shortTitles[i]) || titleMatches(m_titles[i]);
+    }
     for (const KeywordGroup &group : m_keywords) {
         if (matches(keywordPattern, group.word)) {
             for (const int document : group.documents)

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueRows.h"
 
 #include <memory>
+#include <optional>
 #include <QStringList>
 #include <span>
 #include <string>
@@ -86,9 +87,29 @@ private:
         std::vector<int> documents; // indices into m_documents
     };
 
+    // The blank-separated words of the titles, each with its documents, so
+    // that a whole-words search reads only the documents that hold its first
+    // word, and a search for part of a word reads the words rather than the titles.
+    struct Word {
+        quint32 offset = 0; // in m_pool
+        quint32 length = 0;
+        quint32 first = 0; // its documents: m_wordDocuments[first, next word's first)
+    };
+
     void build();
+    void buildWords();
     // Positions (in ascending ID) of the documents found.
     std::vector<int> find(const QString &text, SearchMode mode) const;
+    // The documents that may hold `text`: those that hold it for sure (a
+    // one-word text that is, or for a search of any part is part of, one of
+    // their words) and those to read, in ascending position. Nullopt when the
+    // words cannot tell (wildcards, blanks at its ends): every document is to
+    // be read.
+    struct Candidates {
+        std::vector<int> found; // any order, perhaps twice
+        std::vector<int> toRead;
+    };
+    std::optional<Candidates> wordCandidates(const QString &text, SearchMode mode) const;
     Text store(QStringView text);
     bool matches(const class LikePattern &pattern, Text text) const;
 
@@ -100,6 +121,10 @@ private:
     std::vector<KeywordGroup> m_keywords;
     std::u16string m_pool;
     std::u32string m_widePool;
+    std::vector<Word> m_words; // ordered by their text
+    std::vector<int> m_wordDocuments;
+    // Documents with a title in m_widePool, which the words leave out: always read.
+    std::vector<int> m_unworded;
 };
 
 } // namespace skyrell
