@@ -382,7 +382,7 @@ void PdfViewer::finishLoad(const DocumentLoader::Result &result)
         return failLoad(tr("\"%1\" could not be opened.").arg(name));
 
     PendingLoad done = takePending();
-    install(result.document, result.pageSizes, result.outlineLikely, done.path, done.travelling);
+    install(result.document, result.pageSizes, result.outlineLikely, done);
     m_password = done.password;
     // The outline helper competes with the first page for the processor: it
     // starts once that page is on screen, or after a while if the view is not painted.
@@ -464,8 +464,10 @@ void PdfViewer::startOutline()
 }
 
 void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, bool outlineLikely,
-                        const QString &path, bool travelling)
+                        const PendingLoad &load)
 {
+    const QString &path = load.path;
+    const bool travelling = load.travelling;
     if (m_document)
         m_navigator->documentLeft(currentPlace(), !travelling);
     // The pane takes its place before the page is fitted: were it to open
@@ -484,10 +486,11 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
     updateFindStatus();
     if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
         startSearch(m_findBar->text(), m_search->mode());
-    // Back where the reader left this document, in this run or an earlier one.
+    // Back where the tab left it, else where the reader left this document,
+    // in this run or an earlier one.
     m_restored.reset();
     if (!travelling) {
-        if (const std::optional<ViewPlace> place = m_navigator->places().place(path)) {
+        if (const std::optional<ViewPlace> place = load.place ? load.place : m_navigator->places().place(path)) {
             applyPlace(*place);
             m_restored = place;
             m_restoredScroll = scrollPosition();
@@ -509,29 +512,30 @@ void PdfViewer::sharePlaces(std::shared_ptr<PlaceStore> places)
     applyModes();
 }
 
-void PdfViewer::restore(const QString &path)
+ViewerState PdfViewer::state() const
 {
-    startLoad(path, false, false).quiet = true;
+    ViewerState state;
+    state.history = m_navigator->history();
+    state.outlineWanted = m_outlineWanted;
+    if (m_pending) {
+        state.path = m_pending->path;
+        state.place = m_pending->place;
+    } else if (m_document) {
+        state.path = m_path;
+        state.place = currentPlace();
+    }
+    return state;
 }
 
-void PdfViewer::releaseTiles()
+void PdfViewer::restore(const ViewerState &state)
 {
-    m_canvas->releaseTiles();
-}
-
-void PdfViewer::unload()
-{
-    if (!m_document || m_pending)
+    m_navigator->setHistory(state.history);
+    m_outlineWanted = state.outlineWanted;
+    if (state.path.isEmpty())
         return;
-    m_navigator->places().remember(currentPlace());
-    m_outlinePending = false;
-    m_outlineFallback.stop();
-    m_pointer->clearSelection();
-    m_search->setDocument(nullptr);
-    m_canvas->setDocument(nullptr);
-    m_outline->clearOutline();
-    m_links->clear();
-    m_document.reset();
+    PendingLoad &pending = startLoad(state.path, false, false);
+    pending.quiet = true;
+    pending.place = state.place;
 }
 
 void PdfViewer::applyModes()
