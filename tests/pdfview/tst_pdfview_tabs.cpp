@@ -40,6 +40,7 @@ private slots:
     void linkOpensInANewTab_data();
     void linkOpensInANewTab();
     void tabsOutOfSightLetGoOfTheirPages();
+    void theTabLeftLastKeepsUpWithTheViewsSize();
     void tabsComeBackInTheNextRun();
     void damagedTabFileIsIgnoredAndRewritten_data();
     void damagedTabFileIsIgnoredAndRewritten();
@@ -332,6 +333,25 @@ void TabsTest::tabsOutOfSightLetGoOfTheirPages()
     QCOMPARE(first->canvas()->zoom(), 1.5);
     first->goBack();
     QTRY_COMPARE(m_tabs->currentPage(), 1);
+}
+
+void TabsTest::theTabLeftLastKeepsUpWithTheViewsSize()
+{
+    QVERIFY(open(pdf("one.pdf"), {}, Placement::CurrentTab));
+    QVERIFY(open(pdf("two.pdf"), {}, Placement::NewTab));
+    PdfCanvas *hidden = m_tabs->viewer(0)->canvas();
+    PdfCanvas *shown = m_tabs->viewer(1)->canvas();
+    QTRY_VERIFY(shown->pageShown(0));
+    const qreal zoom = shown->zoom();
+    // Wider: the page in view is fitted to the new width, and so is the one out of sight, drawn anew meanwhile.
+    m_tabs->resize(m_tabs->width() + 200, m_tabs->height());
+    QTRY_VERIFY(shown->zoom() > zoom);
+    QTRY_COMPARE(hidden->zoom(), shown->zoom());
+    QTRY_VERIFY(hidden->pageShown(0));
+    // Back in view, it paints at once, with nothing to lay out or render.
+    m_tabs->setCurrentIndex(0);
+    QCOMPARE(hidden->zoom(), shown->zoom());
+    QVERIFY(hidden->pageShown(0));
 }
 
 void TabsTest::tabsComeBackInTheNextRun()

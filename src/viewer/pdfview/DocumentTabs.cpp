@@ -42,6 +42,18 @@ DocumentTabs::DocumentTabs(QWidget *parent) : QWidget(parent), m_places(std::mak
     column->addWidget(m_stack, 1);
     connect(m_tabBar, &QTabBar::currentChanged, this, &DocumentTabs::onCurrentChanged);
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, &DocumentTabs::closeTab);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(150);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        const QWidget *shown = m_stack->currentWidget();
+        for (const Tab &tab : std::as_const(m_tabs)) {
+            // The stack gives its size to the page in view only.
+            if (shown && tab.viewer && tab.viewer->isHidden()) {
+                tab.viewer->setGeometry(shown->geometry());
+                tab.viewer->settleOutOfSight();
+            }
+        }
+    });
     // The view of the first document is there from the start, as it always was.
     addTab(0, {});
     setCurrentIndex(0);
@@ -208,6 +220,13 @@ void DocumentTabs::onCurrentChanged(int index)
     if (!m_restoring)
         reportInView();
     keepTabs();
+}
+
+void DocumentTabs::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (count() > 1)
+        m_settleTimer.start();
 }
 
 void DocumentTabs::releaseOutOfSight()

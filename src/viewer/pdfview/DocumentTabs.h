@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -66,6 +67,9 @@ public:
     // Where the tabs are kept across runs (the per-user data folder's file by default).
     void setTabFile(const QString &fileName) { m_tabFile = fileName; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct Tab {
         // Stays with the tab as others come and go.
@@ -123,6 +127,8 @@ private:
     TabStore m_store;
     QString m_tabFile = TabStore::defaultFileName();
     bool m_restoring = false;
+    // Once the view has stopped changing size, the views out of sight follow.
+    QTimer m_settleTimer;
 };
 
 } // namespace skyrell

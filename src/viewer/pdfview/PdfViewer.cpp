@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -37,6 +38,22 @@ bool runPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(1, pageCount);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// Sends the resizes Qt holds back from a hidden widget until it shows, each
+// widget's before its children's, whose size its own resize sets.
+void sendPendingResizes(QWidget *widget)
+{
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    for (QObject *child : widget->children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (part && !part->isWindow() && !part->isHidden())
+            sendPendingResizes(part);
+    }
 }
 
 } // namespace
@@ -238,6 +255,8 @@ void PdfViewer::connectParts()
     connect(m_outline, &OutlineModel::outlineReady, this, [this](bool hasEntries) {
         m_toolBar->outline->setEnabled(hasEntries);
         showOutline(hasEntries && m_outlineWanted);
+        // The outline of a tab left before it came.
+        settleOutOfSight();
     });
 
     // Going places.
@@ -723,6 +742,14 @@ void PdfViewer::showOutline(bool show)
     // The canvas takes its new width now, not at the next layout pass, so
     // that what is fitted next is fitted to the width it is shown at.
     m_splitter->refresh();
+}
+
+void PdfViewer::settleOutOfSight()
+{
+    if (isVisible() || !m_document)
+        return;
+    sendPendingResizes(this);
+    m_canvas->renderAhead();
 }
 
 // ---- find ------------------------------------------------------------------

@@ -113,6 +113,11 @@ public:
     // True while a document is being read or its password asked for.
     bool isLoading() const;
 
+    // Out of sight, Qt lays a widget out only as it shows, and the pages
+    // would be fitted and rendered anew only then: done now, when the view
+    // out of sight changed size, so that it paints at once when it comes back.
+    void settleOutOfSight();
+
 signals:
     // A link opened with Ctrl or the middle button asks for a tab of its own:
     // a document at a page counted from 0.
