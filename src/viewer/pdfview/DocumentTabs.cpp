@@ -42,6 +42,12 @@ DocumentTabs::DocumentTabs(QWidget *parent) : QWidget(parent), m_places(std::mak
     column->addWidget(m_stack, 1);
     connect(m_tabBar, &QTabBar::currentChanged, this, &DocumentTabs::onCurrentChanged);
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, &DocumentTabs::closeTab);
+    m_leaveTimer.setSingleShot(true);
+    m_leaveTimer.setInterval(500);
+    connect(&m_leaveTimer, &QTimer::timeout, this, [this] {
+        for (const QPointer<PdfViewer> &viewer : std::exchange(m_leaving, {}))
+            delete viewer.data();
+    });
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(150);
     connect(&m_settleTimer, &QTimer::timeout, this, [this] {
@@ -65,6 +71,8 @@ DocumentTabs::~DocumentTabs()
     // Each keeps its place as it goes, in the store they share.
     for (const Tab &tab : std::as_const(m_tabs))
         delete tab.viewer.data();
+    for (const QPointer<PdfViewer> &viewer : std::as_const(m_leaving))
+        delete viewer.data();
 }
 
 int DocumentTabs::currentIndex() const
@@ -160,8 +168,12 @@ void DocumentTabs::letGoOfViewer(Tab &tab)
     tab.viewer = nullptr;
     m_stack->removeWidget(viewer);
     viewer->hide();
-    // Later: this may run from inside one of the view's own reports.
-    viewer->deleteLater();
+    // Its parts wait for their threads, helpers and files as they go: not in
+    // the frame that shows the tab now in view, nor from inside one of the
+    // view's own reports.
+    m_leaving.append(viewer);
+    if (!m_leaveTimer.isActive())
+        m_leaveTimer.start();
 }
 
 void DocumentTabs::removeTab(int index)

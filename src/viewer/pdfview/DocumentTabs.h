@@ -129,6 +129,9 @@ private:
     bool m_restoring = false;
     // Once the view has stopped changing size, the views out of sight follow.
     QTimer m_settleTimer;
+    // Views let go of, deleted a moment later.
+    QList<QPointer<PdfViewer>> m_leaving;
+    QTimer m_leaveTimer;
 };
 
 } // namespace skyrell
