@@ -1,5 +1,6 @@
 #include "viewer/pdfview/DocumentTabs.h"
 
+#include "viewer/pdfview/PdfCanvas.h"
 #include "viewer/pdfview/PdfViewer.h"
 #include "viewer/pdfview/PlaceStore.h"
 
@@ -43,11 +44,9 @@ DocumentTabs::DocumentTabs(QWidget *parent) : QWidget(parent), m_places(std::mak
     connect(m_tabBar, &QTabBar::currentChanged, this, &DocumentTabs::onCurrentChanged);
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, &DocumentTabs::closeTab);
     m_leaveTimer.setSingleShot(true);
+    // Should no page paint.
     m_leaveTimer.setInterval(500);
-    connect(&m_leaveTimer, &QTimer::timeout, this, [this] {
-        for (const QPointer<PdfViewer> &viewer : std::exchange(m_leaving, {}))
-            delete viewer.data();
-    });
+    connect(&m_leaveTimer, &QTimer::timeout, this, &DocumentTabs::deleteLeaving);
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(150);
     connect(&m_settleTimer, &QTimer::timeout, this, [this] {
@@ -168,12 +167,19 @@ void DocumentTabs::letGoOfViewer(Tab &tab)
     tab.viewer = nullptr;
     m_stack->removeWidget(viewer);
     viewer->hide();
-    // Its parts wait for their threads, helpers and files as they go: not in
-    // the frame that shows the tab now in view, nor from inside one of the
-    // view's own reports.
+    // Its parts wait for their threads, helpers and files as they go: once
+    // the tab now in view has painted, not in that frame, nor from inside one
+    // of the view's own reports.
     m_leaving.append(viewer);
     if (!m_leaveTimer.isActive())
         m_leaveTimer.start();
+}
+
+void DocumentTabs::deleteLeaving()
+{
+    m_leaveTimer.stop();
+    for (const QPointer<PdfViewer> &viewer : std::exchange(m_leaving, {}))
+        delete viewer.data();
 }
 
 void DocumentTabs::removeTab(int index)
@@ -229,6 +235,9 @@ void DocumentTabs::onCurrentChanged(int index)
     m_recent.removeAll(m_tabs.at(index).id);
     m_recent.prepend(m_tabs.at(index).id);
     releaseOutOfSight();
+    if (!m_leaving.isEmpty())
+        connect(shown->canvas(), &PdfCanvas::painted, this, &DocumentTabs::deleteLeaving,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection | Qt::UniqueConnection));
     if (!m_restoring)
         reportInView();
     keepTabs();

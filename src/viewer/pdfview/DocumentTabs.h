@@ -99,6 +99,7 @@ private:
     // The tab's view, made when it has none, carrying on from what the tab kept.
     PdfViewer *viewerFor(int index);
     void letGoOfViewer(Tab &tab);
+    void deleteLeaving();
     void removeTab(int index);
     void onCurrentChanged(int index);
     void tabLoaded(PdfViewer *viewer, const QString &path);
@@ -129,7 +130,7 @@ private:
     bool m_restoring = false;
     // Once the view has stopped changing size, the views out of sight follow.
     QTimer m_settleTimer;
-    // Views let go of, deleted a moment later.
+    // Views let go of, deleted once the tab in view has painted.
     QList<QPointer<PdfViewer>> m_leaving;
     QTimer m_leaveTimer;
 };
