@@ -45,7 +45,7 @@ DocumentTabs::DocumentTabs(QWidget *parent) : QWidget(parent), m_places(std::mak
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, &DocumentTabs::closeTab);
     m_leaveTimer.setSingleShot(true);
     // Should no page paint.
-    m_leaveTimer.setInterval(500);
+    m_leaveTimer.setInterval(2000);
     connect(&m_leaveTimer, &QTimer::timeout, this, &DocumentTabs::deleteLeaving);
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(150);
@@ -175,6 +175,20 @@ void DocumentTabs::letGoOfViewer(Tab &tab)
         m_leaveTimer.start();
 }
 
+void DocumentTabs::deleteLeavingOncePainted()
+{
+    // Not before the page in view is painted: their going would hold up the
+    // reading of its document.
+    PdfViewer *shown = currentViewer();
+    const PdfCanvas *canvas = shown ? shown->canvas() : nullptr;
+    if (canvas && (shown->isLoading() || (canvas->pageCount() > 0 && !canvas->pageShown(canvas->currentPage())))) {
+        connect(canvas, &PdfCanvas::painted, this, &DocumentTabs::deleteLeavingOncePainted,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection | Qt::UniqueConnection));
+        return;
+    }
+    deleteLeaving();
+}
+
 void DocumentTabs::deleteLeaving()
 {
     m_leaveTimer.stop();
@@ -236,7 +250,7 @@ void DocumentTabs::onCurrentChanged(int index)
     m_recent.prepend(m_tabs.at(index).id);
     releaseOutOfSight();
     if (!m_leaving.isEmpty())
-        connect(shown->canvas(), &PdfCanvas::painted, this, &DocumentTabs::deleteLeaving,
+        connect(shown->canvas(), &PdfCanvas::painted, this, &DocumentTabs::deleteLeavingOncePainted,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection | Qt::UniqueConnection));
     if (!m_restoring)
         reportInView();

@@ -99,6 +99,7 @@ private:
     // The tab's view, made when it has none, carrying on from what the tab kept.
     PdfViewer *viewerFor(int index);
     void letGoOfViewer(Tab &tab);
+    void deleteLeavingOncePainted();
     void deleteLeaving();
     void removeTab(int index);
     void onCurrentChanged(int index);
