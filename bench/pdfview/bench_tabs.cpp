@@ -3,7 +3,8 @@
 //     when its pages are still rendered (the tab left last), and about as
 //     fast as a first page when they were let go (a tab further back): the
 //     time from the switch to its page painted, beside the time the same
-//     document takes from load to first page in this process;
+//     document takes from load to first page in this process (the document's
+//     folder is the disc, so the tabs and places are kept as in the program);
 //  2. thirty open tabs take at most twice the memory of one: each figure in
 //     a fresh process of its own (this program again, with --memory N), the
 //     resident set once every tab has been shown in turn and the last one's
@@ -95,9 +96,14 @@ struct Switches {
 };
 
 // Three tabs of the document; the first page timed as it opens, then the switches.
-Switches timeSwitches(const QString &path)
+// The document's folder is the disc, so the tabs and places are kept as in the program.
+Switches timeSwitches(const QString &path, const QString &tabFile)
 {
+    // No tabs of the round before come back.
+    QFile::remove(tabFile);
     DocumentTabs tabs;
+    tabs.setTabFile(tabFile);
+    tabs.setDisc(QFileInfo(path).absolutePath(), QStringLiteral("bench"));
     showAndWait(tabs);
     Switches result;
     for (int i = 0; i < 3; ++i) {
@@ -210,13 +216,14 @@ int main(int argc, char *argv[])
     if (only != QStringLiteral("memory")) {
     std::printf("Tab switch to its page painted (ms, median of %d); goal: cached <= 16.7, let go <= first page\n", rounds);
     std::printf("%-44s %10s %8s %8s\n", "document", "first page", "cached", "let go");
-    QList<double> worstCached, releasedOverFirst;
+    QList<double> worstCached, releasedOverFirst, allCached;
     for (const QString &path : documents) {
         QList<double> first, cached, released;
         for (int round = 0; round < rounds; ++round) {
-            const Switches s = timeSwitches(path);
+            const Switches s = timeSwitches(path, home.filePath(QStringLiteral("tabs.json")));
             first.append(s.firstPage);
             cached.append(s.cached);
+            allCached.append(s.cached);
             released.append(s.released);
         }
         std::printf("%-44s %10.1f %8.2f %8.1f\n", qPrintable(QFileInfo(path).fileName().left(44)), median(first),
@@ -226,7 +233,10 @@ int main(int argc, char *argv[])
         if (median(first) > 0)
             releasedOverFirst.append(median(released) / median(first));
     }
-    std::printf("cached: worst median %.2f ms; let go: median %.2fx the first page, worst %.2fx\n\n",
+    std::sort(allCached.begin(), allCached.end());
+    std::printf("cached: median %.2f ms, p90 %.2f ms, worst median %.2f ms; let go: median %.2fx the first page, "
+                "worst %.2fx\n\n",
+                median(allCached), allCached.at(allCached.size() * 9 / 10),
                 *std::max_element(worstCached.begin(), worstCached.end()), median(releasedOverFirst),
                 *std::max_element(releasedOverFirst.begin(), releasedOverFirst.end()));
     }

@@ -1,6 +1,6 @@
 // The document view's tabs: each with its own document, place and history;
-// cycling, closing and reopening; links opened in a new tab; pages of tabs
-// out of sight let go; the tabs of a disc coming back in the next run.
+// cycling, closing and reopening; links opened in a new tab; the views of
+// tabs out of sight let go; the tabs of a disc coming back in the next run.
 
 #include "LoadReports.h"
 #include "PdfFixtures.h"
@@ -40,6 +40,7 @@ private slots:
     void linkOpensInANewTab_data();
     void linkOpensInANewTab();
     void tabsOutOfSightLetGoOfTheirPages();
+    void theTabLeftLastKeepsUpWithTheViewsSize();
     void tabsComeBackInTheNextRun();
     void damagedTabFileIsIgnoredAndRewritten_data();
     void damagedTabFileIsIgnoredAndRewritten();
@@ -190,6 +191,12 @@ void TabsTest::tabsOpenCycleCloseAndReopen()
     QCOMPARE(m_tabs->currentIndex(), 1);
     QCOMPARE(log.reports.last(), "in view " + pdf("Help.pdf"));
     QTRY_COMPARE(m_tabs->currentPage(), 3);
+    // With its way back: to the first page, then to the document it showed before, as the window named it.
+    m_tabs->currentViewer()->goBack();
+    QTRY_COMPARE(m_tabs->currentPage(), 1);
+    m_tabs->currentViewer()->goBack();
+    QTRY_COMPARE(m_tabs->currentViewer()->documentPath(), pdf("AD.pdf"));
+    QCOMPARE(m_tabs->origin(1), ad);
 
     // Closing the last tab leaves the view empty, and the window is told so.
     while (m_tabs->count() > 1)
@@ -291,8 +298,14 @@ void TabsTest::linkOpensInANewTab()
 
 void TabsTest::tabsOutOfSightLetGoOfTheirPages()
 {
-    QVERIFY(open(pdf("one.pdf"), {}, Placement::CurrentTab));
-    QVERIFY(open(pdf("two.pdf"), {}, Placement::NewTab));
+    // The same document in two tabs, each at a place and zoom of its own, the first with a way back.
+    QVERIFY(open(pdf("one.pdf", 4), {}, Placement::CurrentTab));
+    m_tabs->currentViewer()->canvas()->setZoom(1.5);
+    m_tabs->showPage(3);
+    QTRY_COMPARE(m_tabs->currentPage(), 3);
+    QVERIFY(open(pdf("one.pdf", 4), {}, Placement::NewTab));
+    m_tabs->showPage(2);
+    QTRY_COMPARE(m_tabs->currentPage(), 2);
     QVERIFY(open(pdf("three.pdf"), {}, Placement::NewTab));
     for (int i = 0; i < 3; ++i) {
         m_tabs->setCurrentIndex(i);
@@ -300,19 +313,45 @@ void TabsTest::tabsOutOfSightLetGoOfTheirPages()
         QTRY_VERIFY(canvas->pageShown(canvas->currentPage()));
         QTRY_VERIFY(!canvas->isRendering());
     }
-    // In view and the one left last keep their pages; the one before let go,
-    // of its document too.
+    // In view and the one left last keep their pages; the one before let go
+    // of its view altogether, keeping its document's name.
     QVERIFY(m_tabs->viewer(2)->canvas()->cache().count() > 0);
     QVERIFY(m_tabs->viewer(1)->canvas()->cache().count() > 0);
-    QCOMPARE(m_tabs->viewer(0)->canvas()->cache().count(), 0);
     QVERIFY(m_tabs->viewer(1)->document());
-    QVERIFY(!m_tabs->viewer(0)->document());
+    QVERIFY(!m_tabs->viewer(0));
     QCOMPARE(m_tabs->path(0), pdf("one.pdf"));
-    // Back in view, its pages are drawn again.
+    // The other tab of the document leaves it elsewhere meanwhile.
+    m_tabs->setCurrentIndex(1);
+    QVERIFY(open(pdf("two.pdf"), {}, Placement::CurrentTab));
+    // Back in view, the first is at its own place and zoom, with its history.
     m_tabs->setCurrentIndex(0);
-    QTRY_VERIFY(m_tabs->viewer(0)->canvas()->pageShown(0));
-    QCOMPARE(m_tabs->viewer(1)->canvas()->cache().count(), 0);
-    QVERIFY(!m_tabs->viewer(1)->document());
+    QVERIFY(!m_tabs->viewer(2));
+    PdfViewer *first = m_tabs->viewer(0);
+    QTRY_VERIFY(first->document());
+    QTRY_VERIFY(first->canvas()->pageShown(2));
+    QCOMPARE(m_tabs->currentPage(), 3);
+    QCOMPARE(first->canvas()->zoom(), 1.5);
+    first->goBack();
+    QTRY_COMPARE(m_tabs->currentPage(), 1);
+}
+
+void TabsTest::theTabLeftLastKeepsUpWithTheViewsSize()
+{
+    QVERIFY(open(pdf("one.pdf"), {}, Placement::CurrentTab));
+    QVERIFY(open(pdf("two.pdf"), {}, Placement::NewTab));
+    PdfCanvas *hidden = m_tabs->viewer(0)->canvas();
+    PdfCanvas *shown = m_tabs->viewer(1)->canvas();
+    QTRY_VERIFY(shown->pageShown(0));
+    const qreal zoom = shown->zoom();
+    // Wider: the page in view is fitted to the new width, and so is the one out of sight, drawn anew meanwhile.
+    m_tabs->resize(m_tabs->width() + 200, m_tabs->height());
+    QTRY_VERIFY(shown->zoom() > zoom);
+    QTRY_COMPARE(hidden->zoom(), shown->zoom());
+    QTRY_VERIFY(hidden->pageShown(0));
+    // Back in view, it paints at once, with nothing to lay out or render.
+    m_tabs->setCurrentIndex(0);
+    QCOMPARE(hidden->zoom(), shown->zoom());
+    QVERIFY(hidden->pageShown(0));
 }
 
 void TabsTest::tabsComeBackInTheNextRun()
@@ -342,7 +381,7 @@ void TabsTest::tabsComeBackInTheNextRun()
     QCOMPARE(log.reports, QStringList{"in view " + pdf("charts.pdf")});
     // The one in view is read, at the place it was left; the other only when it comes into view.
     QTRY_COMPARE(m_tabs->currentPage(), 4);
-    QVERIFY(!m_tabs->viewer(0)->document());
+    QVERIFY(!m_tabs->viewer(0));
     m_tabs->setCurrentIndex(0);
     QTRY_VERIFY(m_tabs->viewer(0)->document());
     // Another release of the disc has tabs of its own.

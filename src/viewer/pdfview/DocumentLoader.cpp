@@ -6,12 +6,17 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
+
 namespace skyrell {
 
 namespace {
 
-// The document's file, which fails every read once the request is cancelled,
-// so that the engine gives up on a long parse.
+// The document's file, which reads as blank once the request is cancelled,
+// so that the engine gives up on a long parse. Blank, not failing: a read
+// that fails with the data said to be there has the engine ask for it again
+// for ever, and the reading thread never ends.
 class CancellableFile : public QFile {
 public:
     CancellableFile(const QString &path, std::shared_ptr<const std::atomic_bool> cancelled)
@@ -22,8 +27,11 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_cancelled->load(std::memory_order_relaxed))
-            return -1;
+        if (m_cancelled->load(std::memory_order_relaxed)) {
+            const qint64 left = std::clamp<qint64>(size() - pos(), 0, maxSize);
+            std::memset(data, 0, size_t(left));
+            return left;
+        }
         return QFile::readData(data, maxSize);
     }
 

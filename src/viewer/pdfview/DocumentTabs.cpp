@@ -1,5 +1,6 @@
 #include "viewer/pdfview/DocumentTabs.h"
 
+#include "viewer/pdfview/PdfCanvas.h"
 #include "viewer/pdfview/PdfViewer.h"
 #include "viewer/pdfview/PlaceStore.h"
 
@@ -42,6 +43,22 @@ DocumentTabs::DocumentTabs(QWidget *parent) : QWidget(parent), m_places(std::mak
     column->addWidget(m_stack, 1);
     connect(m_tabBar, &QTabBar::currentChanged, this, &DocumentTabs::onCurrentChanged);
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, &DocumentTabs::closeTab);
+    m_leaveTimer.setSingleShot(true);
+    // Should no page paint.
+    m_leaveTimer.setInterval(2000);
+    connect(&m_leaveTimer, &QTimer::timeout, this, &DocumentTabs::deleteLeaving);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(150);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        const QWidget *shown = m_stack->currentWidget();
+        for (const Tab &tab : std::as_const(m_tabs)) {
+            // The stack gives its size to the page in view only.
+            if (shown && tab.viewer && tab.viewer->isHidden()) {
+                tab.viewer->setGeometry(shown->geometry());
+                tab.viewer->settleOutOfSight();
+            }
+        }
+    });
     // The view of the first document is there from the start, as it always was.
     addTab(0, {});
     setCurrentIndex(0);
@@ -53,6 +70,8 @@ DocumentTabs::~DocumentTabs()
     // Each keeps its place as it goes, in the store they share.
     for (const Tab &tab : std::as_const(m_tabs))
         delete tab.viewer.data();
+    for (const QPointer<PdfViewer> &viewer : std::as_const(m_leaving))
+        delete viewer.data();
 }
 
 int DocumentTabs::currentIndex() const
@@ -70,7 +89,7 @@ QString DocumentTabs::path(int index) const
     if (index < 0 || index >= count())
         return {};
     const Tab &tab = m_tabs.at(index);
-    return tab.restorePath.isEmpty() && tab.viewer ? tab.viewer->shownOrLoadingPath() : tab.restorePath;
+    return tab.viewer ? tab.viewer->shownOrLoadingPath() : tab.kept.path;
 }
 
 DocumentOrigin DocumentTabs::origin(int index) const
@@ -87,8 +106,37 @@ int DocumentTabs::indexOf(const PdfViewer *viewer) const
     return -1;
 }
 
+int DocumentTabs::indexOfTab(quint64 id) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (m_tabs.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
 int DocumentTabs::addTab(int at, const DocumentOrigin &origin)
 {
+    Tab tab;
+    tab.id = ++m_lastTabId;
+    tab.origin = origin;
+    at = std::clamp(at, 0, count());
+    m_tabs.insert(at, tab);
+    {
+        // The tab bar makes its first tab current; the caller chooses.
+        const QSignalBlocker blocker(m_tabBar);
+        m_tabBar->insertTab(at, QString());
+    }
+    relabel(at);
+    m_tabBar->setVisible(count() > 1);
+    return at;
+}
+
+PdfViewer *DocumentTabs::viewerFor(int index)
+{
+    Tab &tab = m_tabs[index];
+    if (tab.viewer)
+        return tab.viewer;
     auto *viewer = new PdfViewer(m_stack);
     viewer->sharePlaces(m_places);
     if (m_passwordProvider)
@@ -107,27 +155,52 @@ int DocumentTabs::addTab(int at, const DocumentOrigin &origin)
                             {}});
     connect(viewer, &PdfViewer::newTabRequested, this, &DocumentTabs::openInNewTab);
     m_stack->addWidget(viewer);
-    Tab tab;
     tab.viewer = viewer;
-    tab.origin = origin;
-    at = std::clamp(at, 0, count());
-    m_tabs.insert(at, tab);
-    {
-        // The tab bar makes its first tab current; the caller chooses.
-        const QSignalBlocker blocker(m_tabBar);
-        m_tabBar->insertTab(at, QString());
+    viewer->restore(std::exchange(tab.kept, ViewerState{}));
+    return viewer;
+}
+
+void DocumentTabs::letGoOfViewer(Tab &tab)
+{
+    PdfViewer *viewer = tab.viewer;
+    tab.kept = viewer->state();
+    tab.viewer = nullptr;
+    m_stack->removeWidget(viewer);
+    viewer->hide();
+    // Its parts wait for their threads, helpers and files as they go: once
+    // the tab now in view has painted, not in that frame, nor from inside one
+    // of the view's own reports.
+    m_leaving.append(viewer);
+    if (!m_leaveTimer.isActive())
+        m_leaveTimer.start();
+}
+
+void DocumentTabs::deleteLeavingOncePainted()
+{
+    // Not before the page in view is painted: their going would hold up the
+    // reading of its document.
+    PdfViewer *shown = currentViewer();
+    const PdfCanvas *canvas = shown ? shown->canvas() : nullptr;
+    if (canvas && (shown->isLoading() || (canvas->pageCount() > 0 && !canvas->pageShown(canvas->currentPage())))) {
+        connect(canvas, &PdfCanvas::painted, this, &DocumentTabs::deleteLeavingOncePainted,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection | Qt::UniqueConnection));
+        return;
     }
-    relabel(at);
-    m_tabBar->setVisible(count() > 1);
-    return at;
+    deleteLeaving();
+}
+
+void DocumentTabs::deleteLeaving()
+{
+    m_leaveTimer.stop();
+    for (const QPointer<PdfViewer> &viewer : std::exchange(m_leaving, {}))
+        delete viewer.data();
 }
 
 void DocumentTabs::removeTab(int index)
 {
     const bool wasCurrent = index == currentIndex();
     const Tab tab = m_tabs.takeAt(index);
-    m_recent.removeAll(tab.viewer);
-    m_recent.removeAll(nullptr);
+    m_recent.removeAll(tab.id);
     {
         const QSignalBlocker blocker(m_tabBar);
         m_tabBar->removeTab(index);
@@ -138,7 +211,7 @@ void DocumentTabs::removeTab(int index)
     if (!wasCurrent)
         return;
     // The tab in view before it comes back, as in a browser.
-    int next = m_recent.isEmpty() ? std::min(index, count() - 1) : indexOf(m_recent.first());
+    int next = m_recent.isEmpty() ? std::min(index, count() - 1) : indexOfTab(m_recent.first());
     {
         const QSignalBlocker blocker(m_tabBar);
         m_tabBar->setCurrentIndex(next);
@@ -150,7 +223,7 @@ void DocumentTabs::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count())
         return;
-    if (index == currentIndex() && m_recent.value(0) == viewer(index))
+    if (index == currentIndex() && m_recent.value(0) == m_tabs.at(index).id)
         return;
     {
         const QSignalBlocker blocker(m_tabBar);
@@ -161,41 +234,47 @@ void DocumentTabs::setCurrentIndex(int index)
 
 void DocumentTabs::onCurrentChanged(int index)
 {
-    PdfViewer *shown = viewer(index);
-    if (!shown) {
+    if (index < 0 || index >= count()) {
         if (!m_restoring)
             reportInView();
         keepTabs();
         return;
     }
+    PdfViewer *shown = viewerFor(index);
     const bool hadFocus = m_stack->currentWidget() && m_stack->currentWidget()->hasFocus();
     m_stack->setCurrentWidget(shown);
     setFocusProxy(shown);
     if (hadFocus || hasFocus())
         shown->setFocus();
-    m_recent.removeAll(shown);
-    m_recent.prepend(shown);
-    Tab &tab = m_tabs[index];
-    if (!tab.restorePath.isEmpty())
-        shown->restore(std::exchange(tab.restorePath, QString()));
-    else if (shown->isUnloaded())
-        shown->restore(shown->documentPath());
+    m_recent.removeAll(m_tabs.at(index).id);
+    m_recent.prepend(m_tabs.at(index).id);
     releaseOutOfSight();
+    if (!m_leaving.isEmpty())
+        connect(shown->canvas(), &PdfCanvas::painted, this, &DocumentTabs::deleteLeavingOncePainted,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection | Qt::UniqueConnection));
     if (!m_restoring)
         reportInView();
     keepTabs();
 }
 
+void DocumentTabs::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (count() > 1)
+        m_settleTimer.start();
+}
+
 void DocumentTabs::releaseOutOfSight()
 {
-    // The tab in view and the one left last keep their pages; the others
-    // keep only their place and history, and read their document again
-    // when they come back into view.
+    // The tab in view and the one left last keep their views; the others
+    // keep only their state, once they have read what they were reading.
     for (int i = 2; i < m_recent.size(); ++i) {
-        if (m_recent.at(i)) {
-            m_recent.at(i)->releaseTiles();
-            m_recent.at(i)->unload();
-        }
+        const int index = indexOfTab(m_recent.at(i));
+        if (index < 0)
+            continue;
+        Tab &tab = m_tabs[index];
+        if (tab.viewer && !tab.viewer->isLoading())
+            letGoOfViewer(tab);
     }
 }
 
@@ -247,13 +326,12 @@ void DocumentTabs::load(const QString &path, const DocumentOrigin &origin, Place
         index = addTab(index + 1, origin);
         m_tabs[index].loading = origin;
         // Loading before it comes into view, so the window hears of the document it asked for.
-        viewer(index)->load(path);
+        viewerFor(index)->load(path);
         setCurrentIndex(index);
         return;
     }
     m_tabs[index].loading = origin;
-    m_tabs[index].restorePath.clear();
-    viewer(index)->load(path);
+    viewerFor(index)->load(path);
 }
 
 void DocumentTabs::tabCommand(TabCommand command)
@@ -282,7 +360,8 @@ void DocumentTabs::closeTab(int index)
     if (index < 0 || index >= count())
         return;
     if (const QString file = path(index); !file.isEmpty()) {
-        m_closed.append({file, origin(index), index});
+        const Tab &tab = m_tabs.at(index);
+        m_closed.append({tab.origin, tab.known, tab.viewer ? tab.viewer->state() : tab.kept, index});
         while (m_closed.size() > MaxClosed)
             m_closed.removeFirst();
     }
@@ -312,12 +391,15 @@ void DocumentTabs::reopenClosedTab()
         index = addTab(closed.index, closed.origin);
     Tab &tab = m_tabs[index];
     tab.origin = closed.origin;
-    tab.known = {{closed.path, closed.origin}};
+    tab.known = closed.known;
     tab.empty = false;
-    // At the place it was left, which its view kept when it closed.
-    tab.restorePath = closed.path;
+    // At the place it was left, with its way back and forward.
+    if (tab.viewer)
+        tab.viewer->restore(closed.state);
+    else
+        tab.kept = closed.state;
     relabel(index);
-    if (index == currentIndex() && m_recent.value(0) == viewer(index))
+    if (index == currentIndex() && m_recent.value(0) == tab.id)
         onCurrentChanged(index);
     else
         setCurrentIndex(index);
@@ -331,7 +413,7 @@ void DocumentTabs::openInNewTab(const QString &path, int page)
     const int index = addTab((from < 0 ? currentIndex() : from) + 1, origin);
     m_tabs[index].known = {{path, origin}};
     m_tabs[index].empty = false;
-    viewer(index)->openLinkedDocument(path, page);
+    viewerFor(index)->openLinkedDocument(path, page);
     relabel(index);
     setCurrentIndex(index);
 }
@@ -351,9 +433,12 @@ void DocumentTabs::tabLoaded(PdfViewer *viewer, const QString &path)
     keepTabs();
     if (m_reports.loaded)
         m_reports.loaded(path);
-    // Read while another tab came into view: that one is still the one shown.
-    if (index != currentIndex())
+    // Read while another tab came into view: that one is still the one shown,
+    // and this one may have to let go of its view now.
+    if (index != currentIndex()) {
         reportInView();
+        releaseOutOfSight();
+    }
 }
 
 void DocumentTabs::tabFailed(PdfViewer *viewer, const QString &path, const QString &error)
@@ -386,44 +471,58 @@ void DocumentTabs::tabFollowed(PdfViewer *viewer, const QString &path)
     keepTabs();
     if (index == currentIndex() && m_reports.followed)
         m_reports.followed(path);
+    releaseOutOfSight();
 }
 
 void DocumentTabs::setPasswordProvider(PasswordProvider provider)
 {
     m_passwordProvider = std::move(provider);
-    for (const Tab &tab : m_tabs)
-        tab.viewer->setPasswordProvider(m_passwordProvider);
+    for (const Tab &tab : m_tabs) {
+        if (tab.viewer)
+            tab.viewer->setPasswordProvider(m_passwordProvider);
+    }
 }
 
 void DocumentTabs::setLinkResolver(LinkResolver resolver)
 {
     m_linkResolver = std::move(resolver);
-    for (const Tab &tab : m_tabs)
-        tab.viewer->setLinkResolver(m_linkResolver);
+    for (const Tab &tab : m_tabs) {
+        if (tab.viewer)
+            tab.viewer->setLinkResolver(m_linkResolver);
+    }
 }
 
 void DocumentTabs::addToolBarAction(QAction *action)
 {
     m_toolBarActions.append(action);
-    for (const Tab &tab : m_tabs)
-        tab.viewer->addToolBarAction(action);
+    for (const Tab &tab : m_tabs) {
+        if (tab.viewer)
+            tab.viewer->addToolBarAction(action);
+    }
 }
 
 void DocumentTabs::setChangedPages(const QString &path, const QList<int> &pages, const QString &note)
 {
     keepChangedPages(m_changedPages, path, pages, note);
-    for (const Tab &tab : m_tabs)
-        tab.viewer->setChangedPages(path, pages, note);
+    for (const Tab &tab : m_tabs) {
+        if (tab.viewer)
+            tab.viewer->setChangedPages(path, pages, note);
+    }
 }
 
 void DocumentTabs::setDisc(const QString &folder, const QString &release)
 {
     // The documents of another disc, or of none, close with their tabs.
     m_restoring = true;
-    for (Tab &tab : m_tabs)
-        tab.restorePath.clear();
-    while (count() > 0)
-        removeTab(count() - 1);
+    {
+        const QSignalBlocker blocker(m_tabBar);
+        while (count() > 0) {
+            const Tab tab = m_tabs.takeLast();
+            m_tabBar->removeTab(count());
+            delete tab.viewer.data();
+        }
+    }
+    m_recent.clear();
     m_closed.clear();
     m_places->setDisc(folder, release);
     m_store.setDisc(folder, release, m_tabFile);
@@ -431,14 +530,14 @@ void DocumentTabs::setDisc(const QString &folder, const QString &release)
     for (const TabStore::Tab &saved : kept.tabs) {
         const int index = addTab(count(), saved.origin);
         Tab &tab = m_tabs[index];
-        tab.restorePath = saved.path;
+        tab.kept.path = saved.path;
         tab.known = {{saved.path, saved.origin}};
         tab.empty = false;
         relabel(index);
     }
     if (count() == 0)
         addTab(0, {});
-    // Each new view took the kept modes as it was made.
+    // Each new view takes the kept modes as it is made.
     setCurrentIndex(std::max(kept.current, 0));
     m_restoring = false;
     if (!kept.tabs.isEmpty())

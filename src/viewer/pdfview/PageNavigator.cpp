@@ -48,6 +48,12 @@ void PageNavigator::forward()
         emit jumped(*place);
 }
 
+void PageNavigator::setHistory(const NavigationHistory &history)
+{
+    m_history = history;
+    announce();
+}
+
 void PageNavigator::announce()
 {
     emit availabilityChanged(m_history.canGoBack(), m_history.canGoForward());

@@ -37,6 +37,8 @@ public:
     bool backAvailable() const { return m_history.canGoBack(); }
     bool forwardAvailable() const { return m_history.canGoForward(); }
     const NavigationHistory &history() const { return m_history; }
+    // Carries on from the history of an earlier view of the tab.
+    void setHistory(const NavigationHistory &history);
 
     // The places of documents, kept across runs for a disc; navigators of
     // several tabs share one store, so that each writes what the others kept.

@@ -102,6 +102,11 @@ void PdfCanvas::releaseTiles()
     m_cache.clear();
 }
 
+void PdfCanvas::renderAhead()
+{
+    requestTiles(visibleContentRect());
+}
+
 bool PdfCanvas::isRendering() const
 {
     return m_document && !m_renderer->isIdle();

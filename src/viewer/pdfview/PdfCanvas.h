@@ -78,6 +78,9 @@ public:
     // True once a page has an image at the current zoom (or failed), so it shows properly.
     bool pageShown(int page) const;
     bool isRendering() const;
+    // Asks for the tiles of what would show, for a canvas out of sight, so
+    // that it paints at once when it comes back.
+    void renderAhead();
 
     // Maps between viewport pixels and page points (top-left origin, unrotated).
     QPointF viewportToPage(int page, QPoint viewportPos) const;

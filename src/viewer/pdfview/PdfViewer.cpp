@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
@@ -37,6 +38,22 @@ bool runPrintDialog(QWidget *parent, QPrinter &printer, int pageCount)
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(1, pageCount);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// Sends the resizes Qt holds back from a hidden widget until it shows, each
+// widget's before its children's, whose size its own resize sets.
+void sendPendingResizes(QWidget *widget)
+{
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    for (QObject *child : widget->children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (part && !part->isWindow() && !part->isHidden())
+            sendPendingResizes(part);
+    }
 }
 
 } // namespace
@@ -238,6 +255,8 @@ void PdfViewer::connectParts()
     connect(m_outline, &OutlineModel::outlineReady, this, [this](bool hasEntries) {
         m_toolBar->outline->setEnabled(hasEntries);
         showOutline(hasEntries && m_outlineWanted);
+        // The outline of a tab left before it came.
+        settleOutOfSight();
     });
 
     // Going places.
@@ -382,7 +401,7 @@ void PdfViewer::finishLoad(const DocumentLoader::Result &result)
         return failLoad(tr("\"%1\" could not be opened.").arg(name));
 
     PendingLoad done = takePending();
-    install(result.document, result.pageSizes, result.outlineLikely, done.path, done.travelling);
+    install(result.document, result.pageSizes, result.outlineLikely, done);
     m_password = done.password;
     // The outline helper competes with the first page for the processor: it
     // starts once that page is on screen, or after a while if the view is not painted.
@@ -464,8 +483,10 @@ void PdfViewer::startOutline()
 }
 
 void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, bool outlineLikely,
-                        const QString &path, bool travelling)
+                        const PendingLoad &load)
 {
+    const QString &path = load.path;
+    const bool travelling = load.travelling;
     if (m_document)
         m_navigator->documentLeft(currentPlace(), !travelling);
     // The pane takes its place before the page is fitted: were it to open
@@ -484,10 +505,11 @@ void PdfViewer::install(std::shared_ptr<QPdfDocument> document, const QList<QSiz
     updateFindStatus();
     if (m_findBar->isVisible() && !m_findBar->text().trimmed().isEmpty())
         startSearch(m_findBar->text(), m_search->mode());
-    // Back where the reader left this document, in this run or an earlier one.
+    // Back where the tab left it, else where the reader left this document,
+    // in this run or an earlier one.
     m_restored.reset();
     if (!travelling) {
-        if (const std::optional<ViewPlace> place = m_navigator->places().place(path)) {
+        if (const std::optional<ViewPlace> place = load.place ? load.place : m_navigator->places().place(path)) {
             applyPlace(*place);
             m_restored = place;
             m_restoredScroll = scrollPosition();
@@ -509,29 +531,30 @@ void PdfViewer::sharePlaces(std::shared_ptr<PlaceStore> places)
     applyModes();
 }
 
-void PdfViewer::restore(const QString &path)
+ViewerState PdfViewer::state() const
 {
-    startLoad(path, false, false).quiet = true;
+    ViewerState state;
+    state.history = m_navigator->history();
+    state.outlineWanted = m_outlineWanted;
+    if (m_pending) {
+        state.path = m_pending->path;
+        state.place = m_pending->place;
+    } else if (m_document) {
+        state.path = m_path;
+        state.place = currentPlace();
+    }
+    return state;
 }
 
-void PdfViewer::releaseTiles()
+void PdfViewer::restore(const ViewerState &state)
 {
-    m_canvas->releaseTiles();
-}
-
-void PdfViewer::unload()
-{
-    if (!m_document || m_pending)
+    m_navigator->setHistory(state.history);
+    m_outlineWanted = state.outlineWanted;
+    if (state.path.isEmpty())
         return;
-    m_navigator->places().remember(currentPlace());
-    m_outlinePending = false;
-    m_outlineFallback.stop();
-    m_pointer->clearSelection();
-    m_search->setDocument(nullptr);
-    m_canvas->setDocument(nullptr);
-    m_outline->clearOutline();
-    m_links->clear();
-    m_document.reset();
+    PendingLoad &pending = startLoad(state.path, false, false);
+    pending.quiet = true;
+    pending.place = state.place;
 }
 
 void PdfViewer::applyModes()
@@ -719,6 +742,14 @@ void PdfViewer::showOutline(bool show)
     // The canvas takes its new width now, not at the next layout pass, so
     // that what is fitted next is fitted to the width it is shown at.
     m_splitter->refresh();
+}
+
+void PdfViewer::settleOutOfSight()
+{
+    if (isVisible() || !m_document)
+        return;
+    sendPendingResizes(this);
+    m_canvas->renderAhead();
 }
 
 // ---- find ------------------------------------------------------------------

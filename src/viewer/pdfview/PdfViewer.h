@@ -5,6 +5,7 @@
 #include "viewer/pdfview/PdfLink.h"
 #include "viewer/pdfview/TextMatch.h"
 #include "viewer/pdfview/ViewPlace.h"
+#include "viewer/pdfview/ViewerState.h"
 
 #include <QHash>
 #include <QTimer>
@@ -63,19 +64,17 @@ public:
     // The places of documents, shared by the views of several tabs; the
     // night and fit modes kept there take effect.
     void sharePlaces(std::shared_ptr<PlaceStore> places);
-    // Shows a document as the view's own doing, at the place the reader left
-    // it, and reports nothing: a tab of an earlier run coming back.
-    void restore(const QString &path);
+    // What the view holds, for a view made later to carry on from: a tab out
+    // of sight, or closed, lets go of its view and keeps this.
+    ViewerState state() const;
+    // Carries on from a state: its history, and its document shown as the
+    // view's own doing, at its place, reporting nothing. A tab of an earlier
+    // run comes back with a path alone.
+    void restore(const ViewerState &state);
     // Goes to another document as a link to it does, at a page counted from 0.
     void openLinkedDocument(const QString &path, int page);
     // The document shown or being read; empty before the first.
     QString shownOrLoadingPath() const { return m_pending ? m_pending->path : m_path; }
-    // Out of sight: the rendered pages go, the place stays.
-    void releaseTiles();
-    // Further out of sight: the document goes too, keeping its place and the
-    // history; restore() reads it again.
-    void unload();
-    bool isUnloaded() const { return !m_document && !m_pending && !m_path.isEmpty(); }
 
     QString documentPath() const { return m_path; }
     QPdfDocument *document() const { return m_document.get(); }
@@ -114,6 +113,11 @@ public:
     // True while a document is being read or its password asked for.
     bool isLoading() const;
 
+    // Out of sight, Qt lays a widget out only as it shows, and the pages
+    // would be fitted and rendered anew only then: done now, when the view
+    // out of sight changed size, so that it paints at once when it comes back.
+    void settleOutOfSight();
+
 signals:
     // A link opened with Ctrl or the middle button asks for a tab of its own:
     // a document at a page counted from 0.
@@ -134,6 +138,8 @@ private:
         bool fromWindow = true;
         bool travelling = false; // back or forward: brings its own place and records no jump
         bool quiet = false; // reports nothing
+        // Where it shows, in place of where the reader left it last.
+        std::optional<ViewPlace> place;
         // Run once the document shows; dropped with the load.
         QList<std::function<void()>> then;
     };
@@ -153,7 +159,7 @@ private:
     void placeLoadingNote();
     void startOutline();
     void install(std::shared_ptr<QPdfDocument> document, const QList<QSizeF> &pageSizes, bool outlineLikely,
-                 const QString &path, bool travelling);
+                 const PendingLoad &load);
     void updatePageControls();
     void updateZoomControls();
     void updateFindStatus();

@@ -48,8 +48,16 @@ QString TabStore::defaultFileName()
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("tabs.json"));
 }
 
+TabStore::~TabStore()
+{
+    if (m_unwritten)
+        write();
+}
+
 void TabStore::setDisc(const QString &folder, const QString &release, const QString &fileName)
 {
+    if (m_unwritten)
+        write();
     m_folder = QFileInfo(folder).canonicalFilePath();
     m_discKey = !release.trimmed().isEmpty() ? QStringLiteral("release:") + release.trimmed()
                                              : QStringLiteral("folder:") + m_folder;
@@ -119,8 +127,13 @@ void TabStore::keep(const Tabs &tabs)
     }
     const QJsonObject disc{{QStringLiteral("tabs"), entries}, {QStringLiteral("current"), current}};
     QJsonObject discs = m_state.value(QStringLiteral("discs")).toObject();
-    if (discs.value(m_discKey).toObject() == disc && m_state.value(QStringLiteral("format")).toString() == Format)
+    const QJsonObject before = discs.value(m_discKey).toObject();
+    if (before == disc && m_state.value(QStringLiteral("format")).toString() == Format)
         return;
+    const QJsonArray orderBefore = m_state.value(QStringLiteral("discOrder")).toArray();
+    // Only another tab in view: written later.
+    const bool switchedOnly = before.value(QStringLiteral("tabs")).toArray() == entries
+                              && m_state.value(QStringLiteral("format")).toString() == Format;
     discs.insert(m_discKey, disc);
     QJsonArray order{m_discKey};
     for (const QJsonValue &value : m_state.value(QStringLiteral("discOrder")).toArray()) {
@@ -138,11 +151,16 @@ void TabStore::keep(const Tabs &tabs)
                           {QStringLiteral("version"), Version},
                           {QStringLiteral("discs"), discs},
                           {QStringLiteral("discOrder"), order}};
+    if (switchedOnly && order == orderBefore) {
+        m_unwritten = true;
+        return;
+    }
     write();
 }
 
 void TabStore::write()
 {
+    m_unwritten = false;
     writeJsonFile(m_fileName, m_state);
 }
 

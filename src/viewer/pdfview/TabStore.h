@@ -12,7 +12,9 @@ namespace skyrell {
 // folder, so that they come back in the next run (keyed by the disc's release,
 // or its folder, as the places are; a document is kept by its path on the
 // disc, so one off the disc does not come back). A damaged or foreign file is
-// ignored and rewritten.
+// ignored and rewritten. Which tab is in view changes at every switch: that
+// alone waits for the next other change, or the end of the store, to be
+// written, so that a switch costs no write to the disk.
 class TabStore {
 public:
     static constexpr int MaxTabsPerDisc = 50;
@@ -20,6 +22,11 @@ public:
 
     // The file in the per-user data folder.
     static QString defaultFileName();
+
+    TabStore() = default;
+    ~TabStore();
+    TabStore(const TabStore &) = delete;
+    TabStore &operator=(const TabStore &) = delete;
 
     struct Tab {
         QString path;
@@ -50,6 +57,8 @@ private:
     QString m_discKey;
     QString m_fileName;
     QJsonObject m_state;
+    // The tab in view changed since the file was written.
+    bool m_unwritten = false;
 };
 
 } // namespace skyrell
