@@ -202,24 +202,28 @@ int main(int argc, char *argv[])
     auto rows = std::make_shared<OwnedDocumentRows>(newerRows);
     // The files are not there: the drawings are left out here (bench_fulltext times them).
     auto documents = std::make_shared<fulltext::SetDocuments>();
-    // The same ticks with nothing running first: on a busy machine the loop
-    // waits for a processor now and then whatever the work.
-    QTimer::singleShot(0, [&] {
-        gaps.restart();
-        tick.start();
-    });
-    QTimer::singleShot(3000, &app, &QCoreApplication::quit);
+    // The tree is shown and painted first, as the window's is by then.
+    QTimer::singleShot(500, &app, &QCoreApplication::quit);
     app.exec();
-    gaps.print("idle event loop for 3 s");
     QObject::connect(&watch, &ReleaseChangeWatch::finished, &app, &QCoreApplication::quit);
     t.restart();
     QTimer::singleShot(0, [&] {
         gaps.restart();
+        tick.start();
         watch.indexReady(u"aip"_s, u"13 JUN 2024"_s, rows, documents, indexPath, u"bench"_s);
     });
     app.exec();
+    const double recording = msSince(t);
     printf("recording and comparing in the background: %.0f ms, %lld changes found, marked in the tree in %.1f ms\n",
-           msSince(t), qsizetype(found), marking);
+           recording, qsizetype(found), marking);
     gaps.print("event loop meanwhile");
+    // The same ticks with nothing running, for as long: on a busy machine the
+    // loop waits for a processor now and then whatever the work, the more
+    // often the longer it is watched.
+    QObject::disconnect(&watch, nullptr, &app, nullptr);
+    QTimer::singleShot(0, [&] { gaps.restart(); });
+    QTimer::singleShot(std::max(3000, int(recording)), &app, &QCoreApplication::quit);
+    app.exec();
+    gaps.print("idle event loop for as long");
     return 0;
 }
