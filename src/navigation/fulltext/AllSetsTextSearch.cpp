@@ -203,29 +203,7 @@ QVariant AllSetsTextModel::data(const QModelIndex &index, int role) const
     const FullTextResult *r = result(index);
     if (!r)
         return {};
-    using M = FullTextResultModel;
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return QStringLiteral("%1, page %2: %3")
-            .arg(r->title)
-            .arg(r->page)
-            .arg(markSnippet(r->snippet, QString(), QString()).simplified());
-    case Qt::ToolTipRole:
-        return QStringLiteral("%1 (%2), page %3").arg(r->title, r->pdfFileName).arg(r->page);
-    case M::TitleRole:
-        return r->title;
-    case M::PageRole:
-        return r->page;
-    case M::PdfFileNameRole:
-        return r->pdfFileName;
-    case M::IdRole:
-        return r->id;
-    case M::SnippetHtmlRole:
-        return M::snippetHtml(r->snippet);
-    default:
-        return {};
-    }
+    return FullTextResultModel::resultData(*r, role);
 }
 
 } // namespace skyrell::fulltext

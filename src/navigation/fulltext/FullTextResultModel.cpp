@@ -40,27 +40,30 @@ QString FullTextResultModel::snippetHtml(const QString &snippet)
 QVariant FullTextResultModel::data(const QModelIndex &index, int role) const
 {
     const FullTextResult *r = result(index);
-    if (!r)
-        return {};
+    return r ? resultData(*r, role) : QVariant();
+}
+
+QVariant FullTextResultModel::resultData(const FullTextResult &r, int role)
+{
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return QStringLiteral("%1, page %2: %3")
-            .arg(r->title)
-            .arg(r->page)
-            .arg(markSnippet(r->snippet, QString(), QString()).simplified());
+            .arg(r.title)
+            .arg(r.page)
+            .arg(markSnippet(r.snippet, QString(), QString()).simplified());
     case Qt::ToolTipRole:
-        return QStringLiteral("%1 (%2), page %3").arg(r->title, r->pdfFileName).arg(r->page);
+        return QStringLiteral("%1 (%2), page %3").arg(r.title, r.pdfFileName).arg(r.page);
     case TitleRole:
-        return r->title;
+        return r.title;
     case PageRole:
-        return r->page;
+        return r.page;
     case PdfFileNameRole:
-        return r->pdfFileName;
+        return r.pdfFileName;
     case IdRole:
-        return r->id;
+        return r.id;
     case SnippetHtmlRole:
-        return snippetHtml(r->snippet);
+        return snippetHtml(r.snippet);
     default:
         return {};
     }

@@ -32,6 +32,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     static QString snippetHtml(const QString &snippet);
+    // A result's data for a role, for any model that lists results.
+    static QVariant resultData(const FullTextResult &result, int role);
 
 private:
     std::vector<FullTextResult> m_results;
