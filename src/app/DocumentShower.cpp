@@ -33,11 +33,13 @@ DocumentShower::DocumentShower(const OpenSet *set, DocumentView *view, QWidget *
                                 emit shown(path);
                             },
                             [this](const QString &path, const QString &error) { reportFailure(path, error); },
-                            [this](const QString &path) {
-                                // A link or Back led elsewhere: no catalogue document the window
-                                // chose is in view, unless it led back to the one shown.
+                            [this](const QString &path, const DocumentOrigin &origin) {
+                                // A link or Back led elsewhere: a catalogue document only when the
+                                // window showed it in that tab before, or it is the one shown.
                                 m_shownDocument.reset();
-                                if (path == m_shownPath)
+                                if (!origin.set.isEmpty())
+                                    m_shownDocument = CatalogueDocument{origin.set, origin.pdfFileName};
+                                else if (path == m_shownPath)
                                     m_shownDocument = m_shownCatalogueDocument;
                                 emit followed(path);
                             },

@@ -42,7 +42,9 @@ public:
     // the window asked for, unless a newer load took over first, which then
     // reports for itself. The view's own loads (a link to another document,
     // going back to one) report only when they show, through `followed`, so
-    // the window knows which document is in view; a failure of one the view
+    // the window knows which document is in view, with where the window said
+    // it came from when it showed it in that tab before (nothing for one only
+    // reached by a link); a failure of one the view
     // tells the reader itself. `inView` tells of another tab coming into view
     // (the user switched, closed or reopened one, a new tab opened, or the tabs
     // of an earlier run came back): its document, empty when no tab is left, and
@@ -50,7 +52,7 @@ public:
     struct LoadReports {
         std::function<void(const QString &path)> loaded;
         std::function<void(const QString &path, const QString &errorMessage)> failed;
-        std::function<void(const QString &path)> followed;
+        std::function<void(const QString &path, const DocumentOrigin &origin)> followed;
         std::function<void(const QString &path, const DocumentOrigin &origin)> inView;
     };
     virtual void setLoadReports(LoadReports reports) = 0;
@@ -144,5 +146,5 @@ public:
 
 } // namespace skyrell
 
-#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/6"
+#define SkyrellDocumentViewFactory_iid "org.skyrell.DocumentViewFactory/7"
 Q_DECLARE_INTERFACE(skyrell::DocumentViewFactory, SkyrellDocumentViewFactory_iid)

@@ -357,7 +357,8 @@ void TestPins::pinRestartAndChooseSwitchesSet()
 
 // A link in the document shown leads the view to another: the window did not
 // choose it, so it cannot pin it under the name of the one before; Back to
-// that one makes it pinnable again.
+// that one makes it pinnable again, and so does Back past another document
+// to one the window showed in the tab.
 void TestPins::aLinkElsewhereIsNotPinnedAsTheDocumentBefore()
 {
     PinWindow f;
@@ -376,6 +377,15 @@ void TestPins::aLinkElsewhereIsNotPinnedAsTheDocumentBefore()
     QVERIFY(pinAction->isEnabled());
     pinAction->trigger();
     QCOMPARE(f.pinnedRows(), QStringList{"AIC: AIC 02/26 Drones"});
+
+    f.show(13);
+    const QString lasers = f.view()->loaded.last();
+    const skyrell::DocumentOrigin lasersOrigin = f.view()->origins.last();
+    f.show(11);
+    f.view()->follow(lasers, lasersOrigin);
+    QVERIFY(pinAction->isEnabled());
+    pinAction->trigger();
+    QCOMPARE(f.pinnedRows(), (QStringList{"AIC: AIC 02/26 Drones", "AIC: AIC 03/26 Lasers"}));
 }
 
 void TestPins::newReleaseMatchesAndWithdraws()

@@ -18,7 +18,10 @@ public:
                                   reports << QStringLiteral("failed ") + path;
                                   lastError = error;
                               },
-                              [this](const QString &path) { reports << QStringLiteral("followed ") + path; },
+                              [this](const QString &path, const skyrell::DocumentOrigin &origin) {
+                                  reports << QStringLiteral("followed ") + path;
+                                  followed << origin;
+                              },
                               [this](const QString &path, const skyrell::DocumentOrigin &origin) {
                                   reports << QStringLiteral("in view ") + path;
                                   inView << origin;
@@ -32,8 +35,9 @@ public:
     // (another tab), oldest first.
     QStringList reports;
     QString lastError;
-    // The origins the "in view" reports gave.
+    // The origins the "in view" and "followed" reports gave.
     QList<skyrell::DocumentOrigin> inView;
+    QList<skyrell::DocumentOrigin> followed;
 
 private:
     View *m_view;

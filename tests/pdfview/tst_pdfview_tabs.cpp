@@ -197,6 +197,9 @@ void TabsTest::tabsOpenCycleCloseAndReopen()
     m_tabs->currentViewer()->goBack();
     QTRY_COMPARE(m_tabs->currentViewer()->documentPath(), pdf("AD.pdf"));
     QCOMPARE(m_tabs->origin(1), ad);
+    // The window hears which of its documents is in view again.
+    QTRY_COMPARE(log.reports.last(), "followed " + pdf("AD.pdf"));
+    QCOMPARE(log.followed.last(), ad);
 
     // Closing the last tab leaves the view empty, and the window is told so.
     while (m_tabs->count() > 1)

@@ -62,13 +62,14 @@ public:
     {
         keepChangedPages(changedPages, path, pages, note);
     }
-    // The view goes to another document of its own accord, as a link or Back does.
-    void follow(const QString &path)
+    // The view goes to another document of its own accord, as a link or Back
+    // does; Back to one the window showed in that tab tells where it came from.
+    void follow(const QString &path, const skyrell::DocumentOrigin &origin = {})
     {
         loaded << path;
         shownPage = 0;
         if (m_reports.followed)
-            m_reports.followed(path);
+            m_reports.followed(path, origin);
     }
 
     void tabCommand(TabCommand command) override { tabCommands << command; }

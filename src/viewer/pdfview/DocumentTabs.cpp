@@ -151,7 +151,7 @@ PdfViewer *DocumentTabs::viewerFor(int index)
         viewer->setChangedPages(changed.key(), changed->pages, changed->note);
     viewer->setLoadReports({[this, viewer](const QString &path) { tabLoaded(viewer, path); },
                             [this, viewer](const QString &path, const QString &error) { tabFailed(viewer, path, error); },
-                            [this, viewer](const QString &path) { tabFollowed(viewer, path); },
+                            [this, viewer](const QString &path, const DocumentOrigin &) { tabFollowed(viewer, path); },
                             {}});
     connect(viewer, &PdfViewer::newTabRequested, this, &DocumentTabs::openInNewTab);
     m_stack->addWidget(viewer);
@@ -470,7 +470,7 @@ void DocumentTabs::tabFollowed(PdfViewer *viewer, const QString &path)
     relabel(index);
     keepTabs();
     if (index == currentIndex() && m_reports.followed)
-        m_reports.followed(path);
+        m_reports.followed(path, tab.origin);
     releaseOutOfSight();
 }
 

@@ -423,7 +423,7 @@ void PdfViewer::finishLoad(const DocumentLoader::Result &result)
     if (done.fromWindow && m_reports.loaded)
         m_reports.loaded(done.path);
     else if (!done.fromWindow && m_reports.followed)
-        m_reports.followed(done.path);
+        m_reports.followed(done.path, DocumentOrigin{});
 }
 
 void PdfViewer::failLoad(const QString &errorMessage)
