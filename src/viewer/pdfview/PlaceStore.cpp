@@ -141,13 +141,7 @@ void PlaceStore::remember(const ViewPlace &place)
     }
     discs.remove(m_discKey);
     discs.insert(m_discKey, documents);
-    QJsonArray order{m_discKey};
-    for (const QJsonValue &value : m_state.value(QStringLiteral("discOrder")).toArray()) {
-        if (value.toString() != m_discKey && discs.contains(value.toString()))
-            order.append(value);
-    }
-    while (order.size() > MaxDiscs)
-        discs.remove(order.takeAt(order.size() - 1).toString());
+    const QJsonArray order = keepRecentDisc(m_discKey, m_state.value(QStringLiteral("discOrder")).toArray(), discs, MaxDiscs);
     m_state.insert(QStringLiteral("discs"), discs);
     m_state.insert(QStringLiteral("discOrder"), order);
     write();
@@ -178,6 +172,18 @@ void PlaceStore::write()
     m_state.insert(QStringLiteral("format"), Format);
     m_state.insert(QStringLiteral("version"), Version);
     writeJsonFile(m_fileName, m_state);
+}
+
+QJsonArray keepRecentDisc(const QString &key, const QJsonArray &order, QJsonObject &discs, int max)
+{
+    QJsonArray kept{key};
+    for (const QJsonValue &value : order) {
+        if (value.toString() != key && discs.contains(value.toString()))
+            kept.append(value);
+    }
+    while (kept.size() > max)
+        discs.remove(kept.takeAt(kept.size() - 1).toString());
+    return kept;
 }
 
 void writeJsonFile(const QString &fileName, const QJsonObject &content)

@@ -3,6 +3,7 @@
 #include "viewer/pdfview/ViewPlace.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -10,14 +11,19 @@
 
 namespace skyrell {
 
+// Writes a small per-user JSON file whole or not at all, making its folder.
+// Failing costs the user nothing but convenience, so it is not reported.
+void writeJsonFile(const QString &fileName, const QJsonObject &content);
+// The order of a file's discs, most recent first, with `key` now first and
+// names `discs` no longer holds left out; discs beyond `max` are removed
+// from `discs`.
+QJsonArray keepRecentDisc(const QString &key, const QJsonArray &order, QJsonObject &discs, int max);
+
 // Where the reader left each document. In this run every document's place is
 // kept, its rotation too; across runs, the places of the last documents of
 // each disc (keyed by the disc's release and the file's path on the disc)
 // and the night and fit modes are kept in a file of the user's data folder.
 // A damaged or foreign file is ignored and rewritten.
-// Writes a small per-user JSON file whole or not at all, making its folder.
-// Failing costs the user nothing but convenience, so it is not reported.
-void writeJsonFile(const QString &fileName, const QJsonObject &content);
 
 class PlaceStore {
 public:

@@ -135,13 +135,7 @@ void TabStore::keep(const Tabs &tabs)
     const bool switchedOnly = before.value(QStringLiteral("tabs")).toArray() == entries
                               && m_state.value(QStringLiteral("format")).toString() == Format;
     discs.insert(m_discKey, disc);
-    QJsonArray order{m_discKey};
-    for (const QJsonValue &value : m_state.value(QStringLiteral("discOrder")).toArray()) {
-        if (value.toString() != m_discKey && discs.contains(value.toString()))
-            order.append(value);
-    }
-    while (order.size() > MaxDiscs)
-        discs.remove(order.takeAt(order.size() - 1).toString());
+    const QJsonArray order = keepRecentDisc(m_discKey, orderBefore, discs, MaxDiscs);
     // Discs the order does not name are no state of ours.
     for (const QString &key : discs.keys()) {
         if (!order.contains(key))
