@@ -12,6 +12,7 @@
 //     no document.
 // Run: QT_QPA_PLATFORM=offscreen bench_tabs [corpus-folder] [rounds] [switch|memory]
 
+#include "common/RunQueue.h"
 #include "viewer/pdfview/DocumentTabs.h"
 #include "viewer/pdfview/OutlineModel.h"
 #include "viewer/pdfview/PdfCanvas.h"
@@ -92,6 +93,7 @@ void showAndWait(QWidget &widget)
 struct Switches {
     double firstPage = -1; // load to first page painted, warm
     double cached = -1;    // back to the tab left last
+    double cachedOwn = -1; // the same less the time the thread waited for a processor
     double released = -1;  // to a tab whose pages were let go
 };
 
@@ -118,9 +120,12 @@ Switches timeSwitches(const QString &path, const QString &tabFile)
     }
     // In view: 2; left last: 1; let go: 0.
     QElapsedTimer timer;
+    const qint64 waitBefore = runQueueWaitNs();
     timer.start();
     tabs.setCurrentIndex(1);
     result.cached = paintedAfter(tabs, timer);
+    const qint64 waitAfter = runQueueWaitNs();
+    result.cachedOwn = waitBefore < 0 || waitAfter < 0 ? result.cached : result.cached - (waitAfter - waitBefore) / 1e6;
     waitFor([&] { return !tabs.currentViewer()->canvas()->isRendering(); }, 10000);
     timer.restart();
     tabs.setCurrentIndex(0);
@@ -216,7 +221,7 @@ int main(int argc, char *argv[])
     if (only != QStringLiteral("memory")) {
     std::printf("Tab switch to its page painted (ms, median of %d); goal: cached <= 16.7, let go <= first page\n", rounds);
     std::printf("%-44s %10s %8s %8s\n", "document", "first page", "cached", "let go");
-    QList<double> worstCached, releasedOverFirst, allCached;
+    QList<double> worstCached, releasedOverFirst, allCached, allCachedOwn;
     for (const QString &path : documents) {
         QList<double> first, cached, released;
         for (int round = 0; round < rounds; ++round) {
@@ -224,6 +229,7 @@ int main(int argc, char *argv[])
             first.append(s.firstPage);
             cached.append(s.cached);
             allCached.append(s.cached);
+            allCachedOwn.append(s.cachedOwn);
             released.append(s.released);
         }
         std::printf("%-44s %10.1f %8.2f %8.1f\n", qPrintable(QFileInfo(path).fileName().left(44)), median(first),
@@ -234,11 +240,14 @@ int main(int argc, char *argv[])
             releasedOverFirst.append(median(released) / median(first));
     }
     std::sort(allCached.begin(), allCached.end());
+    std::sort(allCachedOwn.begin(), allCachedOwn.end());
     std::printf("cached: median %.2f ms, p90 %.2f ms, worst median %.2f ms; let go: median %.2fx the first page, "
                 "worst %.2fx\n\n",
                 median(allCached), allCached.at(allCached.size() * 9 / 10),
                 *std::max_element(worstCached.begin(), worstCached.end()), median(releasedOverFirst),
                 *std::max_element(releasedOverFirst.begin(), releasedOverFirst.end()));
+    std::printf("cached, less the waits for a processor: median %.2f ms, p90 %.2f ms, worst %.2f ms\n\n",
+                median(allCachedOwn), allCachedOwn.at(allCachedOwn.size() * 9 / 10), allCachedOwn.last());
     }
     if (only == QStringLiteral("switch"))
         return 0;

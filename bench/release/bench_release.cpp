@@ -7,6 +7,7 @@
 // the rest, which is ours: work on the thread or waiting on a lock.
 // Usage: bench_release [ROWS] (default 100,000).
 
+#include "common/RunQueue.h"
 #include "catalogue/release/ReleaseComparison.h"
 #include "catalogue/release/ReleaseHistory.h"
 #include "navigation/CatalogueTreeView.h"
@@ -80,19 +81,6 @@ release::ReleaseRecord recordOf(const std::vector<CatalogueRow> &rows, int varia
     return record;
 }
 
-// Nanoseconds this thread has waited, runnable, for a processor; -1 where
-// the kernel does not say.
-qint64 runQueueWait()
-{
-    QFile stat(u"/proc/thread-self/schedstat"_s);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-    bool ok = false;
-    const qint64 wait = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
-    return ok ? wait : -1;
-}
-
 // The event loop's ticks: the longest gap between two, and the longest part
 // of a gap that was not spent waiting for a processor.
 struct Gaps
@@ -107,13 +95,13 @@ struct Gaps
     {
         longest = longestOwn = ticks = 0;
         since.start();
-        waitBefore = runQueueWait();
+        waitBefore = runQueueWaitNs();
     }
     void tick()
     {
         const qint64 gap = since.nsecsElapsed();
         since.restart();
-        const qint64 wait = runQueueWait();
+        const qint64 wait = runQueueWaitNs();
         longest = std::max(longest, gap);
         longestOwn = std::max(longestOwn, wait >= 0 && waitBefore >= 0 ? gap - (wait - waitBefore) : gap);
         waitBefore = wait;
