@@ -15,6 +15,7 @@
 // Each size is measured in a process of its own (so peak memory is its own),
 // once: on a shared machine, read the figures as one sample.
 
+#include "common/ProcessMemory.h"
 #include "catalogue/CatalogueConnection.h"
 #include "catalogue/CatalogueOpener.h"
 #include "catalogue/CatalogueTable.h"
@@ -49,17 +50,6 @@
 using namespace skyrell;
 
 namespace {
-
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
 
 // The high-water mark of this process image: unlike ru_maxrss it does not
 // carry the parent's size over the fork and exec that started us.

@@ -7,6 +7,7 @@
 //
 //   bench_all_sets [ROWS-PER-SET]
 
+#include "common/ProcessMemory.h"
 #include "../catalogue/LargeCatalogue.h"
 
 #include "catalogue/CatalogueReader.h"
@@ -33,17 +34,6 @@
 using namespace skyrell;
 
 namespace {
-
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
 
 // This thread's processor time: what a search costs, whatever else the machine runs.
 double threadCpuMs()

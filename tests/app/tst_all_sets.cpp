@@ -83,6 +83,15 @@ struct AllSetsWindow : WindowOnDisc {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // The window opened on AIP and "Frequency" searched over every set, until rows are found.
+    void openAndFindFrequency()
+    {
+        open();
+        action(w(), "actDocSelAIP")->trigger();
+        QVERIFY(waitForSet(w()));
+        searchAllSets(QStringLiteral("Frequency"));
+        QTRY_VERIFY_WITH_TIMEOUT(results()->model()->rowCount() > 0, 30'000);
+    }
     // Enter on a result, as a user chooses it; with Ctrl for a new tab.
     void choose(const QString &title, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -216,11 +225,9 @@ void TestAllSets::choosingARowOpensItsSetAndDocument()
 {
     AllSetsWindow f;
     makeDisc(f.disc);
-    f.open();
-    action(f.w(), "actDocSelAIP")->trigger();
-    QVERIFY(waitForSet(f.w()));
-    f.searchAllSets(QStringLiteral("Frequency"));
-    QTRY_VERIFY_WITH_TIMEOUT(f.results()->model()->rowCount() > 0, 30'000);
+    f.openAndFindFrequency();
+    if (QTest::currentTestFailed())
+        return;
     const int found = int(shownRows(f.results()->model()).size());
     CatalogueTreeView *browse = tree(f.w(), "TreeListBrowse");
 
@@ -269,11 +276,9 @@ void TestAllSets::nothingFoundIsToldInThePane()
 {
     AllSetsWindow f;
     makeDisc(f.disc);
-    f.open();
-    action(f.w(), "actDocSelAIP")->trigger();
-    QVERIFY(waitForSet(f.w()));
-    f.searchAllSets(QStringLiteral("Frequency"));
-    QTRY_VERIFY_WITH_TIMEOUT(f.results()->model()->rowCount() > 0, 30'000);
+    f.openAndFindFrequency();
+    if (QTest::currentTestFailed())
+        return;
 
     // The old rows go at once.
     f.searchAllSets(QStringLiteral("Nowhere"));
@@ -294,11 +299,9 @@ void TestAllSets::anotherDiscDropsTheSetsRead()
     makeDisc(f.disc);
     TestDiscBuilder other;
     QVERIFY(other.catalogue("amdt", {docRow(7, std::nullopt, "AMDT 2/26 Frequency", "2/26", QStringLiteral("A2.pdf"))}));
-    f.open();
-    action(f.w(), "actDocSelAIP")->trigger();
-    QVERIFY(waitForSet(f.w()));
-    f.searchAllSets(QStringLiteral("Frequency"));
-    QTRY_VERIFY_WITH_TIMEOUT(f.results()->model()->rowCount() > 0, 30'000);
+    f.openAndFindFrequency();
+    if (QTest::currentTestFailed())
+        return;
 
     f.dialogs.discFolders.push_back(other.root());
     f.actions().actOpenDisc->trigger();
