@@ -69,11 +69,11 @@ bool sameText(const release::ReleaseRecord &kept, const release::ReleaseRecord &
 bool readDrawings(release::ReleaseRecord &record, const fulltext::SetDocuments &documents,
                   fulltext::PageTextExtractor &extractor, const std::function<bool()> &stopped)
 {
+    // The set's documents name each file once.
     QStringList names;
     QStringList paths;
     for (const fulltext::IndexDocument &document : documents.documents) {
-        if (!document.path.isEmpty() && record.documents.contains(document.pdfFileName)
-            && !names.contains(document.pdfFileName)) {
+        if (!document.path.isEmpty() && record.documents.contains(document.pdfFileName)) {
             names.append(document.pdfFileName);
             paths.append(document.path);
         }
