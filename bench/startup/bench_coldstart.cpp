@@ -7,6 +7,7 @@
 // Run: QT_QPA_PLATFORM=offscreen bench_coldstart [rounds]
 
 #include "app/FirstPaint.h"
+#include "app/FontConfigWarmUp.h"
 #include "app/SkyrellApplication.h"
 #include "app/Startup.h"
 #include "resources/Resources.h"
@@ -34,6 +35,7 @@ const QString ModulePath = QStringLiteral(SKYRELL_BIN_DIR "/skyrell-pdfview");
 // ("paint") or once the view module is loaded ("view").
 int runViewer(int argc, char **argv, const QString &disc, bool untilView)
 {
+    const FontConfigWarmUp fonts;
     SkyrellApplication app(argc, argv);
     initResources();
     testsupport::ScriptedDialogs dialogs;

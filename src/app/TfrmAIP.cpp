@@ -7,6 +7,7 @@
 #include "app/DocumentShower.h"
 #include "app/ErrorReport.h"
 #include "app/PinNavigator.h"
+#include "app/WindowPictures.h"
 #include "catalogue/AutorunInfo.h"
 #include "catalogue/CatalogueSession.h"
 #include "catalogue/CatalogueTable.h"
@@ -65,6 +66,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
       ProgramFolder(environment.programFolder)
 {
     static_assert(DesignClientWidth == TfrmAIPDesign::ClientWidth && DesignClientHeight == TfrmAIPDesign::ClientHeight);
+    const std::unique_ptr<WindowPictures> pictures = TfrmAIPDesign::startPictures();
     setObjectName(QStringLiteral("frmAIP"));
     setWindowTitle(QString::fromLatin1(ProductTitle));
 
@@ -75,7 +77,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     addActions(ActionManager->findChildren<QAction *>());
     m_openSet = new OpenSet(environment.reader, ProgramFolder, this);
 
-    ui.setupUi(this, ActionManager, viewFactory, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
+    ui.setupUi(this, *pictures, ActionManager, viewFactory, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
     ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
     ui.pSearch->allSetsTextResults()->setCacheFolder(m_cacheFolder);
     ui.AcroPDF1->setPasswordProvider(

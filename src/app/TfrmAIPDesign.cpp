@@ -1,5 +1,7 @@
 #include "app/TfrmAIPDesign.h"
 
+#include "app/WindowPictures.h"
+
 #include "commands/ActionManager.h"
 #include "commands/MenuBarView.h"
 #include "commands/SelectorToolBar.h"
@@ -26,16 +28,11 @@ namespace skyrell {
 
 namespace {
 
-QPixmap picture(const QString &name)
-{
-    return QPixmap(QStringLiteral(":/images/") + name);
-}
-
-QLabel *pictureLabel(QWidget *parent, const QString &name, const QString &file)
+QLabel *pictureLabel(QWidget *parent, const QString &name, const QPixmap &picture)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setPixmap(picture(file));
+    label->setPixmap(picture);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -52,10 +49,19 @@ QFont designFont(int pixelHeight, bool bold = false)
 
 } // namespace
 
-void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory,
-                            OpenSet *set, std::function<void(const QString &message)> tell)
+std::unique_ptr<WindowPictures> TfrmAIPDesign::startPictures()
 {
-    window->setWindowIcon(QIcon(picture(QStringLiteral("skyrell-viewer.png"))));
+    // The largest first: it has the longest to decode and is needed last.
+    return std::make_unique<WindowPictures>(QStringList{
+        QStringLiteral("start-right.jpg"), QStringLiteral("skyrell-viewer.png"), QStringLiteral("start-left.jpg"),
+        QStringLiteral("strip.jpg"), QStringLiteral("banner-left.bmp"), QStringLiteral("banner-right.jpg")});
+}
+
+void TfrmAIPDesign::setupUi(QMainWindow *window, WindowPictures &pictures, ActionManager *actions,
+                            DocumentViewFactory &viewFactory, OpenSet *set,
+                            std::function<void(const QString &message)> tell)
+{
+    window->setWindowIcon(QIcon(pictures.take(QStringLiteral("skyrell-viewer.png"))));
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Colors::PageColor);
     window->setPalette(palette);
@@ -87,8 +93,8 @@ void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, Documen
     clientLayout->addDocked(Splitter, DockLayout::Dock::Left, 5, 466);
     clientLayout->addDocked(pRight, DockLayout::Dock::Client);
 
-    buildLeftPane(window, actions, set, std::move(tell));
-    buildRightPane(viewFactory);
+    buildLeftPane(window, pictures, actions, set, std::move(tell));
+    buildRightPane(pictures, viewFactory);
     applyFonts();
 
     // Only visible, enabled controls take part; Tab after the last returns to
@@ -97,7 +103,8 @@ void TfrmAIPDesign::setupUi(QMainWindow *window, ActionManager *actions, Documen
     QWidget::setTabOrder(TreeListBrowse, AcroPDF1->widget());
 }
 
-void TfrmAIPDesign::buildLeftPane(QMainWindow *window, ActionManager *actions, OpenSet *set, std::function<void(const QString &)> tell)
+void TfrmAIPDesign::buildLeftPane(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, OpenSet *set,
+                                  std::function<void(const QString &)> tell)
 {
     auto *leftLayout = new DockLayout(pLeft, QSize(466, 896));
     pAllBottomItems = new Panel(pLeft, QStringLiteral("pAllBottomItems"));
@@ -147,17 +154,17 @@ void TfrmAIPDesign::buildLeftPane(QMainWindow *window, ActionManager *actions, O
     pStartImageLeft = new Panel(pAllBottomItems, QStringLiteral("pStartImageLeft"), Colors::PageColor);
     bottom->addAnchored(pStartImageLeft, QRect(-5, -59, 458, 791),
                         A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
-    Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), QStringLiteral("start-left.jpg"));
+    Image5 = pictureLabel(pStartImageLeft, QStringLiteral("Image5"), pictures.take(QStringLiteral("start-left.jpg")));
     Image5->setGeometry(24, 96, 432, 94);
 
     // The upper area: banner, the strip under it and the document selector.
     auto *top = new DockLayout(pAllTopItems, QSize(466, 142));
-    Image4 = pictureLabel(pAllTopItems, QStringLiteral("Image4"), QStringLiteral("strip.jpg"));
+    Image4 = pictureLabel(pAllTopItems, QStringLiteral("Image4"), pictures.take(QStringLiteral("strip.jpg")));
     Panel5 = new Panel(pAllTopItems, QStringLiteral("Panel5"));
     top->addDocked(Image4, DockLayout::Dock::Top, 18, 90);
     top->addDocked(Panel5, DockLayout::Dock::Top, 90, 0);
     auto *banner = new DockLayout(Panel5, QSize(466, 90));
-    Image1 = pictureLabel(Panel5, QStringLiteral("Image1"), QStringLiteral("banner-left.bmp"));
+    Image1 = pictureLabel(Panel5, QStringLiteral("Image1"), pictures.take(QStringLiteral("banner-left.bmp")));
     Panel6 = new Panel(Panel5, QStringLiteral("Panel6"));
     banner->addDocked(Image1, DockLayout::Dock::Left, 134, 0);
     banner->addDocked(Panel6, DockLayout::Dock::Client);
@@ -165,7 +172,7 @@ void TfrmAIPDesign::buildLeftPane(QMainWindow *window, ActionManager *actions, O
     Panel3 = new Panel(Panel6, QStringLiteral("Panel3"), Colors::PageColor);
     bannerRest->addDocked(Panel3, DockLayout::Dock::Top, 66, 0);
     auto *bannerRight = new DockLayout(Panel3, QSize(332, 66));
-    Image2 = pictureLabel(Panel3, QStringLiteral("Image2"), QStringLiteral("banner-right.jpg"));
+    Image2 = pictureLabel(Panel3, QStringLiteral("Image2"), pictures.take(QStringLiteral("banner-right.jpg")));
     bannerRight->addDocked(Image2, DockLayout::Dock::Right, 296, 0);
 
     ActionToolBar1 = new SelectorToolBar(pAllTopItems);
@@ -175,7 +182,7 @@ void TfrmAIPDesign::buildLeftPane(QMainWindow *window, ActionManager *actions, O
     top->addDocked(ActionToolBar1, DockLayout::Dock::Top, 29, 108);
 }
 
-void TfrmAIPDesign::buildRightPane(DocumentViewFactory &viewFactory)
+void TfrmAIPDesign::buildRightPane(WindowPictures &pictures, DocumentViewFactory &viewFactory)
 {
     auto *layout = new DockLayout(pRight, QSize(557, 896));
     AcroPDF1 = viewFactory.createView(pRight);
@@ -188,7 +195,7 @@ void TfrmAIPDesign::buildRightPane(DocumentViewFactory &viewFactory)
     layout->addDocked(pStartImageRight, DockLayout::Dock::Client);
     iStartImageRight = new QLabel(pStartImageRight);
     iStartImageRight->setObjectName(QStringLiteral("iStartImageRight"));
-    iStartImageRight->setPixmap(picture(QStringLiteral("start-right.jpg")));
+    iStartImageRight->setPixmap(pictures.take(QStringLiteral("start-right.jpg")));
     iStartImageRight->setScaledContents(true);
     iStartImageRight->setGeometry(21, 42, 500, 647);
 }

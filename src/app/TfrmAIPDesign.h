@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMainWindow;
@@ -22,6 +23,7 @@ class SearchPane;
 class SelectorToolBar;
 class Splitter;
 class TCaptionShape;
+class WindowPictures;
 
 // The main window's widgets by their design names, built where the design
 // places them: docked and anchored at its pixel positions, in its colours
@@ -33,8 +35,10 @@ struct TfrmAIPDesign {
 
     // The panes work on `set`; the search pane's boxes go to `tell`.
     // Throws when the document view cannot be created.
-    void setupUi(QMainWindow *window, ActionManager *actions, DocumentViewFactory &viewFactory, OpenSet *set,
-                 std::function<void(const QString &message)> tell);
+    // The window's pictures start decoding in the background; setupUi takes them.
+    static std::unique_ptr<WindowPictures> startPictures();
+    void setupUi(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, DocumentViewFactory &viewFactory,
+                 OpenSet *set, std::function<void(const QString &message)> tell);
 
     QMenuBar *MainMenuBar = nullptr;
     // Presents the layout's menu bar on MainMenuBar.
@@ -66,8 +70,9 @@ struct TfrmAIPDesign {
     QLabel *iStartImageRight = nullptr;
 
 private:
-    void buildLeftPane(QMainWindow *window, ActionManager *actions, OpenSet *set, std::function<void(const QString &)> tell);
-    void buildRightPane(DocumentViewFactory &viewFactory);
+    void buildLeftPane(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, OpenSet *set,
+                       std::function<void(const QString &)> tell);
+    void buildRightPane(WindowPictures &pictures, DocumentViewFactory &viewFactory);
     void applyFonts();
 };
 

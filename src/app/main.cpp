@@ -3,6 +3,7 @@
 #include "app/DiscFinder.h"
 #include "catalogue/DiscPaths.h"
 #include "app/ErrorReport.h"
+#include "app/FontConfigWarmUp.h"
 #include "app/SkyrellApplication.h"
 #include "app/Startup.h"
 #include "app/TfrmAIP.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
 {
     if (const int answered = answerInformationOptions(argc, argv); answered >= 0)
         return answered;
+    const FontConfigWarmUp fonts;
     SkyrellApplication app(argc, argv);
     initResources();
 

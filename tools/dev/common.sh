@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-pdf-dev libqt6pdf6 mdbtools-dev mdbtools
-          libglib2.0-dev libsqlite3-dev fonts-dejavu-core xvfb xauth x11-utils libpoppler-qt6-dev
+          libglib2.0-dev libsqlite3-dev libfontconfig-dev fonts-dejavu-core xvfb xauth x11-utils libpoppler-qt6-dev
           librsvg2-bin desktop-file-utils appstream)
 
 install_missing_packages() {
