@@ -4,6 +4,7 @@
 #include "navigation/core/CatalogueQuery.h"
 #include "navigation/CatalogueTreeView.h"
 #include "resources/Colors.h"
+#include "resources/Resources.h"
 #include "app/ErrorReport.h"
 #include "controls/Panel.h"
 #include "commands/SelectorToolBar.h"
@@ -97,6 +98,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initResources(); }
     void startupFailureOffersTheInstaller_data();
     void startupFailureOffersTheInstaller();
     void startsWithTheViewModule();
@@ -173,6 +175,13 @@ void TestMainWindow::startsWithTheViewModule()
     QCOMPARE(standIn->focusProxy(), standIn->view()->widget());
     QVERIFY(!part<Panel>(w, "pStartImageLeft")->isHidden());
     QVERIFY(!part<Panel>(w, "pStartImageRight")->isHidden());
+    // The pictures, decoded beside the building of the window, are in place.
+    const std::pair<const char *, QSize> pictures[] = {{"Image5", {432, 94}}, {"Image4", {291, 18}},
+                                                       {"Image1", {134, 90}}, {"Image2", {296, 59}},
+                                                       {"iStartImageRight", {480, 580}}};
+    for (const auto &[name, size] : pictures)
+        QCOMPARE(part<QLabel>(w, name)->pixmap().size(), size);
+    QCOMPARE(w->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     QVERIFY(tree(w, "TreeListBrowse")->isHidden());
     QVERIFY(part<Panel>(w, "pSearch")->isHidden());
     QVERIFY(!action(w, "actBrowsePane")->isEnabled());
