@@ -119,9 +119,7 @@ void TfrmAIP::connectHandlers()
     const QString website = QStringLiteral(SKYRELL_WEBSITE);
     ActionManager->actBrowseWebsite->setEnabled(!website.isEmpty() && m_openUrl);
     connect(ActionManager->actBrowseWebsite, &QAction::triggered, this, [this, website] { m_openUrl(website); });
-    CustomizeDlg = new CustomizeDialog(
-        ActionManager, [this](const QString &text) { return m_dialogs.confirmOkCancel(text); }, this);
-    connect(ActionManager->actToolCustomize, &QAction::triggered, CustomizeDlg, &CustomizeDialog::open);
+    connect(ActionManager->actToolCustomize, &QAction::triggered, this, [this] { customizeDialog()->open(); });
     connect(ActionManager->actResetTool, &QAction::triggered, this, guarded(&TfrmAIP::actResetToolExecute));
     connect(ActionManager->actOpenDisc, &QAction::triggered, this, guarded(&TfrmAIP::actOpenDiscExecute));
     connect(ActionManager->actFullScreen, &QAction::triggered, this, guarded(&TfrmAIP::actFullScreenExecute));
@@ -288,10 +286,20 @@ void TfrmAIP::loadStoredLayout()
         QFile::remove(path);
 }
 
+CustomizeDialog *TfrmAIP::customizeDialog()
+{
+    if (!CustomizeDlg) {
+        CustomizeDlg = new CustomizeDialog(
+            ActionManager, [this](const QString &text) { return m_dialogs.confirmOkCancel(text); }, this);
+    }
+    return CustomizeDlg;
+}
+
 void TfrmAIP::storeLayout()
 {
     // The layout of the moment, out of customise mode.
-    CustomizeDlg->close();
+    if (CustomizeDlg)
+        CustomizeDlg->close();
     if (ActionManager->writeLayout() == skyrell::ActionManager::WriteResult::Failed)
         m_dialogs.plain(QStringLiteral("Unable to save settings"));
 }

@@ -71,6 +71,9 @@ public:
     // The first show: the normal bounds centred on the screen, then maximized.
     void showFirst();
 
+    // The toolbars' customising dialog, built when first asked for.
+    CustomizeDialog *customizeDialog();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -38,7 +38,7 @@ struct Window : WindowOnDisc {
     ActionBarLayout &layout() const { return *actions().layout(); }
     ActionBar *menuBar() const { return layout().bar("MainMenuBar"); }
     ActionBar *toolBar() const { return layout().bar("ActionToolBar1"); }
-    CustomizeDialog *dialog() const { return part<CustomizeDialog>(window.get(), "CustomizeDialog"); }
+    CustomizeDialog *dialog() const { return window->customizeDialog(); }
     QStringList toolbarButtons() const
     {
         QStringList out;
