@@ -40,11 +40,15 @@ std::unique_ptr<TfrmAIP> Startup::createMainWindow()
         environment.configFolder = m_options.configFolder;
         environment.cacheFolder = m_options.cacheFolder;
         environment.dataFolder = m_options.dataFolder;
+        environment.completeAfterFirstPaint = true;
         DeferredViewFactory standIns;
         window = std::make_unique<TfrmAIP>(standIns, std::move(environment));
         window->showFirst();
         FirstPaint::then(window.get(), [this, window = QPointer<TfrmAIP>(window.get()), standIn = QPointer(standIns.view())] {
-            if (window && standIn)
+            if (!window)
+                return;
+            window->completeWindow();
+            if (standIn)
                 attachView(window, standIn);
         });
         return window;

@@ -63,6 +63,7 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
       m_openUrl(std::move(environment.openUrl)),
       m_configFolder(environment.configFolder),
       m_cacheFolder(environment.cacheFolder),
+      m_dataFolder(environment.dataFolder),
       ProgramFolder(environment.programFolder)
 {
     static_assert(DesignClientWidth == TfrmAIPDesign::ClientWidth && DesignClientHeight == TfrmAIPDesign::ClientHeight);
@@ -71,30 +72,44 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     setWindowTitle(QString::fromLatin1(ProductTitle));
 
     ActionManager = new skyrell::ActionManager(this);
-    ActionManager->setImageList({QIcon(QStringLiteral(":/images/globe.png"))});
+    ActionManager->setImageList({QIcon(pictures->take(QStringLiteral("globe.png")))});
     // Each build of the window is a new session of the drop-downs' usage data.
     ActionManager->layout()->startSession();
     addActions(ActionManager->findChildren<QAction *>());
     m_openSet = new OpenSet(environment.reader, ProgramFolder, this);
 
-    ui.setupUi(this, *pictures, ActionManager, viewFactory, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
-    ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
-    ui.pSearch->allSetsTextResults()->setCacheFolder(m_cacheFolder);
+    ui.setupUi(this, *pictures, ActionManager, viewFactory);
     ui.AcroPDF1->setPasswordProvider(
         [this](const QString &fileName, bool retry) { return m_dialogs.password(fileName, retry); });
     ui.AcroPDF1->setLinkResolver([this](const QString &fromDocument, const QString &target) {
         return DocumentPaths::resolveLinkedDocument(ProgramFolder, fromDocument, target);
     });
-    m_openSet->follow(ui.browsePane, ui.pSearch->textResults());
-    if (!environment.dataFolder.isEmpty())
-        m_openSet->changeWatch()->setHistoryFolder(release::ReleaseHistory::folderIn(environment.dataFolder));
+    if (!m_dataFolder.isEmpty())
+        m_openSet->changeWatch()->setHistoryFolder(release::ReleaseHistory::folderIn(m_dataFolder));
     m_shower = new DocumentShower(m_openSet, ui.AcroPDF1, ui.pStartImageRight, m_dialogs, this);
+    m_cycleNotice = new CycleNotice(ui.pRight, ui.pStartImageRight, std::move(environment.today), this);
+    // What the first paint shows already follows the window's size.
+    connect(ui.pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
+    ui.Splitter->canResize = [this](int size) { return SplitterCanResize(size); };
+    ui.Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
+    FormCreate();
+    if (!environment.completeAfterFirstPaint)
+        completeWindow();
+}
+
+void TfrmAIP::completeWindow()
+{
+    if (m_pinning)
+        return;
+    ui.setupHiddenPanes(this, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
+    ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
+    ui.pSearch->allSetsTextResults()->setCacheFolder(m_cacheFolder);
+    m_openSet->follow(ui.browsePane, ui.pSearch->textResults());
     m_pinning = new PinNavigator(ActionManager, m_openSet, m_shower, ui.AcroPDF1, ui.browsePane, m_dialogs,
-                                 environment.dataFolder,
+                                 m_dataFolder,
                                  {[this](QAction *selector) { ActionDocSelectorExecute(selector); },
                                   [this] { btnBrowsePaneClick(); }},
                                  this);
-    m_cycleNotice = new CycleNotice(ui.pRight, ui.pStartImageRight, std::move(environment.today), this);
     m_changes = new ChangesNavigator(ActionManager, m_openSet, ui.browsePane, ui.pSearch, m_shower, ui.AcroPDF1,
                                      [this] {
                                          btnSearchPaneClick();
@@ -103,7 +118,6 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
                                      this);
     connect(m_openSet->changeWatch(), &ReleaseChangeWatch::changesFound, m_changes, &ChangesNavigator::setChanges);
     connectHandlers();
-    FormCreate();
 }
 
 TfrmAIP::~TfrmAIP() = default;
@@ -127,9 +141,6 @@ void TfrmAIP::connectHandlers()
     connect(ActionManager->actSearchPane, &QAction::triggered, this, guarded(&TfrmAIP::actSearchPaneExecute));
     connect(ui.btnBrowsePane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnBrowsePaneClick));
     connect(ui.btnSearchPane, &TCaptionShape::clicked, this, guarded(&TfrmAIP::btnSearchPaneClick));
-    connect(ui.pStartImageRight, &Panel::resized, this, guarded(&TfrmAIP::pStartImageRightResize));
-    ui.Splitter->canResize = [this](int size) { return SplitterCanResize(size); };
-    ui.Splitter->paintOver = [this](QPainter &canvas) { SplitterPaint(canvas); };
 
     connect(ActionManager->actPinDocument, &QAction::triggered, this, guarded(&TfrmAIP::actPinDocumentExecute));
     connect(ActionManager->actRemovePin, &QAction::triggered, this, guarded(&TfrmAIP::actRemovePinExecute));

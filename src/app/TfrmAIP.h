@@ -58,6 +58,10 @@ public:
         // Today's date (UTC), which tells whether the disc's AIRAC cycle is
         // still in force; empty for the clock's.
         std::function<QDate()> today;
+        // Whether what the window does not show at start (the browse tree,
+        // the search pane, the commands' handlers) waits for completeWindow(),
+        // so the window is seen sooner. Otherwise it is built at once.
+        bool completeAfterFirstPaint = false;
     };
 
     static constexpr const char *ProductTitle = "Skyrell Electronic AIP";
@@ -70,6 +74,10 @@ public:
 
     // The first show: the normal bounds centred on the screen, then maximized.
     void showFirst();
+
+    // Builds what waited for the first paint; nothing when it is built. Until
+    // then the commands do nothing.
+    void completeWindow();
 
     // The toolbars' customising dialog, built when first asked for.
     CustomizeDialog *customizeDialog();
@@ -136,6 +144,7 @@ private:
     std::function<void(const QString &)> m_openUrl;
     QString m_configFolder;
     QString m_cacheFolder;
+    QString m_dataFolder;
 
     QString ProgramFolder;
     bool AllowRightImageEnlarge = false;

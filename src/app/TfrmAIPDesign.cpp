@@ -53,13 +53,13 @@ std::unique_ptr<WindowPictures> TfrmAIPDesign::startPictures()
 {
     // The largest first: it has the longest to decode and is needed last.
     return std::make_unique<WindowPictures>(QStringList{
-        QStringLiteral("start-right.jpg"), QStringLiteral("skyrell-viewer.png"), QStringLiteral("start-left.jpg"),
+        QStringLiteral("start-right.jpg"), QStringLiteral("globe.png"), QStringLiteral("skyrell-viewer.png"),
+        QStringLiteral("start-left.jpg"),
         QStringLiteral("strip.jpg"), QStringLiteral("banner-left.bmp"), QStringLiteral("banner-right.jpg")});
 }
 
 void TfrmAIPDesign::setupUi(QMainWindow *window, WindowPictures &pictures, ActionManager *actions,
-                            DocumentViewFactory &viewFactory, OpenSet *set,
-                            std::function<void(const QString &message)> tell)
+                            DocumentViewFactory &viewFactory)
 {
     window->setWindowIcon(QIcon(pictures.take(QStringLiteral("skyrell-viewer.png"))));
     QPalette palette = window->palette();
@@ -93,9 +93,30 @@ void TfrmAIPDesign::setupUi(QMainWindow *window, WindowPictures &pictures, Actio
     clientLayout->addDocked(Splitter, DockLayout::Dock::Left, 5, 466);
     clientLayout->addDocked(pRight, DockLayout::Dock::Client);
 
-    buildLeftPane(window, pictures, actions, set, std::move(tell));
+    buildLeftPane(pictures, actions);
     buildRightPane(pictures, viewFactory);
-    applyFonts();
+    ActionToolBar1->setFont(designFont(11, true));
+}
+
+void TfrmAIPDesign::setupHiddenPanes(QMainWindow *window, OpenSet *set, std::function<void(const QString &message)> tell)
+{
+    using A = DockLayout::Anchor;
+    const auto anchors = A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom;
+    // Under the left start picture, the browse tree below the search pane.
+    browsePane = new BrowsePane(set->table(), pAllBottomItems, window);
+    TreeListBrowse = browsePane->tree();
+    TreeListBrowse->stackUnder(pStartImageLeft);
+    m_bottomLayout->addAnchored(TreeListBrowse, QRect(5, 13, 450, 748), anchors);
+
+    pSearch = new SearchPane(set, std::move(tell), pAllBottomItems);
+    pSearch->hide();
+    pSearch->stackUnder(pStartImageLeft);
+    m_bottomLayout->addAnchored(pSearch, QRect(5, 32, 458, 761), anchors);
+
+    const QFont regular = designFont(11);
+    TreeListBrowse->setFont(regular);
+    pSearch->results()->setFont(regular);
+    pSearch->allSetsResults()->setFont(regular);
 
     // Only visible, enabled controls take part; Tab after the last returns to
     // the first. The search pane orders its own controls.
@@ -103,8 +124,7 @@ void TfrmAIPDesign::setupUi(QMainWindow *window, WindowPictures &pictures, Actio
     QWidget::setTabOrder(TreeListBrowse, AcroPDF1->widget());
 }
 
-void TfrmAIPDesign::buildLeftPane(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, OpenSet *set,
-                                  std::function<void(const QString &)> tell)
+void TfrmAIPDesign::buildLeftPane(WindowPictures &pictures, ActionManager *actions)
 {
     auto *leftLayout = new DockLayout(pLeft, QSize(466, 896));
     pAllBottomItems = new Panel(pLeft, QStringLiteral("pAllBottomItems"));
@@ -114,6 +134,7 @@ void TfrmAIPDesign::buildLeftPane(QMainWindow *window, WindowPictures &pictures,
 
     // The lower area: tabs, trees, the search pane and the left start picture.
     auto *bottom = new DockLayout(pAllBottomItems, QSize(466, 754));
+    m_bottomLayout = bottom;
     using A = DockLayout::Anchor;
     Shape1 = new TCaptionShape(pAllBottomItems);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -142,14 +163,6 @@ void TfrmAIPDesign::buildLeftPane(QMainWindow *window, WindowPictures &pictures,
     btnSearchPane = makeTab(QStringLiteral("btnSearchPane"), QStringLiteral("Search"), Colors::PageColor);
     bottom->addAnchored(btnBrowsePane, QRect(5, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
     bottom->addAnchored(btnSearchPane, QRect(73, -4, 70, 18), A::AnchorLeft | A::AnchorTop);
-
-    browsePane = new BrowsePane(set->table(), pAllBottomItems, window);
-    TreeListBrowse = browsePane->tree();
-    bottom->addAnchored(TreeListBrowse, QRect(5, 13, 450, 748), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
-
-    pSearch = new SearchPane(set, std::move(tell), pAllBottomItems);
-    pSearch->hide();
-    bottom->addAnchored(pSearch, QRect(5, 32, 458, 761), A::AnchorLeft | A::AnchorTop | A::AnchorRight | A::AnchorBottom);
 
     pStartImageLeft = new Panel(pAllBottomItems, QStringLiteral("pStartImageLeft"), Colors::PageColor);
     bottom->addAnchored(pStartImageLeft, QRect(-5, -59, 458, 791),
@@ -198,16 +211,6 @@ void TfrmAIPDesign::buildRightPane(WindowPictures &pictures, DocumentViewFactory
     iStartImageRight->setPixmap(pictures.take(QStringLiteral("start-right.jpg")));
     iStartImageRight->setScaledContents(true);
     iStartImageRight->setGeometry(21, 42, 500, 647);
-}
-
-void TfrmAIPDesign::applyFonts()
-{
-    const QFont bold = designFont(11, true);
-    ActionToolBar1->setFont(bold);
-    const QFont regular = designFont(11);
-    TreeListBrowse->setFont(regular);
-    pSearch->results()->setFont(regular);
-    pSearch->allSetsResults()->setFont(regular);
 }
 
 } // namespace skyrell

@@ -14,6 +14,7 @@ namespace skyrell {
 class ActionManager;
 class BrowsePane;
 class CatalogueTreeView;
+class DockLayout;
 class DocumentView;
 class DocumentViewFactory;
 class MenuBarView;
@@ -37,8 +38,11 @@ struct TfrmAIPDesign {
     // Throws when the document view cannot be created.
     // The window's pictures start decoding in the background; setupUi takes them.
     static std::unique_ptr<WindowPictures> startPictures();
-    void setupUi(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, DocumentViewFactory &viewFactory,
-                 OpenSet *set, std::function<void(const QString &message)> tell);
+    // What the window shows at start: menus, selector, pictures and the view.
+    void setupUi(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, DocumentViewFactory &viewFactory);
+    // The browse tree and the search pane, which lie hidden under the left
+    // start picture until a set is opened; after setupUi.
+    void setupHiddenPanes(QMainWindow *window, OpenSet *set, std::function<void(const QString &message)> tell);
 
     QMenuBar *MainMenuBar = nullptr;
     // Presents the layout's menu bar on MainMenuBar.
@@ -70,10 +74,10 @@ struct TfrmAIPDesign {
     QLabel *iStartImageRight = nullptr;
 
 private:
-    void buildLeftPane(QMainWindow *window, WindowPictures &pictures, ActionManager *actions, OpenSet *set,
-                       std::function<void(const QString &)> tell);
+    void buildLeftPane(WindowPictures &pictures, ActionManager *actions);
     void buildRightPane(WindowPictures &pictures, DocumentViewFactory &viewFactory);
-    void applyFonts();
+
+    DockLayout *m_bottomLayout = nullptr;
 };
 
 } // namespace skyrell

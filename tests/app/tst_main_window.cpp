@@ -184,6 +184,20 @@ void TestMainWindow::startsWithTheViewModule()
     QCOMPARE(w->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
     QVERIFY(tree(w, "TreeListBrowse")->isHidden());
     QVERIFY(part<Panel>(w, "pSearch")->isHidden());
+    // The tree and the search pane, built after the first paint, lie in
+    // their places under the start picture, and the commands answer.
+    QCOMPARE(tree(w, "TreeListBrowse")->pos(), QPoint(5, 13));
+    QCOMPARE(part<Panel>(w, "pSearch")->pos(), QPoint(5, 32));
+    const QObjectList lower = part<Panel>(w, "pAllBottomItems")->children();
+    const auto place = [&](const char *name) { return lower.indexOf(part<QWidget>(w, name)); };
+    QVERIFY(place("btnSearchPane") < place("TreeListBrowse"));
+    QVERIFY(place("TreeListBrowse") < place("pSearch"));
+    QVERIFY(place("pSearch") < place("pStartImageLeft"));
+    dialogs.answers = {false};
+    action(w, "actExit")->trigger();
+    QCOMPARE(dialogs.shown.size(), size_t(1));
+    QVERIFY(window->isVisible());
+    dialogs.clear();
     QVERIFY(!action(w, "actBrowsePane")->isEnabled());
     QVERIFY(!action(w, "actSearchPane")->isEnabled());
     QVERIFY(action(w, "actBrowsePane")->isChecked());
