@@ -72,7 +72,6 @@ TfrmAIP::TfrmAIP(DocumentViewFactory &viewFactory, Environment environment, QWid
     setWindowTitle(QString::fromLatin1(ProductTitle));
 
     ActionManager = new skyrell::ActionManager(this);
-    ActionManager->setImageList({QIcon(pictures->take(QStringLiteral("globe.png")))});
     // Each build of the window is a new session of the drop-downs' usage data.
     ActionManager->layout()->startSession();
     addActions(ActionManager->findChildren<QAction *>());
@@ -101,6 +100,8 @@ void TfrmAIP::completeWindow()
 {
     if (m_pinning)
         return;
+    // Shown only in a drop-down, as it opens.
+    ActionManager->setImageList({QIcon(QStringLiteral(":/images/globe.png"))});
     ui.setupHiddenPanes(this, m_openSet, [this](const QString &text) { m_dialogs.plain(text); });
     ui.pSearch->textResults()->setCacheFolder(m_cacheFolder);
     ui.pSearch->allSetsTextResults()->setCacheFolder(m_cacheFolder);

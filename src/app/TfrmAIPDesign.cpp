@@ -53,8 +53,7 @@ std::unique_ptr<WindowPictures> TfrmAIPDesign::startPictures()
 {
     // The largest first: it has the longest to decode and is needed last.
     return std::make_unique<WindowPictures>(QStringList{
-        QStringLiteral("start-right.jpg"), QStringLiteral("globe.png"), QStringLiteral("skyrell-viewer.png"),
-        QStringLiteral("start-left.jpg"),
+        QStringLiteral("start-right.jpg"), QStringLiteral("skyrell-viewer.png"), QStringLiteral("start-left.jpg"),
         QStringLiteral("strip.jpg"), QStringLiteral("banner-left.bmp"), QStringLiteral("banner-right.jpg")});
 }
 
