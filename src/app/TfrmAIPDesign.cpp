@@ -51,10 +51,10 @@ QFont designFont(int pixelHeight, bool bold = false)
 
 std::unique_ptr<WindowPictures> TfrmAIPDesign::startPictures()
 {
-    // The largest first: it has the longest to decode and is needed last.
+    // In the order setupUi takes them.
     return std::make_unique<WindowPictures>(QStringList{
-        QStringLiteral("start-right.jpg"), QStringLiteral("skyrell-viewer.png"), QStringLiteral("start-left.jpg"),
-        QStringLiteral("strip.jpg"), QStringLiteral("banner-left.bmp"), QStringLiteral("banner-right.jpg")});
+        QStringLiteral("skyrell-viewer.png"), QStringLiteral("start-left.jpg"), QStringLiteral("strip.jpg"),
+        QStringLiteral("banner-left.bmp"), QStringLiteral("banner-right.jpg"), QStringLiteral("start-right.jpg")});
 }
 
 void TfrmAIPDesign::setupUi(QMainWindow *window, WindowPictures &pictures, ActionManager *actions,
@@ -111,6 +111,8 @@ void TfrmAIPDesign::setupHiddenPanes(QMainWindow *window, OpenSet *set, std::fun
     pSearch->hide();
     pSearch->stackUnder(pStartImageLeft);
     m_bottomLayout->addAnchored(pSearch, QRect(5, 32, 458, 761), anchors);
+    // In place at once when the window is already shown.
+    m_bottomLayout->activate();
 
     const QFont regular = designFont(11);
     TreeListBrowse->setFont(regular);

@@ -7,7 +7,8 @@ namespace skyrell {
 WindowPictures::WindowPictures(const QStringList &names)
 {
     m_pool.setObjectName(QStringLiteral("WindowPictures"));
-    m_pool.setMaxThreadCount(2);
+    // One thread: beside the window's own it keeps two cores busy, no more.
+    m_pool.setMaxThreadCount(1);
     for (const QString &name : names) {
         m_images.insert(name, QtConcurrent::run(&m_pool, [name] {
                             return QImage(QStringLiteral(":/images/") + name);

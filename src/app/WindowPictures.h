@@ -15,7 +15,7 @@ namespace skyrell {
 // adding to it. Waits for what is still decoding when destroyed.
 class WindowPictures {
 public:
-    // Names of files in the resources' image folder, in the order needed.
+    // Names of files in the resources' image folder, decoded in this order.
     explicit WindowPictures(const QStringList &names);
     ~WindowPictures();
     WindowPictures(const WindowPictures &) = delete;
