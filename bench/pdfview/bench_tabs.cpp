@@ -118,7 +118,17 @@ Switches timeSwitches(const QString &path, const QString &tabFile)
             result.firstPage = ms;
         waitFor([&] { return !tabs.currentViewer()->canvas()->isRendering(); }, 10000);
     }
-    // In view: 2; left last: 1; let go: 0.
+    // In view: 2; left last: 1; let go: 0. A user comes back to a tab that
+    // has settled: its outline read (which may change the pages' width) and
+    // its pages drawn for the width they are shown at.
+    waitFor([&] {
+        for (int index : {1, 2}) {
+            const skyrell::PdfViewer *viewer = tabs.viewer(index);
+            if (viewer && (viewer->outline()->isReading() || viewer->canvas()->isRendering()))
+                return false;
+        }
+        return true;
+    });
     QElapsedTimer timer;
     const qint64 waitBefore = runQueueWaitNs();
     timer.start();
