@@ -154,7 +154,7 @@ void SelectorToolBar::setBar(ActionManager *manager, const QString &barName)
     connect(layout, &ActionBarLayout::optionsChanged, this, &SelectorToolBar::syncAll);
     connect(manager, &ActionManager::customizingChanged, this, &SelectorToolBar::syncAll);
     for (Action *action : manager->actions())
-        connect(action, &QAction::changed, this, &SelectorToolBar::syncAll);
+        connect(action, &QAction::changed, this, [this, action] { syncAction(action->objectName()); });
     rebuild();
 }
 
@@ -211,6 +211,23 @@ void SelectorToolBar::syncAll()
     for (Entry &entry : m_entries)
         sync(entry);
     fit();
+}
+
+void SelectorToolBar::syncAction(const QString &name)
+{
+    // Only its own buttons; the bar is fitted again only when one comes or
+    // goes or its caption changes, not when one is merely enabled.
+    bool refit = false;
+    for (Entry &entry : m_entries) {
+        if (entry.item->action != name)
+            continue;
+        const bool present = entry.present;
+        const QString caption = entry.button->text();
+        sync(entry);
+        refit = refit || entry.present != present || entry.button->text() != caption;
+    }
+    if (refit)
+        fit();
 }
 
 void SelectorToolBar::sync(Entry &entry)

@@ -61,6 +61,8 @@ private:
     };
     void sync(Entry &entry);
     void syncAll();
+    // The buttons of one action, after it changed.
+    void syncAction(const QString &name);
     // Shows the present buttons that fit, in order, and the overflow button for the rest.
     void fit();
     void fillOverflowMenu();
