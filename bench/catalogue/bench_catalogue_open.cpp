@@ -155,11 +155,12 @@ int measure(int argc, char **argv, const QString &file, const QString &disc = {}
     std::optional<fulltext::SetDocuments> documents;
     if (!disc.isEmpty()) {
         FolderNames folders;
-        documents = fulltext::setDocuments(*table.rowView(), [&](const QString &name) {
+        documents = fulltext::setDocuments(table.rowView(), [&](const QString &name) {
             return DocumentPaths::resolveCatalogueDocument(disc, set, name, &folders);
         });
-        documentsFound = std::count_if(documents->documents.begin(), documents->documents.end(),
-                                       [](const fulltext::IndexDocument &document) { return !document.path.isEmpty(); });
+        documentsFound = 0;
+        for (int document = 0; document < documents->count(); ++document)
+            documentsFound += documents->path(document).isEmpty() ? 0 : 1;
     }
     const double peak = peakMegabytes();
     if (qEnvironmentVariableIsSet("BENCH_TRACE") && documents)

@@ -72,10 +72,14 @@ bool readDrawings(release::ReleaseRecord &record, const fulltext::SetDocuments &
     // The set's documents name each file once.
     QStringList names;
     QStringList paths;
-    for (const fulltext::IndexDocument &document : documents.documents) {
-        if (!document.path.isEmpty() && record.documents.contains(document.pdfFileName)) {
-            names.append(document.pdfFileName);
-            paths.append(document.path);
+    for (int document = 0; document < documents.count(); ++document) {
+        const QString name = documents.pdfFileName(document).toString();
+        if (!record.documents.contains(name))
+            continue;
+        const QString path = documents.path(document);
+        if (!path.isEmpty()) {
+            names.append(name);
+            paths.append(path);
         }
     }
     constexpr qsizetype Batch = fulltext::PageTextExtractor::BatchSize;

@@ -47,6 +47,7 @@ public:
         r.htmFileName.reset();
         return r;
     }
+    QStringView pdfFileNameView(int) const override { return {}; }
 
 private:
     std::shared_ptr<const DocumentRowSource> m_source;
