@@ -17,6 +17,10 @@ size_t appendFoldedForMatching(QStringView text, std::u32string &out);
 // fits in UTF-16 units, at half the memory: appended to `out`, or false
 // (and `out` unchanged) when the text holds a surrogate.
 bool appendFoldedBmpForMatching(QStringView text, std::u16string &out);
+// Most catalogue text folds to code points below 256, kept at one byte each:
+// appended to `out`, or false (and `out` unchanged) when one does not. The
+// bytes are Latin-1, not UTF-8; char8_t only for being unsigned.
+bool appendFoldedLatin1ForMatching(QStringView text, std::u8string &out);
 
 // A LIKE pattern: `%` stands for any run of characters, `_` for any one
 // character, letters match without regard to case, every other character
@@ -29,9 +33,11 @@ public:
     explicit LikePattern(QStringView pattern);
 
     // `folded` must come from foldForMatching(); or, for a text without
-    // surrogates, from foldBmpForMatching().
+    // surrogates, from appendFoldedBmpForMatching(), or for one of Latin-1
+    // when folded, from appendFoldedLatin1ForMatching().
     bool matches(std::u32string_view folded) const;
     bool matches(std::u16string_view folded) const;
+    bool matches(std::u8string_view folded) const;
     bool matches(QStringView text) const { return matches(foldForMatching(text)); }
 
 private:
