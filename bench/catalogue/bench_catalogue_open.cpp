@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -242,6 +244,11 @@ int measureDocuments(int rows)
             for (int id = 3; id <= rows; id += 3)
                 QFile::remove(pdf + QStringLiteral("DOC_%1.pdf").arg(id));
         }
+        // A disc's folders do not change as a set opens; one changed within
+        // the file system's clock tick is listed again at each name missing.
+        const timespec hourAgo{time(nullptr) - 3600, 0};
+        const timespec times[2] = {hourAgo, hourAgo};
+        utimensat(AT_FDCWD, QFile::encodeName(pdf).constData(), times, 0);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -102,7 +102,7 @@ QStringList FolderNames::matches(const QString &folder, const QString &name)
         listing.settled = listedAt - modified >= SettleMs;
         listing.names = list(folder);
         ++m_listings;
-        cached = m_folders.insert(folder, std::move(listing));
+        cached = m_folders.emplace(folder, std::move(listing));
     }
     return pick(cached->names, name);
 }
