@@ -2,6 +2,7 @@
 
 #include "catalogue/reader/CatalogueStream.h"
 
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -191,6 +192,7 @@ CatalogueStreamBuilder::Step CatalogueStreamBuilder::table(Cursor &c)
         }
     }
     table.m_session = &m_session;
+    m_repeats.assign(table.m_data.size(), Repeats{});
     m_session.m_tables.push_back(std::move(table));
     m_current = int(m_session.m_tables.size()) - 1;
     m_state = State::Rows;
@@ -282,8 +284,63 @@ CatalogueStreamBuilder::Step CatalogueStreamBuilder::row(Cursor &c)
         }
     }
     c = r;
+    if (arena.size() > arenaBefore)
+        shareRepeatedTexts(table, arenaBefore);
     ++table.m_rowCount;
     return Step::Done;
+}
+
+void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t arenaBefore)
+{
+    // A column is given up once it holds more distinct texts than a quarter
+    // of the rows it declares, or than a table of a moderate size: its
+    // table would then cost about what it saves.
+    const size_t most = std::min<size_t>(table.declaredRows / 4, 1 << 16);
+    std::u16string &arena = m_session.m_text;
+    const auto textOf = [&](TextRef ref) { return std::u16string_view(arena).substr(ref.offset, size_t(ref.length)); };
+    const size_t row = size_t(table.m_rowCount);
+    size_t write = arenaBefore;
+    for (size_t i = 0; i < table.m_data.size(); ++i) {
+        SessionTable::Column &column = table.m_data[i];
+        if (column.kind != int(cs::Kind::Text) || column.texts[row].isNull())
+            continue;
+        TextRef &ref = column.texts[row];
+        Repeats &repeats = m_repeats[i];
+        if (!repeats.givenUp && repeats.held >= most) {
+            repeats.givenUp = true;
+            repeats.rows = {};
+        }
+        if (!repeats.givenUp) {
+            if (2 * (repeats.held + 1) > repeats.rows.size()) {
+                std::vector<quint32> larger(std::max<size_t>(64, repeats.rows.size() * 2), 0);
+                for (const quint32 held : repeats.rows) {
+                    if (held == 0)
+                        continue;
+                    size_t slot = qHash(QStringView(textOf(column.texts[held - 1]))) & (larger.size() - 1);
+                    while (larger[slot] != 0)
+                        slot = (slot + 1) & (larger.size() - 1);
+                    larger[slot] = held;
+                }
+                repeats.rows.swap(larger);
+            }
+            const std::u16string_view text = textOf(ref);
+            size_t slot = qHash(QStringView(text)) & (repeats.rows.size() - 1);
+            while (repeats.rows[slot] != 0 && textOf(column.texts[repeats.rows[slot] - 1]) != text)
+                slot = (slot + 1) & (repeats.rows.size() - 1);
+            if (repeats.rows[slot] != 0) {
+                ref = column.texts[repeats.rows[slot] - 1];
+                continue;
+            }
+            repeats.rows[slot] = quint32(row + 1);
+            ++repeats.held;
+        }
+        // The texts kept close up behind those shared.
+        if (ref.offset != write)
+            std::memmove(arena.data() + write, arena.data() + ref.offset, size_t(ref.length) * 2);
+        ref.offset = quint32(write);
+        write += size_t(ref.length);
+    }
+    arena.resize(write);
 }
 
 void CatalogueStreamBuilder::reportProgress()
