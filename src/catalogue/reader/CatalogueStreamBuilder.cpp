@@ -2,7 +2,6 @@
 
 #include "catalogue/reader/CatalogueStream.h"
 
-#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -293,11 +292,20 @@ CatalogueStreamBuilder::Step CatalogueStreamBuilder::row(Cursor &c)
 void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t arenaBefore)
 {
     // A column is given up once it holds more distinct texts than a quarter
-    // of the rows it declares, or than a table of a moderate size: its
-    // table would then cost about what it saves.
+    // of the rows it declares, or than a table of a moderate size, or when
+    // its first texts are nearly all distinct: its table would cost about
+    // what it saves, and the time to look.
     const size_t most = std::min<size_t>(table.declaredRows / 4, 1 << 16);
+    constexpr size_t Trial = 1024;
     std::u16string &arena = m_session.m_text;
     const auto textOf = [&](TextRef ref) { return std::u16string_view(arena).substr(ref.offset, size_t(ref.length)); };
+    // FNV-1a: these texts are short, and a keyed hash costs more than the look-up.
+    const auto hashOf = [](std::u16string_view text) {
+        quint32 hash = 2166136261u;
+        for (const char16_t unit : text)
+            hash = (hash ^ unit) * 16777619u;
+        return size_t(hash);
+    };
     const size_t row = size_t(table.m_rowCount);
     size_t write = arenaBefore;
     for (size_t i = 0; i < table.m_data.size(); ++i) {
@@ -306,7 +314,8 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
             continue;
         TextRef &ref = column.texts[row];
         Repeats &repeats = m_repeats[i];
-        if (!repeats.givenUp && repeats.held >= most) {
+        ++repeats.seen;
+        if (!repeats.givenUp && (repeats.held >= most || (repeats.seen == Trial && 4 * repeats.held > 3 * Trial))) {
             repeats.givenUp = true;
             repeats.rows = {};
         }
@@ -316,7 +325,7 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
                 for (const quint32 held : repeats.rows) {
                     if (held == 0)
                         continue;
-                    size_t slot = qHash(QStringView(textOf(column.texts[held - 1]))) & (larger.size() - 1);
+                    size_t slot = hashOf(textOf(column.texts[held - 1])) & (larger.size() - 1);
                     while (larger[slot] != 0)
                         slot = (slot + 1) & (larger.size() - 1);
                     larger[slot] = held;
@@ -324,7 +333,7 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
                 repeats.rows.swap(larger);
             }
             const std::u16string_view text = textOf(ref);
-            size_t slot = qHash(QStringView(text)) & (repeats.rows.size() - 1);
+            size_t slot = hashOf(text) & (repeats.rows.size() - 1);
             while (repeats.rows[slot] != 0 && textOf(column.texts[repeats.rows[slot] - 1]) != text)
                 slot = (slot + 1) & (repeats.rows.size() - 1);
             if (repeats.rows[slot] != 0) {
