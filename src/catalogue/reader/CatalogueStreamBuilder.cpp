@@ -292,11 +292,11 @@ CatalogueStreamBuilder::Step CatalogueStreamBuilder::row(Cursor &c)
 void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t arenaBefore)
 {
     // A column is given up once it holds more distinct texts than a quarter
-    // of the rows it declares, or than a table of a moderate size, or when
-    // its first texts are nearly all distinct: its table would cost about
-    // what it saves, and the time to look.
+    // of the rows it declares, or than a table of a moderate size: its
+    // table would then cost about what it saves. Its first texts tell too
+    // little: keywords may all differ for the first thousand rows and
+    // repeat a hundredfold over the table.
     const size_t most = std::min<size_t>(table.declaredRows / 4, 1 << 16);
-    constexpr size_t Trial = 1024;
     std::u16string &arena = m_session.m_text;
     const auto textOf = [&](TextRef ref) { return std::u16string_view(arena).substr(ref.offset, size_t(ref.length)); };
     // FNV-1a: these texts are short, and a keyed hash costs more than the look-up.
@@ -314,8 +314,7 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
             continue;
         TextRef &ref = column.texts[row];
         Repeats &repeats = m_repeats[i];
-        ++repeats.seen;
-        if (!repeats.givenUp && (repeats.held >= most || (repeats.seen == Trial && 4 * repeats.held > 3 * Trial))) {
+        if (!repeats.givenUp && repeats.held >= most) {
             repeats.givenUp = true;
             repeats.rows = {};
         }

@@ -43,7 +43,6 @@ private:
     struct Repeats {
         std::vector<quint32> rows; // open addressing: a row + 1 whose text is held there, 0 for none
         size_t held = 0;
-        size_t seen = 0;
         bool givenUp = false;
     };
     // The row just read shares the texts its columns held before, and the arena gives back their room.
