@@ -293,10 +293,12 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
 {
     // A column is given up once it holds more distinct texts than a quarter
     // of the rows it declares, or than a table of a moderate size: its
-    // table would then cost about what it saves. Its first texts tell too
-    // little: keywords may all differ for the first thousand rows and
-    // repeat a hundredfold over the table.
+    // table would then cost about what it saves; or when not one of its
+    // first few thousand texts repeated (names of files, titles). Few
+    // repeats that early tell little: keywords may differ for a thousand
+    // rows and repeat a hundredfold over the table.
     const size_t most = std::min<size_t>(table.declaredRows / 4, 1 << 16);
+    constexpr size_t Trial = 4096;
     std::u16string &arena = m_session.m_text;
     const auto textOf = [&](TextRef ref) { return std::u16string_view(arena).substr(ref.offset, size_t(ref.length)); };
     // FNV-1a: these texts are short, and a keyed hash costs more than the look-up.
@@ -304,7 +306,7 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
         quint32 hash = 2166136261u;
         for (const char16_t unit : text)
             hash = (hash ^ unit) * 16777619u;
-        return size_t(hash);
+        return hash;
     };
     const size_t row = size_t(table.m_rowCount);
     size_t write = arenaBefore;
@@ -314,32 +316,38 @@ void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t aren
             continue;
         TextRef &ref = column.texts[row];
         Repeats &repeats = m_repeats[i];
-        if (!repeats.givenUp && repeats.held >= most) {
+        if (!repeats.givenUp && (repeats.held >= most || (repeats.held == Trial && repeats.shared == 0))) {
             repeats.givenUp = true;
-            repeats.rows = {};
+            repeats.texts = {};
         }
         if (!repeats.givenUp) {
-            if (2 * (repeats.held + 1) > repeats.rows.size()) {
-                std::vector<quint32> larger(std::max<size_t>(64, repeats.rows.size() * 2), 0);
-                for (const quint32 held : repeats.rows) {
-                    if (held == 0)
+            if (2 * (repeats.held + 1) > repeats.texts.size()) {
+                std::vector<Repeats::Held> larger(std::max<size_t>(64, repeats.texts.size() * 2));
+                for (const Repeats::Held &held : repeats.texts) {
+                    if (held.ref.isNull())
                         continue;
-                    size_t slot = hashOf(textOf(column.texts[held - 1])) & (larger.size() - 1);
-                    while (larger[slot] != 0)
+                    size_t slot = held.hash & (larger.size() - 1);
+                    while (!larger[slot].ref.isNull())
                         slot = (slot + 1) & (larger.size() - 1);
                     larger[slot] = held;
                 }
-                repeats.rows.swap(larger);
+                repeats.texts.swap(larger);
             }
             const std::u16string_view text = textOf(ref);
-            size_t slot = hashOf(text) & (repeats.rows.size() - 1);
-            while (repeats.rows[slot] != 0 && textOf(column.texts[repeats.rows[slot] - 1]) != text)
-                slot = (slot + 1) & (repeats.rows.size() - 1);
-            if (repeats.rows[slot] != 0) {
-                ref = column.texts[repeats.rows[slot] - 1];
+            const quint32 hash = hashOf(text);
+            size_t slot = hash & (repeats.texts.size() - 1);
+            for (;; slot = (slot + 1) & (repeats.texts.size() - 1)) {
+                const Repeats::Held &held = repeats.texts[slot];
+                if (held.ref.isNull() || (held.hash == hash && textOf(held.ref) == text))
+                    break;
+            }
+            if (!repeats.texts[slot].ref.isNull()) {
+                ref = repeats.texts[slot].ref;
+                ++repeats.shared;
                 continue;
             }
-            repeats.rows[slot] = quint32(row + 1);
+            // Held where it is about to be moved.
+            repeats.texts[slot] = {hash, TextRef{quint32(write), ref.length}};
             ++repeats.held;
         }
         // The texts kept close up behind those shared.

@@ -41,8 +41,13 @@ private:
     // Texts that repeat down a column (keywords, short titles) are kept once
     // in the arena; a column whose texts mostly differ is soon left alone.
     struct Repeats {
-        std::vector<quint32> rows; // open addressing: a row + 1 whose text is held there, 0 for none
+        struct Held {
+            quint32 hash = 0;
+            TextRef ref; // Null for none
+        };
+        std::vector<Held> texts; // by open addressing on the hash
         size_t held = 0;
+        size_t shared = 0;
         bool givenUp = false;
     };
     // The row just read shares the texts its columns held before, and the arena gives back their room.
