@@ -49,6 +49,11 @@ void TestCatalogueSearch::likePattern_data()
     QTest::newRow("head and tail may not overlap") << u"ab%ab"_s << u"ab"_s << false;
     QTest::newRow("pieces in order") << u"%ab%abc"_s << u"xabcabc"_s << true;
     QTest::newRow("pieces may not share characters") << u"%aa%aa%"_s << u"aaa"_s << false;
+    QTest::newRow("percent twice at the end") << u"a%%"_s << u"a"_s << true;
+    QTest::newRow("a piece to the very end") << u"%b%"_s << u"ab"_s << true;
+    QTest::newRow("a piece only where the tail is") << u"%c%c"_s << u"abc"_s << false;
+    QTest::newRow("a piece of one character, then underscores") << u"%x__%"_s << u"axbxcd"_s << true;
+    QTest::newRow("a piece's first character beyond Latin-1") << u"%\u03C1%"_s << u"abc"_s << false;
     QTest::newRow("many percents, no match") << u"%a%a%a%a%a%a%a%a%b"_s << QString(4000, u'a') << false;
     QTest::newRow("many percents, match") << u"%a%a%a%a%a%a%a%a%b"_s << QString(4000, u'a') + u'b' << true;
     QTest::newRow("case ignored") << u"gÖteBORG"_s << u"Göteborg"_s << true;
@@ -74,7 +79,15 @@ void TestCatalogueSearch::likePattern()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(bool, matches);
-    QCOMPARE(LikePattern(pattern).matches(text), matches);
+    const LikePattern like(pattern);
+    QCOMPARE(like.matches(text), matches);
+    // The same in the narrower forms the catalogue search keeps, where the text fits them.
+    std::u16string bmp;
+    if (appendFoldedBmpForMatching(text, bmp))
+        QCOMPARE(like.matches(std::u16string_view(bmp)), matches);
+    std::u8string latin1;
+    if (appendFoldedLatin1ForMatching(text, latin1))
+        QCOMPARE(like.matches(std::u8string_view(latin1)), matches);
 }
 
 void TestCatalogueSearch::sampleSearch_data()

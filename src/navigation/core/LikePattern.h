@@ -52,6 +52,12 @@ private:
 
     std::vector<Piece> m_pieces; // size 1 when there is no `%`
     bool m_hasPercent = false;
+    // The pieces as Latin-1 bytes, when none holds `_`: such text is matched
+    // with the string's own searches (memchr, memcmp). `m_beyondLatin1` when
+    // a piece holds a character no Latin-1 text has.
+    std::vector<std::u8string> m_latin1Pieces;
+    bool m_latin1 = false;
+    bool m_beyondLatin1 = false;
 };
 
 } // namespace skyrell
