@@ -122,40 +122,9 @@ bool LikePattern::matches(std::u16string_view text) const
     return matchesText(text);
 }
 
-bool LikePattern::matches(std::u8string_view text) const
+bool LikePattern::matchesWithUnderscores(std::u8string_view text) const
 {
-    if (m_beyondLatin1)
-        return false;
-    if (!m_latin1)
-        return matchesText(text);
-    // As matchesText, byte for byte: the head and tail anchored, each piece between at its leftmost place.
-    const auto pieceAt = [&text](const std::u8string &piece, size_t at) {
-        for (size_t i = 0; i < piece.size(); ++i) {
-            if (piece[i] != text[at + i])
-                return false;
-        }
-        return true;
-    };
-    const std::u8string &head = m_latin1Pieces.front();
-    if (!m_hasPercent)
-        return text.size() == head.size() && pieceAt(head, 0);
-    const std::u8string &tail = m_latin1Pieces.back();
-    if (text.size() < head.size() + tail.size())
-        return false;
-    const size_t end = text.size() - tail.size();
-    if (!pieceAt(head, 0) || !pieceAt(tail, end))
-        return false;
-    size_t from = head.size();
-    for (size_t p = 1; p + 1 < m_latin1Pieces.size(); ++p) {
-        const std::u8string &piece = m_latin1Pieces[p];
-        size_t at = from;
-        while (at + piece.size() <= end && !pieceAt(piece, at))
-            ++at;
-        if (at + piece.size() > end)
-            return false;
-        from = at + piece.size();
-    }
-    return true;
+    return matchesText(text);
 }
 
 template <typename Char>

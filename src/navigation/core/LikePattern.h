@@ -37,7 +37,42 @@ public:
     // when folded, from appendFoldedLatin1ForMatching().
     bool matches(std::u32string_view folded) const;
     bool matches(std::u16string_view folded) const;
-    bool matches(std::u8string_view folded) const;
+    // Inline: the catalogue search calls it for every title.
+    bool matches(std::u8string_view folded) const
+    {
+        if (m_beyondLatin1)
+            return false;
+        if (!m_latin1)
+            return matchesWithUnderscores(folded);
+        // As matchesText, byte for byte: the head and tail anchored, each piece between at its leftmost place.
+        const auto pieceAt = [&folded](const std::u8string &piece, size_t at) {
+            for (size_t i = 0; i < piece.size(); ++i) {
+                if (piece[i] != folded[at + i])
+                    return false;
+            }
+            return true;
+        };
+        const std::u8string &head = m_latin1Pieces.front();
+        if (!m_hasPercent)
+            return folded.size() == head.size() && pieceAt(head, 0);
+        const std::u8string &tail = m_latin1Pieces.back();
+        if (folded.size() < head.size() + tail.size())
+            return false;
+        const size_t end = folded.size() - tail.size();
+        if (!pieceAt(head, 0) || !pieceAt(tail, end))
+            return false;
+        size_t from = head.size();
+        for (size_t p = 1; p + 1 < m_latin1Pieces.size(); ++p) {
+            const std::u8string &piece = m_latin1Pieces[p];
+            size_t at = from;
+            while (at + piece.size() <= end && !pieceAt(piece, at))
+                ++at;
+            if (at + piece.size() > end)
+                return false;
+            from = at + piece.size();
+        }
+        return true;
+    }
     bool matches(QStringView text) const { return matches(foldForMatching(text)); }
 
 private:
@@ -47,6 +82,7 @@ private:
 
     template <typename Char>
     bool matchesText(std::basic_string_view<Char> text) const;
+    bool matchesWithUnderscores(std::u8string_view text) const;
     template <typename Char>
     static bool pieceMatchesAt(const Piece &piece, std::basic_string_view<Char> text, size_t at);
 

@@ -351,7 +351,9 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
         titlePatterns.emplace_back(pattern);
     const LikePattern keywordPattern(parameters.keywordPattern);
 
-    std::vector<bool> found(m_titles.size(), false);
+    // Counted once: the loops below write memory the compiler cannot tell from the titles'.
+    const size_t count = m_titles.size();
+    std::vector<bool> found(count, false);
     const auto titleMatches = [&](Text title) {
         return std::any_of(titlePatterns.begin(), titlePatterns.end(),
                            [&](const LikePattern &pattern) { return matches(pattern, title); });
@@ -366,7 +368,7 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
                 found[size_t(i)] = titleMatches(m_shortTitles[size_t(i)]) || titleMatches(m_titles[size_t(i)]);
         }
     } else {
-        for (size_t i = 0; i < m_titles.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
             found[i] = titleMatches(m_shortTitles[i]) || titleMatches(m_titles[i]);
     }
     for (const KeywordGroup &group : m_keywords) {
@@ -377,7 +379,7 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
     }
 
     std::vector<int> result;
-    for (size_t i = 0; i < m_titles.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (found[i])
             result.push_back(int(i));
     }
