@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,11 +157,12 @@ int measure(int argc, char **argv, const QString &file, const QString &disc = {}
     std::optional<fulltext::SetDocuments> documents;
     if (!disc.isEmpty()) {
         FolderNames folders;
-        documents = fulltext::setDocuments(*table.rowView(), [&](const QString &name) {
+        documents = fulltext::setDocuments(table.rowView(), [&](const QString &name) {
             return DocumentPaths::resolveCatalogueDocument(disc, set, name, &folders);
         });
-        documentsFound = std::count_if(documents->documents.begin(), documents->documents.end(),
-                                       [](const fulltext::IndexDocument &document) { return !document.path.isEmpty(); });
+        documentsFound = 0;
+        for (int document = 0; document < documents->count(); ++document)
+            documentsFound += documents->path(document).isEmpty() ? 0 : 1;
     }
     const double peak = peakMegabytes();
     if (qEnvironmentVariableIsSet("BENCH_TRACE") && documents)
@@ -241,6 +244,11 @@ int measureDocuments(int rows)
             for (int id = 3; id <= rows; id += 3)
                 QFile::remove(pdf + QStringLiteral("DOC_%1.pdf").arg(id));
         }
+        // A disc's folders do not change as a set opens; one changed within
+        // the file system's clock tick is listed again at each name missing.
+        const timespec hourAgo{time(nullptr) - 3600, 0};
+        const timespec times[2] = {hourAgo, hourAgo};
+        utimensat(AT_FDCWD, QFile::encodeName(pdf).constData(), times, 0);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -26,6 +26,9 @@ public:
     virtual CatalogueRow row(int row) const = 0;
     // One column without building the row: the text index reads only this one.
     virtual std::optional<QString> pdfFileName(int row) const { return this->row(row).pdfFileName; }
+    // The same as a view into the texts the source keeps (the null view for
+    // Null), for reading many names without copying them.
+    virtual QStringView pdfFileNameView(int row) const = 0;
 
     // The row with this ID, or -1; for sources in ascending ID order.
     int indexOfId(qint32 wanted) const
@@ -65,6 +68,7 @@ public:
     QStringView shortTitle(int row) const override { return view(m_rows[size_t(row)].shortTitle); }
     CatalogueRow row(int row) const override { return m_rows[size_t(row)]; }
     std::optional<QString> pdfFileName(int row) const override { return m_rows[size_t(row)].pdfFileName; }
+    QStringView pdfFileNameView(int row) const override { return view(m_rows[size_t(row)].pdfFileName); }
 
 private:
     static QStringView view(const std::optional<QString> &text)

@@ -155,6 +155,10 @@ public:
     }
     CatalogueRow row(int row) const override;
     std::optional<QString> pdfFileName(int row) const override;
+    QStringView pdfFileNameView(int row) const override
+    {
+        return m_columns.pdf < 0 ? QStringView() : m_table.view(m_columns.pdf, m_order[size_t(row)]);
+    }
 
 private:
     std::shared_ptr<const CatalogueSession> m_session;

@@ -12,21 +12,21 @@ namespace skyrell {
 namespace {
 
 // Names that compare equal ignoring case (QString::compare folds each code
-// point on its own) share this key.
-QString caseKey(const QString &name)
+// point on its own) share this key: a hash of their folded code points.
+quint32 caseKey(QStringView name)
 {
-    QString key;
-    key.reserve(name.size());
-    for (const char32_t c : name.toUcs4()) {
-        const char32_t folded = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(folded)) {
-            key.append(QChar(QChar::highSurrogate(folded)));
-            key.append(QChar(QChar::lowSurrogate(folded)));
-        } else {
-            key.append(QChar(char16_t(folded)));
+    quint32 hash = 2166136261u; // FNV-1a
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        c = c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 0x20 : c) : QChar::toCaseFolded(c);
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (c >> shift) & 0xFF;
+            hash *= 16777619u;
         }
     }
-    return key;
+    return hash;
 }
 
 QString listable(const QString &folder)
@@ -52,22 +52,34 @@ constexpr qint64 SettleMs = 2500;
 
 FolderNames::Index FolderNames::list(const QString &folder)
 {
-    Index names;
+    Index index;
     QDirIterator it(listable(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         const QString name = it.fileName();
-        names[caseKey(name)].append(name);
+        index.entries.push_back({caseKey(name), quint32(index.names.size()), quint32(name.size())});
+        index.names += name;
     }
-    for (QStringList &same : names)
-        std::sort(same.begin(), same.end());
-    return names;
+    index.names.squeeze();
+    index.entries.shrink_to_fit();
+    std::sort(index.entries.begin(), index.entries.end(), [&](const Entry &a, const Entry &b) {
+        return a.key != b.key ? a.key < b.key : index.name(a) < index.name(b);
+    });
+    return index;
 }
 
 QStringList FolderNames::pick(const Index &names, const QString &name)
 {
-    QStringList found = names.value(caseKey(name));
-    found.removeIf([&](const QString &entry) { return entry.compare(name, Qt::CaseInsensitive) != 0; });
+    const quint32 key = caseKey(name);
+    const auto [first, last] = std::equal_range(names.entries.begin(), names.entries.end(), Entry{key, 0, 0},
+                                                [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    // Names of another case key may share its hash.
+    QStringList found;
+    for (auto entry = first; entry != last; ++entry) {
+        const QStringView candidate = names.name(*entry);
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            found.append(candidate.toString());
+    }
     return found;
 }
 
@@ -90,7 +102,7 @@ QStringList FolderNames::matches(const QString &folder, const QString &name)
         listing.settled = listedAt - modified >= SettleMs;
         listing.names = list(folder);
         ++m_listings;
-        cached = m_folders.insert(folder, std::move(listing));
+        cached = m_folders.emplace(folder, std::move(listing));
     }
     return pick(cached->names, name);
 }

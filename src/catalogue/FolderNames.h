@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace skyrell {
 
 // The entry names of the folders a set's documents are looked up in. A
@@ -27,8 +29,19 @@ public:
     int listings() const;
 
 private:
-    // Names by their case-folded form.
-    using Index = QHash<QString, QStringList>;
+    // A folder may hold tens of thousands of entries: their names are kept
+    // one after another in one text, and looked up by a hash of their
+    // case-folded form, rather than each in strings of its own.
+    struct Entry {
+        quint32 key = 0;    // the hash of the case-folded name
+        quint32 offset = 0; // in Index::names
+        quint32 length = 0;
+    };
+    struct Index {
+        QString names;
+        std::vector<Entry> entries; // by key, then by name
+        QStringView name(const Entry &entry) const { return QStringView(names).mid(entry.offset, entry.length); }
+    };
     struct Listing {
         qint64 modified = 0; // the folder's modification time, in ms
         bool settled = false;

@@ -197,13 +197,12 @@ void AllSetsTextPane::readNext()
     m_indexer->start(
         set.indexPath, set.key,
         [rows = set.rows, disc = m_disc, folder = set.set, folders](const std::atomic<bool> &stop) {
-            return fulltext::setDocuments(
-                       *rows,
-                       [&](const QString &name) {
-                           return DocumentPaths::resolveCatalogueDocument(disc, folder, name, folders.get());
-                       },
-                       &stop)
-                .documents;
+            return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(
+                rows,
+                [&](const QString &name) {
+                    return DocumentPaths::resolveCatalogueDocument(disc, folder, name, folders.get());
+                },
+                &stop));
         },
         m_reading->fresh);
 }

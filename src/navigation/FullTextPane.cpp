@@ -124,7 +124,7 @@ void FullTextPane::openSet(const QString &discFolder, const QString &set,
     m_documentsStop = std::make_shared<std::atomic<bool>>(false);
     m_documents = QtConcurrent::run(&m_documentsPool, [rows = m_rows, resolve = std::move(resolve),
                                                        stop = m_documentsStop] {
-        return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(*rows, resolve, stop.get()));
+        return std::make_shared<const fulltext::SetDocuments>(fulltext::setDocuments(rows, resolve, stop.get()));
     });
     startBuild(false);
 }
@@ -159,7 +159,10 @@ void FullTextPane::startBuild(bool fresh)
     // The build's thread waits for the documents to be told, never the window.
     m_indexer->start(
         m_indexPath, m_key,
-        [documents = m_documents](const std::atomic<bool> &) { return documents.result()->documents; }, fresh);
+        [documents = m_documents](const std::atomic<bool> &) {
+            return std::shared_ptr<const fulltext::IndexDocuments>(documents.result());
+        },
+        fresh);
 }
 
 void FullTextPane::cancelBuild()
@@ -232,9 +235,8 @@ void FullTextPane::search(const QString &text)
     // The hits are told with the catalogue's rows on the search's thread;
     // it waits there for the documents to be told, if need be.
     m_searcher->start(m_indexPath, m_key, query, fulltext::ResultLimit,
-                      [rows = m_rows, documents = m_documents](const std::vector<fulltext::PageHit> &hits) {
-                          const std::shared_ptr<const fulltext::SetDocuments> set = documents.result();
-                          return fulltext::describeHits(hits, *rows, set->firstRow);
+                      [documents = m_documents](const std::vector<fulltext::PageHit> &hits) {
+                          return fulltext::describeHits(hits, *documents.result());
                       });
 }
 

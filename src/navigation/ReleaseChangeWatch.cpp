@@ -69,22 +69,23 @@ bool sameText(const release::ReleaseRecord &kept, const release::ReleaseRecord &
 bool readDrawings(release::ReleaseRecord &record, const fulltext::SetDocuments &documents,
                   fulltext::PageTextExtractor &extractor, const std::function<bool()> &stopped)
 {
-    // The set's documents name each file once.
-    QStringList names;
-    QStringList paths;
-    for (const fulltext::IndexDocument &document : documents.documents) {
-        if (!document.path.isEmpty() && record.documents.contains(document.pdfFileName)) {
-            names.append(document.pdfFileName);
-            paths.append(document.path);
-        }
+    // The set's documents name each file once; their paths are composed a batch at a time.
+    std::vector<int> toDraw;
+    for (int document = 0; document < documents.count(); ++document) {
+        if (record.documents.contains(documents.pdfFileName(document).toString()) && !documents.path(document).isEmpty())
+            toDraw.push_back(document);
     }
-    constexpr qsizetype Batch = fulltext::PageTextExtractor::BatchSize;
-    for (qsizetype first = 0; first < paths.size(); first += Batch) {
+    constexpr size_t Batch = fulltext::PageTextExtractor::BatchSize;
+    for (size_t first = 0; first < toDraw.size(); first += Batch) {
         if (stopped())
             return false;
-        const std::vector<fulltext::ExtractedText> drawn = extractor.extractMany(paths.mid(first, Batch));
+        QStringList paths;
+        for (size_t i = first; i < std::min(first + Batch, toDraw.size()); ++i)
+            paths.append(documents.path(toDraw[i]));
+        const std::vector<fulltext::ExtractedText> drawn = extractor.extractMany(paths);
         for (size_t i = 0; i < drawn.size(); ++i) {
-            std::vector<release::PageHashes> &pages = record.documents[names[first + qsizetype(i)]];
+            std::vector<release::PageHashes> &pages =
+                record.documents[documents.pdfFileName(toDraw[first + i]).toString()];
             // Another page count than the text's reading: a file replaced meanwhile, left undrawn.
             if (drawn[i].hashes.size() != pages.size())
                 continue;

@@ -132,6 +132,7 @@ private slots:
     void movesCurrentRowOnlyToARowFound();
     void closingConnectionClosesTable();
     void rejectsMalformedStreams();
+    void repeatedTextsReadBackAsWritten();
     void stopsAReaderThatMakesNoProgress_data();
     void stopsAReaderThatMakesNoProgress();
     void streamsATableLargerThanTheReadersMemory();
@@ -446,6 +447,44 @@ void TestCatalogueAccess::rejectsMalformedStreams()
         QCOMPARE(trailing.error(), QStringLiteral("the catalogue stream has trailing data"));
         CatalogueSession huge;
         QVERIFY(!huge.parse(hugeCount, chunk));
+    }
+}
+
+// Texts that repeat down a column are kept once; each row still reads its
+// own, beside texts that do not repeat, whatever the chunks the stream comes in.
+void TestCatalogueAccess::repeatedTextsReadBackAsWritten()
+{
+    QList<CatalogueRow> documents;
+    const std::optional<QString> shortTitles[] = {QStringLiteral("AD"), QStringLiteral("ad"), QString(), std::nullopt, QStringLiteral("ENR 1.1")};
+    for (qint32 id = 1; id <= 400; ++id) {
+        CatalogueRow row;
+        row.id = id;
+        row.title = QStringLiteral("Title %1").arg(id); // past a quarter of the rows, no longer looked at
+        row.shortTitle = shortTitles[id % 5];
+        row.pdfFileName = id % 3 ? QStringLiteral("doc%1.pdf").arg(id % 7) : QStringLiteral("ünique %1.pdf").arg(id);
+        row.htmFileName = id % 2 ? std::optional<QString>(QStringLiteral("x")) : std::nullopt;
+        documents.append(row);
+    }
+    QList<KeywordRow> keywords;
+    const std::optional<QString> words[] = {QStringLiteral("kw1"), QStringLiteral("KW1"), QStringLiteral("kw2"), QString(), std::nullopt};
+    for (qint32 i = 0; i < 600; ++i)
+        keywords.append({i % 11 ? words[i % 5] : QStringLiteral("once %1").arg(i), 1 + i % 400});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("data.mdb"));
+    QString error;
+    QVERIFY2(jet::writeCatalogue(file, documents, keywords, true, &error), qPrintable(error));
+    QProcess p;
+    p.start(testsupport::readerProgram(), {file, QStringLiteral("Document"), QStringLiteral("Keyword")});
+    QVERIFY(p.waitForFinished());
+    const QByteArray stream = p.readAllStandardOutput();
+
+    for (const qsizetype chunk : {qsizetype(0), qsizetype(1), qsizetype(7)}) {
+        CatalogueSession session;
+        QVERIFY2(session.parse(stream, chunk), qPrintable(session.error()));
+        const auto read = CatalogueSchema::documentRows(*session.table("Document"), CatalogueSchema::DocumentColumns::All);
+        QCOMPARE(QList<CatalogueRow>(read.begin(), read.end()), documents);
+        const auto readKeywords = CatalogueSchema::keywordRows(*session.table("Keyword"));
+        QCOMPARE(QList<KeywordRow>(readKeywords.begin(), readKeywords.end()), keywords);
     }
 }
 

@@ -162,6 +162,10 @@ void TestDisc::findsFilesRegardlessOfLetterCase_data()
         << "aip/pdf/CHARTS/AD2.pdf" << "aip/pdf/Charts/AD2.pdf";
     QTest::newRow("beyond ASCII") << QString::fromUtf8("aip/pdf/ÄRNBERG.pdf")
                                   << QString::fromUtf8("aip/pdf/Ärnberg.pdf");
+    QTest::newRow("Greek, a final sigma") << QString::fromUtf8("aip/pdf/ΡΌΔΟΣ.pdf")
+                                          << QString::fromUtf8("aip/pdf/Ρόδος.pdf");
+    QTest::newRow("beyond UTF-16's single units") << QString::fromUtf8("aip/pdf/\U00010428.pdf")
+                                                  << QString::fromUtf8("aip/pdf/\U00010400.pdf");
 }
 
 // The same rules whether each look-up lists its folders or a set's listings
@@ -182,6 +186,8 @@ void TestDisc::findsFilesRegardlessOfLetterCase()
     touch(root + "aip/pdf/pipe.PDF");
     touch(root + "aip/pdf/charts");
     touch(root + QString::fromUtf8("aip/pdf/Ärnberg.pdf"));
+    touch(root + QString::fromUtf8("aip/pdf/Ρόδος.pdf"));
+    touch(root + QString::fromUtf8("aip/pdf/\U00010400.pdf"));
     QDir().mkpath(root + "sup/data.mdb");
     const QString expected = found.isEmpty() ? QString() : root + found;
     QCOMPARE(DiscPaths::resolveFile(root + asked), expected);

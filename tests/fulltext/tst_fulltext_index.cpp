@@ -89,6 +89,8 @@ private slots:
     void twoBuildersOfOneIndex();
     void stoppingNeverWaits();
     void tellingDocumentsStops();
+    void documentsAreToldOncePerFile_data();
+    void documentsAreToldOncePerFile();
     void requestsAndAnswers_data();
     void requestsAndAnswers();
     void oneProgramReadsManyDocuments();
@@ -138,9 +140,9 @@ void TestFullTextIndex::initTestCase()
 std::vector<IndexDocument> TestFullTextIndex::documents() const
 {
     const QString pdf = m_dir.filePath(u"disc/aip/pdf/"_s);
-    return setDocuments(OwnedDocumentRows(m_rows), [pdf](const QString &name) {
+    return setDocuments(std::make_shared<OwnedDocumentRows>(m_rows), [pdf](const QString &name) {
         return QFileInfo(pdf + name).isFile() ? pdf + name : QString();
-    }).documents;
+    }).toVector();
 }
 
 // "file:page" for each result, best first.
@@ -154,8 +156,8 @@ QStringList TestFullTextIndex::hitsFor(const QString &text)
     if (!index->search(FullTextQuery::parse(text), ResultLimit, hits, &error))
         return {u"error: "_s + error};
     QStringList found;
-    const OwnedDocumentRows rows(m_rows);
-    for (const FullTextResult &r : describeHits(hits, rows, setDocuments(rows, [](const QString &) { return QString(); }).firstRow))
+    const auto rows = std::make_shared<OwnedDocumentRows>(m_rows);
+    for (const FullTextResult &r : describeHits(hits, setDocuments(rows, [](const QString &) { return QString(); })))
         found.append(u"%1:%2"_s.arg(r.pdfFileName).arg(r.page));
     return found;
 }
@@ -289,8 +291,8 @@ void TestFullTextIndex::snippetMarksTheHit()
     QVERIFY2(marked.contains(u"[localizer]"_s), qPrintable(marked));
     QVERIFY2(marked.contains(u"ILS RWY 19"_s), qPrintable(marked));
     // The first row naming a file gives the title.
-    const OwnedDocumentRows rows(m_rows);
-    const auto results = describeHits(hits, rows, setDocuments(rows, [](const QString &) { return QString(); }).firstRow);
+    const auto results = describeHits(
+        hits, setDocuments(std::make_shared<OwnedDocumentRows>(m_rows), [](const QString &) { return QString(); }));
     QCOMPARE(results[0].id, 1);
     QCOMPARE(results[0].title, u"AD 2 QSSH Skyrhavn"_s);
     QCOMPARE(results[0].page, 2);
@@ -587,7 +589,9 @@ void TestFullTextIndex::wordsBrokenOverALineAreFoundBothWays()
 
     const std::vector<CatalogueRow> rows{row(1, u"AD 2 QSAB"_s, u"ad2_qsab.pdf"_s)};
     const QString path = m_dir.filePath(u"cache/hyphen.sqlite"_s);
-    const auto documents = setDocuments(OwnedDocumentRows(rows), [&](const QString &name) { return folder + name; }).documents;
+    const auto documents = setDocuments(std::make_shared<OwnedDocumentRows>(rows), [&](const QString &name) {
+        return folder + name;
+    });
     QVERIFY(buildIndex(path, u"key"_s, documents, extractor.asFunction()).ok);
     const auto index = FullTextIndex::openForSearching(path, u"key"_s);
     QVERIFY(index);
@@ -723,7 +727,7 @@ void TestFullTextIndex::stoppingNeverWaits()
     indexer->start(m_dir.filePath(u"cache/stopped.sqlite"_s), u"key"_s, [&](const std::atomic<bool> &) {
         gate.tryAcquire(1, 20'000);
         told = true;
-        return std::vector<IndexDocument>{};
+        return std::make_shared<IndexDocumentList>();
     });
     indexer->stop();
     QVERIFY(!indexer->isRunning());
@@ -745,13 +749,55 @@ void TestFullTextIndex::tellingDocumentsStops()
         rows.push_back(row(i + 1, u"Doc"_s, u"doc%1.pdf"_s.arg(i)));
     std::atomic<bool> stop = false;
     int resolved = 0;
-    const SetDocuments told = setDocuments(OwnedDocumentRows(rows), [&](const QString &) {
+    const SetDocuments told = setDocuments(std::make_shared<OwnedDocumentRows>(rows), [&](const QString &) {
         if (++resolved == 100)
             stop = true;
         return QString();
     }, &stop);
-    QVERIFY(told.documents.empty());
+    QCOMPARE(told.count(), 0);
     QVERIFY(resolved < 200);
+}
+
+void TestFullTextIndex::documentsAreToldOncePerFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("firstRow");
+    QTest::newRow("named twice: the lower ID") << u"a.pdf"_s << 6;
+    QTest::newRow("letter case counts") << u"B.pdf"_s << 2;
+    QTest::newRow("letter case counts, lower") << u"b.pdf"_s << 4;
+    QTest::newRow("in a subfolder") << u"sub\\e.pdf"_s << 0;
+    QTest::newRow("not on the disc") << u"c.pdf"_s << 5;
+    QTest::newRow("named in another case only") << u"A.PDF"_s << -1;
+    QTest::newRow("named by no row") << u"x.pdf"_s << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+// Each file once, in ascending ID of the row first naming it, wherever the file lies.
+void TestFullTextIndex::documentsAreToldOncePerFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, firstRow);
+    const QString folder = u"/disc/aip/pdf/"_s;
+    const std::vector<CatalogueRow> rows{row(5, u"E"_s, u"sub\\e.pdf"_s), row(2, u"A again"_s, u"a.pdf"_s),
+                                         row(3, u"B"_s, u"B.pdf"_s),        row(7, u"D"_s, u"d.pdf"_s),
+                                         row(4, u"b"_s, u"b.pdf"_s),        row(6, u"C"_s, u"c.pdf"_s),
+                                         row(1, u"A"_s, u"a.pdf"_s),        row(8, u"none"_s, std::nullopt),
+                                         row(9, u"empty"_s, u""_s)};
+    const QHash<QString, QString> files{{u"a.pdf"_s, folder + u"a.pdf"_s},
+                                        {u"B.pdf"_s, folder + u"B.pdf"_s},
+                                        {u"b.pdf"_s, folder + u"b.pdf"_s},
+                                        {u"sub\\e.pdf"_s, folder + u"sub/e.pdf"_s},
+                                        {u"d.pdf"_s, u"/disc/aip/pdf/D.PDF"_s}};
+    const SetDocuments documents = setDocuments(std::make_shared<OwnedDocumentRows>(rows),
+                                                [&](const QString &file) { return files.value(file); });
+    const std::vector<IndexDocument> told = documents.toVector();
+    QStringList listed;
+    for (const IndexDocument &document : told)
+        listed.append(document.pdfFileName + u" "_s + document.path);
+    QCOMPARE(listed, QStringList({u"a.pdf /disc/aip/pdf/a.pdf"_s, u"B.pdf /disc/aip/pdf/B.pdf"_s,
+                                  u"b.pdf /disc/aip/pdf/b.pdf"_s, u"sub\\e.pdf /disc/aip/pdf/sub/e.pdf"_s,
+                                  u"c.pdf "_s, u"d.pdf /disc/aip/pdf/D.PDF"_s}));
+    QCOMPARE(documents.firstRow(name), firstRow);
 }
 
 void TestFullTextIndex::requestsAndAnswers_data()

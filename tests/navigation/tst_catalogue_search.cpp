@@ -49,6 +49,11 @@ void TestCatalogueSearch::likePattern_data()
     QTest::newRow("head and tail may not overlap") << u"ab%ab"_s << u"ab"_s << false;
     QTest::newRow("pieces in order") << u"%ab%abc"_s << u"xabcabc"_s << true;
     QTest::newRow("pieces may not share characters") << u"%aa%aa%"_s << u"aaa"_s << false;
+    QTest::newRow("percent twice at the end") << u"a%%"_s << u"a"_s << true;
+    QTest::newRow("a piece to the very end") << u"%b%"_s << u"ab"_s << true;
+    QTest::newRow("a piece only where the tail is") << u"%c%c"_s << u"abc"_s << false;
+    QTest::newRow("a piece of one character, then underscores") << u"%x__%"_s << u"axbxcd"_s << true;
+    QTest::newRow("a piece's first character beyond Latin-1") << u"%\u03C1%"_s << u"abc"_s << false;
     QTest::newRow("many percents, no match") << u"%a%a%a%a%a%a%a%a%b"_s << QString(4000, u'a') << false;
     QTest::newRow("many percents, match") << u"%a%a%a%a%a%a%a%a%b"_s << QString(4000, u'a') + u'b' << true;
     QTest::newRow("case ignored") << u"gÖteBORG"_s << u"Göteborg"_s << true;
@@ -74,7 +79,15 @@ void TestCatalogueSearch::likePattern()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(bool, matches);
-    QCOMPARE(LikePattern(pattern).matches(text), matches);
+    const LikePattern like(pattern);
+    QCOMPARE(like.matches(text), matches);
+    // The same in the narrower forms the catalogue search keeps, where the text fits them.
+    std::u16string bmp;
+    if (appendFoldedBmpForMatching(text, bmp))
+        QCOMPARE(like.matches(std::u16string_view(bmp)), matches);
+    std::u8string latin1;
+    if (appendFoldedLatin1ForMatching(text, latin1))
+        QCOMPARE(like.matches(std::u8string_view(latin1)), matches);
 }
 
 void TestCatalogueSearch::sampleSearch_data()
@@ -184,6 +197,14 @@ void TestCatalogueSearch::searchesByTheTitlesWords_data()
     QTest::newRow("part: both words, not in that order") << part << u"essa ch"_s << Ids{};
     QTest::newRow("part: across a blank, inside longer words") << part << u"ea chart"_s << Ids{3};
     QTest::newRow("part: across a blank, a title beyond single units") << part << u"er air"_s << Ids{7};
+    QTest::newRow("a word in titles of Latin-1 and beyond") << SearchMode::WholeWords << u"göteborg"_s << Ids{8, 9};
+    QTest::newRow("part: in titles of Latin-1 and beyond") << part << u"ÖTEB"_s << Ids{8, 9};
+    QTest::newRow("a word beyond Latin-1") << SearchMode::WholeWords << u"ΡΌΔΟΣ"_s << Ids{8};
+    QTest::newRow("part: across a blank, beyond Latin-1") << part << u"borg ρ"_s << Ids{8};
+    QTest::newRow("micro sign folds beyond Latin-1") << SearchMode::WholeWords << u"\u039C9"_s << Ids{9};
+    QTest::newRow("micro sign as typed") << SearchMode::WholeWords << u"\u00B59"_s << Ids{9};
+    QTest::newRow("folds into Latin-1 from beyond") << SearchMode::WholeWords << u"\u00FF"_s << Ids{10};
+    QTest::newRow("part: across a blank, folded into Latin-1") << part << u"É \u0178"_s << Ids{10};
 }
 
 void TestCatalogueSearch::searchesByTheTitlesWords()
@@ -198,14 +219,18 @@ void TestCatalogueSearch::searchesByTheTitlesWords()
         row.shortTitle = shortTitle;
         return row;
     };
-    // Titles with words after a character beyond UTF-16's single units, two blanks, a word twice.
+    // Titles with words after a character beyond UTF-16's single units, two blanks, a word twice;
+    // titles that fold to Latin-1 or not, and one word in both kinds.
     const std::vector<CatalogueRow> rows{docRow(1, std::nullopt, u"Chart ESSA"_s, u"C1"_s),
                                          docRow(2, std::nullopt, u"\U0001D400 chart"_s, u"C2"_s),
                                          docRow(3, std::nullopt, u"Area charts area"_s, u"A3"_s),
                                          docRow(4, std::nullopt, u"ESSA  chart"_s, u"C4"_s),
                                          docRow(5, std::nullopt, u"Lists"_s, u"chart"_s),
                                          docRow(6, std::nullopt, u"chart"_s, u"\U0001D400"_s),
-                                         docRow(7, std::nullopt, u"\U0001D400 Lower airspace"_s, u"L7"_s)};
+                                         docRow(7, std::nullopt, u"\U0001D400 Lower airspace"_s, u"L7"_s),
+                                         docRow(8, std::nullopt, u"Göteborg Ρόδος"_s, u"G8"_s),
+                                         docRow(9, std::nullopt, u"GÖTEBORG Landvetter"_s, u"\u00B59"_s),
+                                         docRow(10, std::nullopt, u"CAFÉ \u0178"_s, u"K10"_s)};
     const SearchIndex index(rows, {});
     QList<qint32> ids;
     for (const CatalogueRow &found : index.search(text, mode))

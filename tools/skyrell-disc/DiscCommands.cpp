@@ -210,10 +210,11 @@ int search(const Arguments &a, QIODevice &in, QIODevice &out)
     return Sound;
 }
 
-fulltext::SetDocuments documentsOf(const QString &disc, const QString &set, const DocumentRowSource &rows)
+fulltext::SetDocuments documentsOf(const QString &disc, const QString &set,
+                                   std::shared_ptr<const DocumentRowSource> rows)
 {
     FolderNames folders;
-    return fulltext::setDocuments(rows, [&](const QString &name) {
+    return fulltext::setDocuments(std::move(rows), [&](const QString &name) {
         return DocumentPaths::resolveCatalogueDocument(disc, set, name, &folders);
     });
 }
@@ -234,7 +235,7 @@ SetIndex indexSet(const QString &disc, const QString &set, const fulltext::SetDo
         throw CommandFailure{QStringLiteral("%1: the old text index %2 cannot be deleted").arg(set, index.path)};
     fulltext::PageTextExtractor extractor;
     extractor.setReading(fulltext::PageTextExtractor::Reading::Text);
-    index.summary = fulltext::buildIndex(index.path, index.key, documents.documents, extractor.reading());
+    index.summary = fulltext::buildIndex(index.path, index.key, documents, extractor.reading());
     if (!index.summary.ok)
         throw CommandFailure{QStringLiteral("%1: the text index cannot be written to %2 (%3)")
                                  .arg(set, index.path, index.summary.error)};
@@ -251,8 +252,7 @@ int fullText(const Arguments &a, QIODevice &out)
         throw UsageFailure{query.refusalText()};
     SetCatalogue catalogue(disc, set);
     openSet(catalogue, disc, set);
-    const DocumentRowSource &rows = *catalogue.table().rowView();
-    const fulltext::SetDocuments documents = documentsOf(disc, set, rows);
+    const fulltext::SetDocuments documents = documentsOf(disc, set, catalogue.table().rowView());
     const SetIndex index = indexSet(disc, set, documents, false);
     QString error;
     const auto opened = fulltext::FullTextIndex::openForSearching(index.path, index.key, &error);
@@ -261,7 +261,7 @@ int fullText(const Arguments &a, QIODevice &out)
     const int limit = a.limit > 0 ? a.limit : std::numeric_limits<int>::max();
     if (!opened || !opened->search(query, limit, hits, &error))
         throw CommandFailure{QStringLiteral("%1: the text index cannot be searched (%2)").arg(set, error)};
-    const auto results = fulltext::describeHits(hits, rows, documents.firstRow);
+    const auto results = fulltext::describeHits(hits, documents);
     out.write(a.json ? FullTextWriter::json(results) : FullTextWriter::text(results));
     return Sound;
 }
@@ -289,7 +289,7 @@ int indexCommand(const Arguments &a, QIODevice &out, QIODevice &err)
         try {
             SetCatalogue catalogue(disc, set);
             openSet(catalogue, disc, set);
-            s = indexSet(disc, set, documentsOf(disc, set, *catalogue.table().rowView()), true).summary;
+            s = indexSet(disc, set, documentsOf(disc, set, catalogue.table().rowView()), true).summary;
         } catch (const CommandFailure &f) {
             write(err, QStringLiteral("skyrell-disc: %1\n").arg(f.message));
             allRead = false;

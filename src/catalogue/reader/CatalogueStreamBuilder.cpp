@@ -191,6 +191,7 @@ CatalogueStreamBuilder::Step CatalogueStreamBuilder::table(Cursor &c)
         }
     }
     table.m_session = &m_session;
+    m_repeats.assign(table.m_data.size(), Repeats{});
     m_session.m_tables.push_back(std::move(table));
     m_current = int(m_session.m_tables.size()) - 1;
     m_state = State::Rows;
@@ -282,8 +283,80 @@ CatalogueStreamBuilder::Step CatalogueStreamBuilder::row(Cursor &c)
         }
     }
     c = r;
+    if (arena.size() > arenaBefore)
+        shareRepeatedTexts(table, arenaBefore);
     ++table.m_rowCount;
     return Step::Done;
+}
+
+void CatalogueStreamBuilder::shareRepeatedTexts(SessionTable &table, size_t arenaBefore)
+{
+    // A column is given up once it holds more distinct texts than a quarter
+    // of the rows it declares, or than a table of a moderate size: its
+    // table would then cost about what it saves; or when not one of its
+    // first few thousand texts repeated (names of files, titles). Few
+    // repeats that early tell little: keywords may differ for a thousand
+    // rows and repeat a hundredfold over the table.
+    const size_t most = std::min<size_t>(table.declaredRows / 4, 1 << 16);
+    constexpr size_t Trial = 4096;
+    std::u16string &arena = m_session.m_text;
+    const auto textOf = [&](TextRef ref) { return std::u16string_view(arena).substr(ref.offset, size_t(ref.length)); };
+    // FNV-1a: these texts are short, and a keyed hash costs more than the look-up.
+    const auto hashOf = [](std::u16string_view text) {
+        quint32 hash = 2166136261u;
+        for (const char16_t unit : text)
+            hash = (hash ^ unit) * 16777619u;
+        return hash;
+    };
+    const size_t row = size_t(table.m_rowCount);
+    size_t write = arenaBefore;
+    for (size_t i = 0; i < table.m_data.size(); ++i) {
+        SessionTable::Column &column = table.m_data[i];
+        if (column.kind != int(cs::Kind::Text) || column.texts[row].isNull())
+            continue;
+        TextRef &ref = column.texts[row];
+        Repeats &repeats = m_repeats[i];
+        if (!repeats.givenUp && (repeats.held >= most || (repeats.held == Trial && repeats.shared == 0))) {
+            repeats.givenUp = true;
+            repeats.texts = {};
+        }
+        if (!repeats.givenUp) {
+            if (2 * (repeats.held + 1) > repeats.texts.size()) {
+                std::vector<Repeats::Held> larger(std::max<size_t>(64, repeats.texts.size() * 2));
+                for (const Repeats::Held &held : repeats.texts) {
+                    if (held.ref.isNull())
+                        continue;
+                    size_t slot = held.hash & (larger.size() - 1);
+                    while (!larger[slot].ref.isNull())
+                        slot = (slot + 1) & (larger.size() - 1);
+                    larger[slot] = held;
+                }
+                repeats.texts.swap(larger);
+            }
+            const std::u16string_view text = textOf(ref);
+            const quint32 hash = hashOf(text);
+            size_t slot = hash & (repeats.texts.size() - 1);
+            for (;; slot = (slot + 1) & (repeats.texts.size() - 1)) {
+                const Repeats::Held &held = repeats.texts[slot];
+                if (held.ref.isNull() || (held.hash == hash && textOf(held.ref) == text))
+                    break;
+            }
+            if (!repeats.texts[slot].ref.isNull()) {
+                ref = repeats.texts[slot].ref;
+                ++repeats.shared;
+                continue;
+            }
+            // Held where it is about to be moved.
+            repeats.texts[slot] = {hash, TextRef{quint32(write), ref.length}};
+            ++repeats.held;
+        }
+        // The texts kept close up behind those shared.
+        if (ref.offset != write)
+            std::memmove(arena.data() + write, arena.data() + ref.offset, size_t(ref.length) * 2);
+        ref.offset = quint32(write);
+        write += size_t(ref.length);
+    }
+    arena.resize(write);
 }
 
 void CatalogueStreamBuilder::reportProgress()

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace skyrell {
 
 // Parses the reader's stream (CatalogueStream.h) chunk by chunk, as the pipe
@@ -36,6 +38,21 @@ private:
         bool str(QString &s);
     };
 
+    // Texts that repeat down a column (keywords, short titles) are kept once
+    // in the arena; a column whose texts mostly differ is soon left alone.
+    struct Repeats {
+        struct Held {
+            quint32 hash = 0;
+            TextRef ref; // Null for none
+        };
+        std::vector<Held> texts; // by open addressing on the hash
+        size_t held = 0;
+        size_t shared = 0;
+        bool givenUp = false;
+    };
+    // The row just read shares the texts its columns held before, and the arena gives back their room.
+    void shareRepeatedTexts(SessionTable &table, size_t arenaBefore);
+
     bool fail(const char *why);
     Step next(Cursor &c);
     Step table(Cursor &c);
@@ -48,6 +65,7 @@ private:
     QByteArray m_pending;
     State m_state = State::Magic;
     int m_current = -1; // the table whose rows are arriving
+    std::vector<Repeats> m_repeats; // by column of the current table
     int m_tablesDone = 0;
     int m_lastPercent = -1;
     bool m_failed = false;

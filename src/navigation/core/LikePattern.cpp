@@ -41,6 +41,21 @@ LikePattern::LikePattern(QStringView pattern)
         }
     }
     m_pieces.push_back(std::move(piece));
+
+    m_latin1 = true;
+    for (const Piece &p : m_pieces) {
+        std::u8string bytes;
+        for (const char32_t c : p) {
+            if (c == AnyOne)
+                m_latin1 = false;
+            else if (c > 0xFF)
+                m_beyondLatin1 = true;
+            bytes.push_back(char8_t(c));
+        }
+        m_latin1Pieces.push_back(std::move(bytes));
+    }
+    if (!m_latin1)
+        m_latin1Pieces.clear();
 }
 
 bool appendFoldedBmpForMatching(QStringView text, std::u16string &out)
@@ -68,6 +83,25 @@ bool appendFoldedBmpForMatching(QStringView text, std::u16string &out)
     return true;
 }
 
+bool appendFoldedLatin1ForMatching(QStringView text, std::u8string &out)
+{
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()));
+    char8_t *d = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        // Surrogates fold to themselves, far above 255.
+        const char32_t folded = unit < 0x80 ? (unit >= u'A' && unit <= u'Z' ? unit + 0x20 : unit)
+                                            : QChar::toCaseFolded(char32_t(unit));
+        if (folded > 0xFF) {
+            out.resize(start);
+            return false;
+        }
+        d[i] = char8_t(folded);
+    }
+    return true;
+}
+
 template <typename Char>
 bool LikePattern::pieceMatchesAt(const Piece &piece, std::basic_string_view<Char> text, size_t at)
 {
@@ -84,6 +118,11 @@ bool LikePattern::matches(std::u32string_view text) const
 }
 
 bool LikePattern::matches(std::u16string_view text) const
+{
+    return matchesText(text);
+}
+
+bool LikePattern::matchesWithUnderscores(std::u8string_view text) const
 {
     return matchesText(text);
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
 namespace skyrell {
@@ -50,23 +51,39 @@ void SearchIndex::build()
         byId[size_t(i)] = {documents.id(i), i};
         textLength += size_t(documents.title(i).size() + documents.shortTitle(i).size());
     }
-    if (!std::is_sorted(byId.begin(), byId.end()))
+    const bool inOrder = std::is_sorted(byId.begin(), byId.end());
+    if (!inOrder)
         std::sort(byId.begin(), byId.end());
 
     std::vector<qint32> ids;
     ids.reserve(byId.size());
-    m_documents.reserve(byId.size());
+    for (const auto &[id, i] : byId)
+        ids.push_back(id);
+    groupKeywords(ids);
+    ids = {};
+
+    if (!inOrder)
+        m_documents.reserve(byId.size());
     m_titles.reserve(byId.size());
     m_shortTitles.reserve(byId.size());
-    m_pool.reserve(textLength);
+    // Most titles fold to Latin-1: that pool is given their length at once
+    // rather than doubled as it fills, and the pools are made to measure afterwards.
+    m_latin1Pool.reserve(m_latin1Pool.size() + textLength);
     for (const auto &[id, i] : byId) {
         m_titles.push_back(store(documents.title(i)));
         m_shortTitles.push_back(store(documents.shortTitle(i)));
-        m_documents.push_back(i);
-        ids.push_back(id);
+        if (!inOrder)
+            m_documents.push_back(i);
     }
+    byId = {};
+    m_latin1Pool.shrink_to_fit();
+    m_pool.shrink_to_fit();
+    m_widePool.shrink_to_fit();
     buildWords();
+}
 
+void SearchIndex::groupKeywords(const std::vector<qint32> &ids)
+{
     // Keywords repeat a lot (and differ often only in case), so each folded
     // word is matched once per search for all its documents. A keyword without
     // a word or without a document of its DocId can never add a row.
@@ -96,58 +113,112 @@ void SearchIndex::build()
         for (auto id = first; id != last; ++id)
             found.push_back(int(id - ids.begin()));
     }
+    m_keywords.shrink_to_fit();
+    for (KeywordGroup &group : m_keywords)
+        group.documents.shrink_to_fit();
+}
+
+std::u16string_view SearchIndex::bmpText(Text text, std::u16string &buffer) const
+{
+    if (text.pool == BmpPool)
+        return std::u16string_view(m_pool).substr(text.offset, text.length);
+    const std::u8string_view latin1 = std::u8string_view(m_latin1Pool).substr(text.offset, text.length);
+    buffer.assign(latin1.begin(), latin1.end());
+    return buffer;
 }
 
 void SearchIndex::buildWords()
 {
-    // Each word of each title with its document, sorted by the word's text, then grouped.
-    struct Occurrence {
-        quint32 offset;
-        quint32 length;
-        int document;
+    // Each distinct word gets a number, found through a table of open
+    // addressing over m_wordPool; the titles are walked twice, once to count
+    // each word's documents and once to list them, so that no list of every
+    // word of every title is ever held.
+    std::vector<Word> words; // by number, `first` counting documents until they are listed
+    std::vector<quint32> table(1024, 0); // a word's number + 1; 0 for none
+    const auto wordText = [this](const Word &w) { return std::u16string_view(m_wordPool).substr(w.offset, w.length); };
+    const auto slotOf = [&](std::u16string_view word, size_t hash) {
+        size_t slot = hash & (table.size() - 1);
+        while (table[slot] != 0 && wordText(words[table[slot] - 1]) != word)
+            slot = (slot + 1) & (table.size() - 1);
+        return slot;
     };
-    std::vector<Occurrence> occurrences;
-    occurrences.reserve(m_documents.size() * 6);
-    for (size_t document = 0; document < m_documents.size(); ++document) {
-        bool wide = false;
-        for (const Text &title : {m_shortTitles[document], m_titles[document]}) {
-            if (title.length <= 0)
-                continue;
-            if (title.wide) {
-                wide = true;
-                continue;
+    const auto hashOf = [](std::u16string_view word) { return std::hash<std::u16string_view>{}(word); };
+    const auto numberOf = [&](std::u16string_view word) {
+        size_t slot = slotOf(word, hashOf(word));
+        if (table[slot] != 0)
+            return table[slot] - 1;
+        if (2 * (words.size() + 1) > table.size()) {
+            std::vector<quint32> larger(table.size() * 2, 0);
+            table.swap(larger);
+            for (const quint32 number : larger) {
+                if (number != 0)
+                    table[slotOf(wordText(words[number - 1]), hashOf(wordText(words[number - 1])))] = number;
             }
-            const quint32 end = title.offset + quint32(title.length);
-            quint32 start = title.offset;
-            for (quint32 at = title.offset; at <= end; ++at) {
-                if (at == end || m_pool[at] == u' ') {
-                    if (at > start)
-                        occurrences.push_back({start, at - start, int(document)});
-                    start = at + 1;
+            slot = slotOf(word, hashOf(word));
+        }
+        words.push_back({quint32(m_wordPool.size()), quint32(word.size()), 0});
+        m_wordPool.append(word);
+        table[slot] = quint32(words.size());
+        return quint32(words.size() - 1);
+    };
+    // Tells each word of each document's titles, in ascending position; a
+    // document with a title beyond UTF-16's single units is left to be read.
+    std::u16string buffer;
+    const auto eachWord = [&](auto &&told) {
+        for (size_t document = 0; document < m_titles.size(); ++document) {
+            for (const Text &title : {m_shortTitles[document], m_titles[document]}) {
+                if (title.pool == NullText || title.pool == WidePool)
+                    continue;
+                const std::u16string_view text = bmpText(title, buffer);
+                size_t start = 0;
+                for (size_t at = 0; at <= text.size(); ++at) {
+                    if (at == text.size() || text[at] == u' ') {
+                        if (at > start)
+                            told(int(document), text.substr(start, at - start));
+                        start = at + 1;
+                    }
                 }
             }
         }
-        if (wide)
+    };
+    // A word twice in a title, or in both, counts its document once.
+    std::vector<int> lastDocument;
+    eachWord([&](int document, std::u16string_view word) {
+        const quint32 number = numberOf(word);
+        if (number == lastDocument.size())
+            lastDocument.push_back(-1);
+        if (lastDocument[number] != document) {
+            lastDocument[number] = document;
+            ++words[number].first;
+        }
+    });
+    for (size_t document = 0; document < m_titles.size(); ++document) {
+        if (m_titles[document].pool == WidePool || m_shortTitles[document].pool == WidePool)
             m_unworded.push_back(int(document));
     }
-    const auto text = [this](const Occurrence &o) { return std::u16string_view(m_pool).substr(o.offset, o.length); };
-    std::sort(occurrences.begin(), occurrences.end(), [&](const Occurrence &a, const Occurrence &b) {
-        const int order = text(a).compare(text(b));
-        return order != 0 ? order < 0 : a.document < b.document;
-    });
-    m_wordDocuments.reserve(occurrences.size());
-    for (size_t i = 0; i < occurrences.size(); ++i) {
-        const Occurrence &o = occurrences[i];
-        const bool newWord = m_words.empty() || text(occurrences[i - 1]) != text(o);
-        if (newWord)
-            m_words.push_back({o.offset, o.length, quint32(m_wordDocuments.size())});
-        // A word twice in a title, or in both, counts its document once.
-        else if (occurrences[i - 1].document == o.document)
-            continue;
-        m_wordDocuments.push_back(o.document);
+
+    std::vector<quint32> order(words.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return wordText(words[a]) < wordText(words[b]); });
+    std::vector<quint32> next(words.size()); // where each word's next document goes
+    m_words.reserve(words.size());
+    quint32 listed = 0;
+    for (const quint32 number : order) {
+        m_words.push_back({words[number].offset, words[number].length, listed});
+        next[number] = listed;
+        listed += words[number].first;
     }
-    m_words.shrink_to_fit();
-    m_wordDocuments.shrink_to_fit();
+    order = {};
+    m_wordDocuments.resize(listed);
+    std::fill(lastDocument.begin(), lastDocument.end(), -1);
+    eachWord([&](int document, std::u16string_view word) {
+        const quint32 number = table[slotOf(word, hashOf(word))] - 1;
+        if (lastDocument[number] != document) {
+            lastDocument[number] = document;
+            m_wordDocuments[next[number]++] = document;
+        }
+    });
+    m_wordPool.shrink_to_fit();
 }
 
 std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString &text, SearchMode mode) const
@@ -158,7 +229,7 @@ std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString
     std::u16string folded;
     if (!appendFoldedBmpForMatching(text, folded))
         return std::nullopt;
-    const std::u16string_view pool(m_pool);
+    const std::u16string_view pool(m_wordPool);
     const auto documentsOf = [&](std::vector<Word>::const_iterator word) {
         const auto next = word + 1;
         const quint32 end = next == m_words.end() ? quint32(m_wordDocuments.size()) : next->first;
@@ -171,7 +242,7 @@ std::optional<SearchIndex::Candidates> SearchIndex::wordCandidates(const QString
         const std::u16string_view text16(folded);
         const std::u16string_view head = text16.substr(0, firstBlank);
         const std::u16string_view tail = text16.substr(text16.rfind(u' ') + 1);
-        std::vector<quint8> holds(m_documents.size(), 0);
+        std::vector<quint8> holds(m_titles.size(), 0);
         for (auto word = m_words.begin(); word != m_words.end(); ++word) {
             const std::u16string_view w = pool.substr(word->offset, word->length);
             const quint8 parts = quint8((w.ends_with(head) ? 1 : 0) | (w.starts_with(tail) ? 2 : 0));
@@ -229,29 +300,34 @@ SearchIndex::Text SearchIndex::store(QStringView text)
 {
     if (text.isNull())
         return {};
-    const quint32 offset = quint32(m_pool.size());
-    if (appendFoldedBmpForMatching(text, m_pool))
-        return Text{offset, qint32(m_pool.size() - offset), false};
-    const quint32 wideOffset = quint32(m_widePool.size());
+    if (const quint32 offset = quint32(m_latin1Pool.size()); appendFoldedLatin1ForMatching(text, m_latin1Pool))
+        return Text{offset, quint32(m_latin1Pool.size() - offset), Latin1Pool};
+    if (const quint32 offset = quint32(m_pool.size()); appendFoldedBmpForMatching(text, m_pool))
+        return Text{offset, quint32(m_pool.size() - offset), BmpPool};
+    const quint32 offset = quint32(m_widePool.size());
     const size_t length = appendFoldedForMatching(text, m_widePool);
-    return Text{wideOffset, qint32(length), true};
+    return Text{offset, quint32(length), WidePool};
 }
 
 bool SearchIndex::matches(const LikePattern &pattern, Text text) const
 {
-    if (text.length < 0) // Null matches nothing
+    switch (text.pool) {
+    case Latin1Pool:
+        return pattern.matches(std::u8string_view(m_latin1Pool).substr(text.offset, text.length));
+    case BmpPool:
+        return pattern.matches(std::u16string_view(m_pool).substr(text.offset, text.length));
+    case WidePool:
+        return pattern.matches(std::u32string_view(m_widePool).substr(text.offset, text.length));
+    default: // Null matches nothing
         return false;
-    if (text.wide)
-        return pattern.matches(std::u32string_view(m_widePool).substr(text.offset, size_t(text.length)));
-    return pattern.matches(std::u16string_view(m_pool).substr(text.offset, size_t(text.length)));
+    }
 }
-
 
 std::vector<CatalogueRow> SearchIndex::search(const QString &text, SearchMode mode) const
 {
     std::vector<CatalogueRow> result;
     for (const int position : find(text, mode)) {
-        CatalogueRow row = m_source->row(m_documents[size_t(position)]);
+        CatalogueRow row = m_source->row(sourceRow(position));
         row.pdfFileName.reset();
         row.htmFileName.reset();
         result.push_back(std::move(row));
@@ -263,7 +339,7 @@ std::shared_ptr<const SearchResultRows> SearchIndex::searchRows(const QString &t
 {
     std::vector<int> rows = find(text, mode);
     for (int &row : rows)
-        row = m_documents[size_t(row)];
+        row = sourceRow(row);
     return std::make_shared<const SearchResultRows>(m_source, std::move(rows));
 }
 
@@ -275,7 +351,9 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
         titlePatterns.emplace_back(pattern);
     const LikePattern keywordPattern(parameters.keywordPattern);
 
-    std::vector<bool> found(m_documents.size(), false);
+    // Counted once: the loops below write memory the compiler cannot tell from the titles'.
+    const size_t count = m_titles.size();
+    std::vector<bool> found(count, false);
     const auto titleMatches = [&](Text title) {
         return std::any_of(titlePatterns.begin(), titlePatterns.end(),
                            [&](const LikePattern &pattern) { return matches(pattern, title); });
@@ -290,7 +368,7 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
                 found[size_t(i)] = titleMatches(m_shortTitles[size_t(i)]) || titleMatches(m_titles[size_t(i)]);
         }
     } else {
-        for (size_t i = 0; i < m_documents.size(); ++i)
+        for (size_t i = 0; i < count; ++i)
             found[i] = titleMatches(m_shortTitles[i]) || titleMatches(m_titles[i]);
     }
     for (const KeywordGroup &group : m_keywords) {
@@ -301,7 +379,7 @@ std::vector<int> SearchIndex::find(const QString &text, SearchMode mode) const
     }
 
     std::vector<int> result;
-    for (size_t i = 0; i < m_documents.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (found[i])
             result.push_back(int(i));
     }

@@ -47,6 +47,7 @@ public:
         r.htmFileName.reset();
         return r;
     }
+    QStringView pdfFileNameView(int) const override { return {}; }
 
 private:
     std::shared_ptr<const DocumentRowSource> m_source;
@@ -70,34 +71,39 @@ public:
     // PdfFileName and HtmFileName are left Null.
     std::vector<CatalogueRow> search(const QString &text, SearchMode mode) const;
 
-    int documentCount() const { return int(m_documents.size()); }
+    int documentCount() const { return int(m_titles.size()); }
     // The same rows as a view, without copying them.
     std::shared_ptr<const SearchResultRows> searchRows(const QString &text, SearchMode mode) const;
 
 private:
-    // A folded text inside m_pool, or m_widePool for a text with characters
-    // beyond UTF-16's single units; a negative length stands for Null.
+    // Where a folded text is kept: most fold to Latin-1, one byte a
+    // character; the rest within UTF-16's single units, or beyond them.
+    enum Pool : quint32 { NullText, Latin1Pool, BmpPool, WidePool };
     struct Text {
         quint32 offset = 0;
-        qint32 length = -1;
-        bool wide = false;
+        quint32 length : 30 = 0;
+        quint32 pool : 2 = NullText;
     };
     struct KeywordGroup {
         Text word;
-        std::vector<int> documents; // indices into m_documents
+        std::vector<int> documents; // positions in ascending ID
     };
 
     // The blank-separated words of the titles, each with its documents, so
     // that a whole-words search reads only the documents that hold its first
     // word, and a search for part of a word reads the words rather than the titles.
     struct Word {
-        quint32 offset = 0; // in m_pool
+        quint32 offset = 0; // in m_wordPool
         quint32 length = 0;
         quint32 first = 0; // its documents: m_wordDocuments[first, next word's first)
     };
 
     void build();
+    // Keyword rows grouped by their folded word; `ids` the documents' IDs in ascending order.
+    void groupKeywords(const std::vector<qint32> &ids);
     void buildWords();
+    // The source row of a position in ascending ID.
+    int sourceRow(int position) const { return m_documents.empty() ? position : m_documents[size_t(position)]; }
     // Positions (in ascending ID) of the documents found.
     std::vector<int> find(const QString &text, SearchMode mode) const;
     // The documents that may hold `text`: those that hold it for sure (a
@@ -112,15 +118,19 @@ private:
     std::optional<Candidates> wordCandidates(const QString &text, SearchMode mode) const;
     Text store(QStringView text);
     bool matches(const class LikePattern &pattern, Text text) const;
+    // A text of the Latin-1 or the UTF-16 pool as UTF-16, in `buffer` if need be.
+    std::u16string_view bmpText(Text text, std::u16string &buffer) const;
 
     std::shared_ptr<const DocumentRowSource> m_source;
     std::shared_ptr<const KeywordRowSource> m_keywordSource;
-    std::vector<int> m_documents; // source rows, ascending ID
+    std::vector<int> m_documents; // source rows, ascending ID; empty when the source is in that order
     std::vector<Text> m_titles;
     std::vector<Text> m_shortTitles;
     std::vector<KeywordGroup> m_keywords;
+    std::u8string m_latin1Pool;
     std::u16string m_pool;
     std::u32string m_widePool;
+    std::u16string m_wordPool; // each word once
     std::vector<Word> m_words; // ordered by their text
     std::vector<int> m_wordDocuments;
     // Documents with a title in m_widePool, which the words leave out: always read.

@@ -61,6 +61,12 @@ QStringView SetGroupedRows::shortTitle(int row) const
     return m_groups[size_t(group)].rows->shortTitle(inGroup);
 }
 
+QStringView SetGroupedRows::pdfFileNameView(int row) const
+{
+    const auto [group, inGroup] = locate(row);
+    return inGroup < 0 ? QStringView() : m_groups[size_t(group)].rows->pdfFileNameView(inGroup);
+}
+
 CatalogueRow SetGroupedRows::row(int row) const
 {
     const auto [group, inGroup] = locate(row);

@@ -39,6 +39,7 @@ public:
     QStringView title(int row) const override;
     QStringView shortTitle(int row) const override;
     CatalogueRow row(int row) const override;
+    QStringView pdfFileNameView(int row) const override;
 
 private:
     // The group of a row, and the row's place in it (-1 for its caption).

@@ -24,8 +24,7 @@ SetTextFound searchSetText(const SetText &set, const FullTextQuery &query, int l
     }
     found.complete = index->isComplete();
     // Only the rows that first name each file are wanted: no file is looked for on the disc.
-    const SetDocuments documents = setDocuments(*set.rows, [](const QString &) { return QString(); });
-    found.results = describeHits(hits, *set.rows, documents.firstRow);
+    found.results = describeHits(hits, setDocuments(set.rows, [](const QString &) { return QString(); }));
     return found;
 }
 

@@ -16,6 +16,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <numeric>
 
 namespace skyrell::fulltext {
 
@@ -26,11 +27,13 @@ namespace {
 // batch only when it is asked for.
 class OrderedReader {
 public:
-    OrderedReader(const DocumentReading &reading, QStringList paths)
-        : m_extract(reading.extract), m_paths(std::move(paths)), m_parallel(std::max(1, reading.parallel))
+    // Reads `documents` at these places of the list; their paths are composed as their batches are taken.
+    OrderedReader(const DocumentReading &reading, const IndexDocuments &documents, std::vector<int> places)
+        : m_extract(reading.extract), m_documents(documents), m_places(std::move(places)),
+          m_parallel(std::max(1, reading.parallel))
     {
         // Batches small enough that every reader has work, large enough to spread a program's start.
-        const qsizetype even = (m_paths.size() + 2 * m_parallel - 1) / (2 * m_parallel);
+        const qsizetype even = (qsizetype(m_places.size()) + 2 * m_parallel - 1) / (2 * m_parallel);
         m_batch = std::clamp<qsizetype>(even, 1, std::max(1, reading.batchSize));
         m_pool.setMaxThreadCount(m_parallel);
     }
@@ -57,13 +60,14 @@ public:
 private:
     QStringList takeBatch()
     {
-        const QStringList batch = m_paths.mid(m_taken, m_batch);
-        m_taken += batch.size();
+        QStringList batch;
+        for (const qsizetype end = std::min(m_taken + m_batch, qsizetype(m_places.size())); m_taken < end; ++m_taken)
+            batch.append(m_documents.path(m_places[size_t(m_taken)]));
         return batch;
     }
     void submit()
     {
-        while (m_taken < m_paths.size() && int(m_ahead.size()) < 2 * m_parallel) {
+        while (m_taken < qsizetype(m_places.size()) && int(m_ahead.size()) < 2 * m_parallel) {
             auto promise = std::make_shared<std::promise<std::vector<ExtractedText>>>();
             m_ahead.push_back(promise->get_future());
             m_pool.start([promise, batch = takeBatch(), extract = m_extract] { promise->set_value(extract(batch)); });
@@ -71,7 +75,8 @@ private:
     }
 
     BatchTextExtractor m_extract;
-    QStringList m_paths;
+    const IndexDocuments &m_documents;
+    std::vector<int> m_places;
     int m_parallel;
     qsizetype m_batch = 1;
     qsizetype m_taken = 0;
@@ -81,7 +86,28 @@ private:
     QThreadPool m_pool;
 };
 
+// A list made by hand, read where it lies.
+class DocumentVector final : public IndexDocuments {
+public:
+    explicit DocumentVector(const std::vector<IndexDocument> &documents) : m_documents(documents) {}
+    int count() const override { return int(m_documents.size()); }
+    QStringView pdfFileName(int document) const override { return m_documents[size_t(document)].pdfFileName; }
+    QString path(int document) const override { return m_documents[size_t(document)].path; }
+
+private:
+    const std::vector<IndexDocument> &m_documents;
+};
+
 } // namespace
+
+std::vector<IndexDocument> IndexDocuments::toVector() const
+{
+    std::vector<IndexDocument> documents;
+    documents.reserve(size_t(count()));
+    for (int i = 0; i < count(); ++i)
+        documents.push_back({pdfFileName(i).toString(), path(i)});
+    return documents;
+}
 
 IndexKey IndexKey::forSet(const QString &discFolder, const QString &set)
 {
@@ -115,6 +141,20 @@ QString IndexKey::path(const QString &cacheFolder) const
 }
 
 BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+                        const DocumentReading &reading, const std::function<void(int, int)> &progress,
+                        const std::atomic<bool> *cancel, bool fresh)
+{
+    return buildIndex(indexPath, key, DocumentVector(documents), reading, progress, cancel, fresh);
+}
+
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+                        const TextExtractor &extract, const std::function<void(int, int)> &progress,
+                        const std::atomic<bool> *cancel, bool fresh)
+{
+    return buildIndex(indexPath, key, DocumentVector(documents), extract, progress, cancel, fresh);
+}
+
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const IndexDocuments &documents,
                         const TextExtractor &extract, const std::function<void(int, int)> &progress,
                         const std::atomic<bool> *cancel, bool fresh)
 {
@@ -127,7 +167,7 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
     return buildIndex(indexPath, key, documents, DocumentReading{oneByOne, 1, 1}, progress, cancel, fresh);
 }
 
-BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const IndexDocuments &documents,
                         const DocumentReading &reading, const std::function<void(int, int)> &progress,
                         const std::atomic<bool> *cancel, bool fresh)
 {
@@ -170,7 +210,7 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
     if (!index)
         return finish(nullptr);
     summary.ok = true;
-    const int total = int(documents.size());
+    const int total = documents.count();
     if (index->isComplete()) {
         summary.reused = true;
         if (progress)
@@ -179,26 +219,35 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
     }
 
     const QStringList recorded = index->recordedDocuments();
-    QSet<QString> done(recorded.begin(), recorded.end());
+    const QSet<QString> done(recorded.begin(), recorded.end());
+    // Each file once, at its first place in the list: the places by name, ties in list order.
+    std::vector<int> byName(static_cast<size_t>(total));
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](int a, int b) { return documents.pdfFileName(a) < documents.pdfFileName(b); });
+    std::vector<bool> first(static_cast<size_t>(total), false);
+    for (size_t i = 0; i < byName.size(); ++i)
+        first[size_t(byName[i])] = i == 0 || documents.pdfFileName(byName[i - 1]) != documents.pdfFileName(byName[i]);
+    byName = {};
+    // The places to record, and whether each is on the disc.
+    std::vector<int> toRecord;
+    std::vector<bool> present;
+    std::vector<int> toRead;
     int doneCount = 0;
-    for (const IndexDocument &document : documents) {
-        if (done.contains(document.pdfFileName))
+    for (int i = 0; i < total; ++i) {
+        if (done.contains(documents.pdfFileName(i).toString())) {
             ++doneCount;
-    }
-    if (progress)
-        progress(doneCount, total);
-    QStringList toRead;
-    {
-        QSet<QString> planned = done;
-        for (const IndexDocument &document : documents) {
-            if (!planned.contains(document.pdfFileName)) {
-                planned.insert(document.pdfFileName);
-                if (!document.path.isEmpty())
-                    toRead.append(document.path);
-            }
+        } else if (first[size_t(i)]) {
+            toRecord.push_back(i);
+            present.push_back(!documents.path(i).isEmpty());
+            if (present.back())
+                toRead.push_back(i);
         }
     }
-    OrderedReader reader(reading, toRead);
+    first = {};
+    if (progress)
+        progress(doneCount, total);
+    OrderedReader reader(reading, documents, std::move(toRead));
     // Documents that are not on the disc are recorded in batches, in their
     // turn: a set naming thousands of absent files would otherwise wait for
     // a commit each.
@@ -215,16 +264,14 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
             progress(doneCount, total);
         return true;
     };
-    for (const IndexDocument &document : documents) {
-        if (done.contains(document.pdfFileName))
-            continue;
+    for (size_t r = 0; r < toRecord.size(); ++r) {
         if (cancelled()) {
             summary.cancelled = true;
             return finish(index.get());
         }
-        done.insert(document.pdfFileName);
-        if (document.path.isEmpty()) {
-            absent.push_back({document.pdfFileName, QStringLiteral("not on the disc")});
+        const QString name = documents.pdfFileName(toRecord[r]).toString();
+        if (!present[r]) {
+            absent.push_back({name, QStringLiteral("not on the disc")});
             if (absent.size() < Batch || recordAbsent())
                 continue;
             summary.ok = false;
@@ -240,8 +287,8 @@ BuildSummary buildIndex(const QString &indexPath, const QString &key, const std:
             summary.cancelled = true;
             return finish(index.get());
         }
-        const bool written = text.pages ? index->addDocument(document.pdfFileName, *text.pages, text.hashes, &summary.error)
-                                        : index->addFailure(document.pdfFileName, text.error, &summary.error);
+        const bool written = text.pages ? index->addDocument(name, *text.pages, text.hashes, &summary.error)
+                                        : index->addFailure(name, text.error, &summary.error);
         if (!written) {
             summary.ok = false;
             return finish(index.get());

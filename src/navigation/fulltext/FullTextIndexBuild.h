@@ -34,6 +34,31 @@ struct IndexDocument {
     QString path;
 };
 
+// The documents a build reads, each told when the build comes to it: a set
+// of many thousand documents need not hold every path at once.
+class IndexDocuments {
+public:
+    virtual ~IndexDocuments() = default;
+    virtual int count() const = 0;
+    virtual QStringView pdfFileName(int document) const = 0;
+    // Empty when the document is not on the disc.
+    virtual QString path(int document) const = 0;
+
+    std::vector<IndexDocument> toVector() const;
+};
+
+// Documents listed one by one.
+class IndexDocumentList final : public IndexDocuments {
+public:
+    explicit IndexDocumentList(std::vector<IndexDocument> documents = {}) : m_documents(std::move(documents)) {}
+    int count() const override { return int(m_documents.size()); }
+    QStringView pdfFileName(int document) const override { return m_documents[size_t(document)].pdfFileName; }
+    QString path(int document) const override { return m_documents[size_t(document)].path; }
+
+private:
+    std::vector<IndexDocument> m_documents;
+};
+
 // One document's pages as text, with their hashes when the reading gives
 // them, or why it could not be read.
 struct ExtractedText {
@@ -73,11 +98,19 @@ struct BuildSummary {
 //
 // The documents are recorded in their order whoever reads them; a batch
 // under way when the build is cancelled is dropped.
-BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const IndexDocuments &documents,
                         const DocumentReading &reading,
                         const std::function<void(int done, int total)> &progress = {},
                         const std::atomic<bool> *cancel = nullptr, bool fresh = false);
 // The same reading one document at a time.
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const IndexDocuments &documents,
+                        const TextExtractor &extract, const std::function<void(int done, int total)> &progress = {},
+                        const std::atomic<bool> *cancel = nullptr, bool fresh = false);
+// The same over documents listed one by one.
+BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
+                        const DocumentReading &reading,
+                        const std::function<void(int done, int total)> &progress = {},
+                        const std::atomic<bool> *cancel = nullptr, bool fresh = false);
 BuildSummary buildIndex(const QString &indexPath, const QString &key, const std::vector<IndexDocument> &documents,
                         const TextExtractor &extract, const std::function<void(int done, int total)> &progress = {},
                         const std::atomic<bool> *cancel = nullptr, bool fresh = false);

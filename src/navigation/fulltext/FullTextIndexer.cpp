@@ -49,11 +49,13 @@ void FullTextIndexer::cancel()
 void FullTextIndexer::start(const QString &indexPath, const QString &key, std::vector<IndexDocument> documents,
                             bool fresh)
 {
-    start(indexPath, key, [documents = std::move(documents)](const std::atomic<bool> &) { return documents; }, fresh);
+    auto list = std::make_shared<const IndexDocumentList>(std::move(documents));
+    start(indexPath, key, [list](const std::atomic<bool> &) { return list; }, fresh);
 }
 
 void FullTextIndexer::start(const QString &indexPath, const QString &key,
-                            std::function<std::vector<IndexDocument>(const std::atomic<bool> &)> documents, bool fresh)
+                            std::function<std::shared_ptr<const IndexDocuments>(const std::atomic<bool> &)> documents,
+                            bool fresh)
 {
     stop();
     auto job = std::make_shared<Job>(m_program);
@@ -68,9 +70,10 @@ void FullTextIndexer::start(const QString &indexPath, const QString &key,
             }, Qt::QueuedConnection);
     };
     QThread *thread = QThread::create([job, post, indexPath, key, fresh, documents = std::move(documents)] {
-        const std::vector<IndexDocument> told = documents(job->cancel);
+        const IndexDocumentList none;
+        const std::shared_ptr<const IndexDocuments> told = documents(job->cancel);
         const BuildSummary summary = buildIndex(
-            indexPath, key, told, job->extractor.reading(),
+            indexPath, key, told ? *told : static_cast<const IndexDocuments &>(none), job->extractor.reading(),
             [&post](int done, int total) { post([done, total](FullTextIndexer &i) { emit i.progress(done, total); }); },
             &job->cancel, fresh);
         post([summary](FullTextIndexer &i) {

@@ -32,7 +32,7 @@ public:
     // catalogue's rows can be walked without holding up the window. The
     // function is given the build's stop flag.
     void start(const QString &indexPath, const QString &key,
-               std::function<std::vector<IndexDocument>(const std::atomic<bool> &stop)> documents,
+               std::function<std::shared_ptr<const IndexDocuments>(const std::atomic<bool> &stop)> documents,
                bool fresh = false);
     // Stops the running build; its documents done so far stay in the index,
     // and finished() reports it as cancelled.
