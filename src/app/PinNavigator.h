@@ -63,7 +63,7 @@ private:
         bool document = true;
         // A page found in the text, at pin.page, and the words to find there.
         bool foundPage = false;
-        QString words;
+        QString words = {};
         DocumentView::Placement placement = DocumentView::Placement::CurrentTab;
     };
 

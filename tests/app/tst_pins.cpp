@@ -74,7 +74,7 @@ struct PinWindow : WindowOnDisc {
     {
         QVERIFY(disc.catalogue("aip", aipRows()));
         QVERIFY(disc.catalogue("aic", aic));
-        for (const QString &f : {"aip/pdf/GEN_1_1.pdf", "aic/pdf/AIC_01.pdf", "aic/pdf/AIC_01_REV.pdf",
+        for (const char *f : {"aip/pdf/GEN_1_1.pdf", "aic/pdf/AIC_01.pdf", "aic/pdf/AIC_01_REV.pdf",
                                  "aic/pdf/AIC_02.pdf", "aic/pdf/AIC_03.pdf"})
             disc.file(f);
     }

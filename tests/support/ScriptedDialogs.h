@@ -38,9 +38,10 @@ public:
         record("password", fileName);
         if (passwords.empty())
             return std::nullopt;
-        auto p = passwords.front();
+        const bool given = passwords.front().has_value();
+        const QString p = passwords.front().value_or(QString());
         passwords.pop_front();
-        return p;
+        return given ? std::optional<QString>(p) : std::nullopt;
     }
 
     std::optional<int> chooseDisc(const std::vector<skyrell::FoundDisc> &discs) override
