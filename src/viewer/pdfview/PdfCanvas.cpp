@@ -96,12 +96,6 @@ bool PdfCanvas::pageShown(int page) const
     return found;
 }
 
-void PdfCanvas::releaseTiles()
-{
-    m_renderer->setWanted({});
-    m_cache.clear();
-}
-
 void PdfCanvas::renderAhead()
 {
     requestTiles(visibleContentRect());

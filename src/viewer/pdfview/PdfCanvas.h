@@ -71,9 +71,6 @@ public:
 
     const PageLayout &layout() const { return m_layout; }
     TileCache &cache() { return m_cache; }
-    // Lets go of the rendered tiles and of those waiting to render, for a
-    // canvas out of sight; what shows is rendered again at the next paint.
-    void releaseTiles();
     bool pageFailed(int page) const { return m_failedPages.contains(page); }
     // True once a page has an image at the current zoom (or failed), so it shows properly.
     bool pageShown(int page) const;
