@@ -13,6 +13,27 @@ namespace skyrell {
 
 using release::AiracCycle;
 
+namespace {
+
+// "AIRAC 2405: effective 16 MAY 2024, superseded by 2406 on 13 JUN 2024";
+// empty when the Date names no cycle.
+QString lineOf(const std::optional<AiracCycle> &cycle)
+{
+    return cycle ? cycle->summary() : QString();
+}
+
+// The note for a release superseded by `today`; empty when it is current or
+// names no cycle.
+QString noteOf(const std::optional<AiracCycle> &cycle, QDate today)
+{
+    if (!cycle || !cycle->isSupersededOn(today))
+        return {};
+    return QStringLiteral("This disc may be out of date: AIRAC %1 was superseded on %2.")
+        .arg(cycle->name(), AiracCycle::formatDate(cycle->superseded()));
+}
+
+} // namespace
+
 CycleNotice::CycleNotice(Panel *viewPane, Panel *startPage, std::function<QDate()> today, QObject *parent)
     : QObject(parent),
       m_startPage(startPage),
@@ -35,29 +56,16 @@ CycleNotice::CycleNotice(Panel *viewPane, Panel *startPage, std::function<QDate(
         layout->addDocked(m_note, DockLayout::Dock::Top, NoteBar::Height, 0);
 }
 
-QString CycleNotice::cycleLine(const QString &releaseDate)
-{
-    const auto cycle = AiracCycle::fromReleaseDate(releaseDate);
-    return cycle ? cycle->summary() : QString();
-}
-
-QString CycleNotice::outOfDateNote(const QString &releaseDate, QDate today)
-{
-    const auto cycle = AiracCycle::fromReleaseDate(releaseDate);
-    if (!cycle || !cycle->isSupersededOn(today))
-        return {};
-    return QStringLiteral("This disc may be out of date: AIRAC %1 was superseded on %2.")
-        .arg(cycle->name(), AiracCycle::formatDate(cycle->superseded()));
-}
-
 void CycleNotice::setReleaseDate(const QString &releaseDate)
 {
-    const QString line = cycleLine(releaseDate);
+    // The date is read once, for the line and the note both.
+    const std::optional<AiracCycle> cycle = AiracCycle::fromReleaseDate(releaseDate);
+    const QString line = lineOf(cycle);
     m_line->setText(line);
     m_line->setVisible(!line.isEmpty());
     placeLine();
 
-    const QString note = outOfDateNote(releaseDate, m_today());
+    const QString note = noteOf(cycle, m_today());
     if (note.isEmpty() || m_noted.contains(releaseDate)) {
         m_note->hide();
         return;

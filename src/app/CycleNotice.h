@@ -28,13 +28,6 @@ public:
     // The disc's release Date (autorun.inf), on start and on another disc.
     void setReleaseDate(const QString &releaseDate);
 
-    // "AIRAC 2405: effective 16 MAY 2024, superseded by 2406 on 13 JUN 2024";
-    // empty when the Date names no cycle.
-    static QString cycleLine(const QString &releaseDate);
-    // The note for a release superseded by `today`; empty when it is current
-    // or names no cycle.
-    static QString outOfDateNote(const QString &releaseDate, QDate today);
-
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void placeLine();
