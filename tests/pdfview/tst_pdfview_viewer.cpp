@@ -1,4 +1,5 @@
 #include "viewer/pdfview/FindBar.h"
+#include "viewer/pdfview/OutlineHint.h"
 #include "viewer/pdfview/OutlineModel.h"
 #include "viewer/pdfview/PdfCanvas.h"
 #include "LoadReports.h"
@@ -99,6 +100,8 @@ private slots:
     void outlineIsReadAndJumps();
     void outlineModelNestsEntries();
     void loopingOutlineDoesNotHang();
+    void outlineHint_data();
+    void outlineHint();
     void firstPageIsDrawnOnce_data();
     void firstPageIsDrawnOnce();
 
@@ -1246,6 +1249,35 @@ void ViewerTest::loopingOutlineDoesNotHang()
     waitUntilShown(0); // the view carries on
 }
 
+void ViewerTest::outlineHint_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("likely");
+    const QByteArray catalogue = "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>\nendobj\n";
+    QTest::newRow("no outline") << QByteArray("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n") << false;
+    QTest::newRow("a root with entries")
+        << catalogue + "5 0 obj\n<< /Type /Outlines /First 6 0 R /Last 6 0 R /Count 1 >>\nendobj\n" << true;
+    QTest::newRow("a root without entries") << catalogue + "5 0 obj\n<< /Type /Outlines /Count 0 >>\nendobj\n" << false;
+    QTest::newRow("object 15 is not object 5")
+        << catalogue + "15 0 obj\n<< /First 6 0 R >>\nendobj\n5 0 obj<</Type/Outlines>>endobj\n" << false;
+    QTest::newRow("reference over line breaks")
+        << QByteArray("<</Type/Catalog/Outlines\r\n5\n0 R>>\n5 0 obj<</Type/Outlines/Count 0>>endobj") << false;
+    QTest::newRow("a root in an object stream") << catalogue << true;
+    QTest::newRow("a root replaced by a compressed one")
+        << catalogue + "5 0 obj\n<< /Length 4 >>\nstream\nabcd\nendstream\nendobj\n" << true;
+    QTest::newRow("a catalogue in an object stream")
+        << QByteArray("7 0 obj\n<< /Type /Outlines /First 8 0 R /Count 1 >>\nendobj\n") << true;
+}
+
+// Told from the bytes before the helper reads the outline: a wrong "likely"
+// lays the first page out twice, a wrong "none" once more when it arrives.
+void ViewerTest::outlineHint()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, likely);
+    QCOMPARE(OutlineHint::likelyIn("%PDF-1.4\n" + bytes), likely);
+}
+
 void ViewerTest::firstPageIsDrawnOnce_data()
 {
     QTest::addColumn<QString>("before"); // the document shown first, "" for none
@@ -1255,6 +1287,7 @@ void ViewerTest::firstPageIsDrawnOnce_data()
     QTest::newRow("without one") << "" << "plain.pdf" << false;
     QTest::newRow("with one after another") << "outlined2.pdf" << "outlined.pdf" << true;
     QTest::newRow("without one after one with") << "outlined.pdf" << "plain.pdf" << false;
+    QTest::newRow("with an outline root but no entries") << "" << "emptyoutline.pdf" << false;
 }
 
 // The outline's pane takes its place before the first page is fitted, so its
@@ -1268,7 +1301,21 @@ void ViewerTest::firstPageIsDrawnOnce()
     const QList<TestBookmark> bookmarks = {{"Start", 0}, {"Charts", 2}};
     const auto fixture = [&](const QString &name) {
         const QString path = m_dir.filePath(name);
-        return writeLinkedPdf(path, pages, {}, {}, name.startsWith("outlined") ? bookmarks : QList<TestBookmark>());
+        writeLinkedPdf(path, pages, {}, {}, name.contains("outline") ? bookmarks : QList<TestBookmark>());
+        if (name.startsWith("empty")) {
+            // The root's entries blanked out, the file's offsets kept.
+            QFile file(path);
+            file.open(QIODevice::ReadWrite);
+            QByteArray bytes = file.readAll();
+            const QByteArray entries = "/First 11 0 R /Last 12 0 R /Count 2";
+            const qsizetype at = bytes.indexOf(entries);
+            if (at < 0)
+                return QString();
+            bytes.replace(at, entries.size(), QByteArray("/Count 0").leftJustified(entries.size(), ' '));
+            file.seek(0);
+            file.write(bytes);
+        }
+        return path;
     };
     PdfCanvas *canvas = m_viewer->canvas();
     auto *renderer = canvas->findChild<TileRenderer *>();
