@@ -14,6 +14,7 @@
 #include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/FullTextSearcher.h"
 #include "navigation/fulltext/PageTextExtractor.h"
+#include "common/ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,8 @@ const QStringList Queries{u"localizer"_s, u"Kallvik tower"_s,  u"\"runway 19\""_
 struct Times {
     double median = 0;
     double worst = 0;
+    double first = 0; // the first run: a connection's first search pays for its caches
+    double worstLater = 0;
 };
 
 Times measure(const std::function<void()> &run)
@@ -55,8 +58,10 @@ Times measure(const std::function<void()> &run)
         run();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    const double first = ms.front();
+    const double worstLater = *std::max_element(ms.begin() + 1, ms.end());
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    return {ms[ms.size() / 2], ms.back(), first, worstLater};
 }
 
 QStringList aerodromeParagraphs(int n)
@@ -251,22 +256,52 @@ int main(int argc, char *argv[])
             results.push_back({0, hit.pdfFileName, hit.pdfFileName, hit.page + 1, hit.snippet});
         return results;
     };
+    // One search through the searcher, as the window makes it; its time in ms.
+    const auto windowSearch = [&](FullTextSearcher &through, const QString &text, int &total) {
+        QElapsedTimer timer;
+        timer.start();
+        QEventLoop loop;
+        const auto connection = QObject::connect(&through, &FullTextSearcher::finished, &loop,
+                                                 [&](const SearchOutcome &outcome) {
+                                                     total = outcome.total;
+                                                     loop.quit();
+                                                 });
+        through.start(largePath, u"large"_s, FullTextQuery::parse(text), 200, describe);
+        loop.exec();
+        QObject::disconnect(connection);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
     for (const QString &text : {u"the"_s, u"runway"_s, u"localizer"_s, u"\"glide path\""_s, u"Kallvik tower night"_s,
                                 u"de-icing"_s, u"volmet"_s}) {
         int total = 0;
-        const Times t = measure([&] {
-            QEventLoop loop;
-            const auto connection = QObject::connect(&searcher, &FullTextSearcher::finished, &loop,
-                                                     [&](const SearchOutcome &outcome) {
-                                                         total = outcome.total;
-                                                         loop.quit();
-                                                     });
-            searcher.start(largePath, u"large"_s, FullTextQuery::parse(text), 200, describe);
-            loop.exec();
-            QObject::disconnect(connection);
-        });
-        printf("window query %-21s of %6d pages: median %.2f ms, worst %.2f ms\n", qPrintable(text), total,
-               t.median, t.worst);
+        const Times t = measure([&] { windowSearch(searcher, text, total); });
+        printf("window query %-21s of %6d pages: median %.2f ms, worst %.2f ms (first %.2f, worst after it %.2f)\n",
+               qPrintable(text), total, t.median, t.worst, t.first, t.worstLater);
     }
+    // As a user searches: each word once, most of them on most pages, from
+    // a searcher of its own (the window's first search after a set opens).
+    const QStringList newWords{u"the"_s,   u"runway"_s,   u"MHz"_s,       u"FT"_s,       u"tower"_s,
+                               u"approach"_s, u"taxiway"_s, u"apron"_s,   u"night"_s,    u"obstacle"_s,
+                               u"localizer"_s, u"\"glide path\""_s, u"Kallvik"_s, u"VOR"_s, u"de-icing"_s,
+                               u"holding missed"_s};
+    const double residentBefore = residentMegabytes();
+    std::vector<double> once;
+    QString slowest;
+    double slowestMs = 0;
+    for (int round = 0; round < 3; ++round) {
+        FullTextSearcher fresh;
+        for (const QString &text : newWords) {
+            int total = 0;
+            once.push_back(windowSearch(fresh, text, total));
+            if (once.back() > slowestMs) {
+                slowestMs = once.back();
+                slowest = text;
+            }
+        }
+    }
+    std::sort(once.begin(), once.end());
+    printf("window, %lld words each searched once (3 rounds): median %.2f ms, worst %.2f ms (%s)\n",
+           qsizetype(newWords.size()), once[once.size() / 2], once.back(), qPrintable(slowest));
+    printf("resident memory: %.1f MiB before those searches, %.1f MiB after\n", residentBefore, residentMegabytes());
     return 0;
 }

@@ -178,9 +178,10 @@ std::unique_ptr<FullTextIndex> FullTextIndex::openForSearching(const QString &pa
     sqlite3 *db = openDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
     if (!db)
         return nullptr;
-    // Pages read straight from the mapped file, not copied in by a read call each:
-    // a common word's pages are most of the index.
-    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    // Pages are read into the connection's own small cache, not mapped: a
+    // mapped page costs a page fault the first time each connection touches
+    // it, so every word searched for the first time paid for all its pages,
+    // and the process grew by every page touched.
     std::unique_ptr<FullTextIndex> index(new FullTextIndex(db));
     if (index->meta("format") != QLatin1String(FormatName) || index->meta("key") != key) {
         setError(error, QStringLiteral("the index belongs to another disc or program"));
