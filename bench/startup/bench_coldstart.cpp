@@ -83,14 +83,15 @@ double median(QList<double> values)
 
 void measure(const char *label, int rounds, const QString &self, const QString &disc)
 {
-    QList<double> bare, paint, view;
+    QList<double> bare, furnished, paint, view;
     for (int round = 0; round < rounds; ++round) {
         bare.append(timeProcess(QStringLiteral(BARE_WINDOW), {}));
+        furnished.append(timeProcess(QStringLiteral(BARE_WINDOW), {QStringLiteral("--furnished")}));
         paint.append(timeProcess(self, {QStringLiteral("--viewer"), disc, QStringLiteral("paint")}));
         view.append(timeProcess(self, {QStringLiteral("--viewer"), disc, QStringLiteral("view")}));
     }
-    const double b = median(bare), p = median(paint), v = median(view);
-    std::printf("%-26s %10.1f %12.1f %12.1f %10.2fx %10.2fx\n", label, b, p, v, p / b, v / b);
+    const double b = median(bare), f = median(furnished), p = median(paint), v = median(view);
+    std::printf("%-26s %10.1f %10.1f %12.1f %12.1f %10.2fx %10.2fx %10.2fx\n", label, b, f, p, v, p / b, v / b, p / f);
 }
 
 } // namespace
@@ -112,8 +113,8 @@ int main(int argc, char **argv)
     timeProcess(self, {QStringLiteral("--viewer"), disc.path() + QLatin1Char('/'), QStringLiteral("view")});
 
     std::printf("Cold start to the first paint (ms, median of %d fresh processes each)\n", rounds);
-    std::printf("%-26s %10s %12s %12s %11s %11s\n", "", "bare Qt", "viewer", "view loaded", "viewer/bare",
-                "loaded/bare");
+    std::printf("%-26s %10s %10s %12s %12s %11s %11s %11s\n", "", "bare Qt", "furnished", "viewer", "view loaded",
+                "viewer/bare", "loaded/bare", "viewer/furn");
     measure("quiet", rounds, self, disc.path() + QLatin1Char('/'));
     QList<QProcess *> busy;
     for (int i = 0; i < 2; ++i) {
@@ -127,6 +128,6 @@ int main(int argc, char **argv)
         loop->kill();
         loop->waitForFinished();
     }
-    std::printf("Goal: viewer/bare <= 1.15\n");
+    std::printf("Goal: viewer/bare <= 1.15 (furnished: the bare window with a menu bar, a tool bar and a picture)\n");
     return 0;
 }
