@@ -158,7 +158,8 @@ Stalls stallsOf(const QList<double> &samples)
 bool loadAndWait(skyrell::PdfViewer &viewer, const QString &path)
 {
     std::optional<bool> loaded;
-    viewer.setLoadReports({[&](const QString &) { loaded = true; }, [&](const QString &, const QString &) { loaded = false; }});
+    viewer.setLoadReports(
+        {[&](const QString &) { loaded = true; }, [&](const QString &, const QString &) { loaded = false; }, {}, {}});
     viewer.load(path);
     waitFor([&] { return loaded.has_value(); }, 60000);
     viewer.setLoadReports({});

@@ -2,10 +2,12 @@
 
 #include "viewer/pdfview/NightFilter.h"
 
+#include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
+#include <mutex>
 
 namespace skyrell {
 
@@ -41,6 +43,47 @@ void putOnPaper(QImage &image, bool night)
         }
     }
     image.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
+// One page of one line of text in a standard font, whose drawing has the
+// engine look for a font of its own.
+QByteArray warmUpDocument()
+{
+    const QByteArray text = "BT /F1 9 Tf 4 4 Td (Ag) Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 24 24] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+    };
+    QByteArray file = "%PDF-1.4\n";
+    QByteArray table;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        table += QByteArray::number(file.size()).rightJustified(10, '0') + " 00000 n \n";
+        file += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const QByteArray count = QByteArray::number(objects.size() + 1);
+    file += "xref\n0 " + count + "\n0000000000 65535 f \n" + table + "trailer\n<< /Size " + count
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(file.size()) + "\n%%EOF\n";
+    return file;
+}
+
+// The engine's first page in a process also pays for starting the engine and
+// finding the system's fonts. A small page drawn as the first renderer starts
+// takes that off the first document the user opens, which comes later.
+void warmUpEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QByteArray bytes = warmUpDocument();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        if (document.status() == QPdfDocument::Status::Ready)
+            document.render(0, QSize(24, 24));
+    });
 }
 
 } // namespace
@@ -133,6 +176,7 @@ QImage TileRenderer::render(QPdfDocument &document, const TileKey &key, bool nig
 
 void TileRenderer::work()
 {
+    warmUpEngine();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] {
