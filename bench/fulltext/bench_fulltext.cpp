@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -250,6 +251,8 @@ int main(int argc, char *argv[])
     // As the window searches: through the searcher on its thread, from the
     // request to the outcome back on this thread, results described.
     FullTextSearcher searcher;
+    searcher.prepare(largePath, u"large"_s);
+    QThread::msleep(300);
     const auto describe = [](const std::vector<PageHit> &hits) {
         std::vector<FullTextResult> results;
         for (const PageHit &hit : hits)
@@ -290,6 +293,9 @@ int main(int argc, char *argv[])
     double slowestMs = 0;
     for (int round = 0; round < 3; ++round) {
         FullTextSearcher fresh;
+        // As the pane prepares it when a set's index is ready; the first word comes later.
+        fresh.prepare(largePath, u"large"_s);
+        QThread::msleep(300);
         for (const QString &text : newWords) {
             int total = 0;
             once.push_back(windowSearch(fresh, text, total));

@@ -184,6 +184,8 @@ void FullTextPane::buildFinished(const fulltext::BuildSummary &summary)
         m_buildButton->setToolTip(QString());
         return;
     }
+    // The first search finds its connection open and its cache's memory in place.
+    m_searcher->prepare(m_indexPath, m_key);
     if (summary.cancelled) {
         m_status->setText(tr("Reading stopped after %1 of %2 documents; searches cover those read.")
                               .arg(summary.documents)

@@ -8,6 +8,7 @@
 #include "support/SharedFiles.h"
 #include "navigation/fulltext/FullTextQuery.h"
 #include "navigation/fulltext/FullTextSearch.h"
+#include "navigation/fulltext/FullTextSearcher.h"
 #include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/PageTextStream.h"
 #include "navigation/fulltext/PageRanking.h"
@@ -87,6 +88,7 @@ private slots:
     void resultModel();
     void totalCountsEveryPage();
     void twoBuildersOfOneIndex();
+    void preparedSearcherFindsWhatIsThere();
     void stoppingNeverWaits();
     void tellingDocumentsStops();
     void documentsAreToldOncePerFile_data();
@@ -690,6 +692,41 @@ void TestFullTextIndex::totalCountsEveryPage()
     }
     QVERIFY(index->search(FullTextQuery::parse(u"volmet"_s), 2, best, nullptr, &total));
     QCOMPARE(total, 0);
+}
+
+// A connection opened ahead of the first search is never one to an index that
+// was not there yet, or that has since been made anew.
+void TestFullTextIndex::preparedSearcherFindsWhatIsThere()
+{
+    const QString path = m_dir.filePath(u"cache/prepared.sqlite"_s);
+    FullTextSearcher searcher;
+    QSignalSpy finished(&searcher, &FullTextSearcher::finished);
+    const auto search = [&](const QString &text) {
+        finished.clear();
+        searcher.start(path, u"key"_s, FullTextQuery::parse(text), ResultLimit,
+                       [](const std::vector<PageHit> &hits) { return std::vector<FullTextResult>(hits.size()); });
+        return finished.wait(10'000) ? finished.first().first().value<SearchOutcome>() : SearchOutcome{};
+    };
+    // Before there is an index, then once it is built.
+    searcher.prepare(path, u"key"_s);
+    QTest::qWait(100);
+    QVERIFY(buildIndex(path, u"key"_s, documents(), m_extract).ok);
+    SearchOutcome found = search(u"Kallvik"_s);
+    QCOMPARE(found.status, SearchOutcome::Status::Found);
+    QCOMPARE(found.total, 3);
+
+    // Prepared, then made anew from fewer documents.
+    searcher.prepare(path, u"key"_s);
+    QTest::qWait(100);
+    QVERIFY(FullTextIndex::remove(path));
+    std::vector<IndexDocument> fewer = documents();
+    fewer.erase(std::remove_if(fewer.begin(), fewer.end(),
+                               [](const IndexDocument &d) { return d.pdfFileName == u"ad2_qskv.pdf"_s; }),
+                fewer.end());
+    QVERIFY(buildIndex(path, u"key"_s, fewer, m_extract).ok);
+    found = search(u"Kallvik"_s);
+    QCOMPARE(found.status, SearchOutcome::Status::Found);
+    QCOMPARE(found.total, 1);
 }
 
 // Two viewers on one disc build the same index at once: the second waits for

@@ -400,6 +400,12 @@ IndexContents FullTextIndex::contents() const
     return contents;
 }
 
+void FullTextIndex::fillCache() const
+{
+    // The connection's cache holds 2 MB (SQLite's default): 512 of the index's blocks of up to 4 kB.
+    exec("SELECT sum(length(block)) FROM (SELECT block FROM pages_data LIMIT 512)", nullptr);
+}
+
 void FullTextIndex::interrupt()
 {
     sqlite3_interrupt(m_db);

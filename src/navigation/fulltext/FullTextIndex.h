@@ -88,6 +88,10 @@ public:
                 int *total = nullptr) const;
     // From any thread: a search running on this connection stops and fails.
     void interrupt();
+    // Reads about a cache's worth of the index into this connection's cache:
+    // the cache's memory is then in place before the first search, which
+    // otherwise pays for it page by page.
+    void fillCache() const;
 
     static constexpr const char *FormatName = "skyrell-fulltext 3";
     static constexpr int Shortlist = 1000;

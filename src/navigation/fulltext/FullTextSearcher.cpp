@@ -117,6 +117,17 @@ void FullTextSearcher::cancel()
     m_job.reset();
 }
 
+void FullTextSearcher::prepare(const QString &indexPath, const QString &key)
+{
+    m_pool.start([connections = m_connections, indexPath, key] {
+        Connections::Open open = connections->take(indexPath, key);
+        if (!open.index)
+            return;
+        open.index->fillCache();
+        connections->giveBack(std::move(open), indexPath, key);
+    });
+}
+
 void FullTextSearcher::start(const QString &indexPath, const QString &key, const FullTextQuery &query, int limit,
                              Describe describe)
 {
