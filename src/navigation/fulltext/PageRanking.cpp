@@ -131,20 +131,29 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
                 page.hits.push_back({offset, offset + size - 1, int(phrase)});
         }
     }
-    m_heap.push_back(page);
+    if (m_heap.capacity() < m_shortlist)
+        m_heap.reserve(m_shortlist);
+    m_heap.push_back(std::move(page));
     std::push_heap(m_heap.begin(), m_heap.end(), betterCheap);
     return true;
 }
 
 std::vector<PageRanking::Page> PageRanking::best(int count) const
 {
-    std::vector<Page> pages = m_heap;
-    const auto better = [](const Page &a, const Page &b) {
-        return a.bm25 != b.bm25 ? a.bm25 > b.bm25 : a.rowid < b.rowid;
+    // Sorted by reference: only the pages shown are copied, with their hits.
+    std::vector<const Page *> order;
+    order.reserve(m_heap.size());
+    for (const Page &page : m_heap)
+        order.push_back(&page);
+    const auto better = [](const Page *a, const Page *b) {
+        return a->bm25 != b->bm25 ? a->bm25 > b->bm25 : a->rowid < b->rowid;
     };
-    const size_t shown = std::min(pages.size(), size_t(std::max(0, count)));
-    std::partial_sort(pages.begin(), pages.begin() + qsizetype(shown), pages.end(), better);
-    pages.resize(shown);
+    const size_t shown = std::min(order.size(), size_t(std::max(0, count)));
+    std::partial_sort(order.begin(), order.begin() + qsizetype(shown), order.end(), better);
+    std::vector<Page> pages;
+    pages.reserve(shown);
+    for (size_t i = 0; i < shown; ++i)
+        pages.push_back(*order[i]);
     return pages;
 }
 
