@@ -110,6 +110,9 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
         if (!betterCheap(page, m_heap.front()))
             return true;
         std::pop_heap(m_heap.begin(), m_heap.end(), betterCheap);
+        // The page that gives way lends its hits' memory to the one that comes.
+        page.hits = std::move(m_heap.back().hits);
+        page.hits.clear();
         m_heap.pop_back();
     }
     int length = 0;
