@@ -134,8 +134,6 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
                 page.hits.push_back({offset, offset + size - 1, int(phrase)});
         }
     }
-    if (m_heap.capacity() < m_shortlist)
-        m_heap.reserve(m_shortlist);
     m_heap.push_back(std::move(page));
     std::push_heap(m_heap.begin(), m_heap.end(), betterCheap);
     return true;
