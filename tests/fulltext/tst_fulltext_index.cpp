@@ -11,6 +11,7 @@
 #include "navigation/fulltext/FullTextSearcher.h"
 #include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/PageTextStream.h"
+#include "navigation/fulltext/PageLengths.h"
 #include "navigation/fulltext/PageRanking.h"
 
 #include <sqlite3.h>
@@ -98,7 +99,7 @@ private slots:
     void oneProgramReadsManyDocuments();
     void aCrashingOrHangingDocumentCostsOnlyItself();
     void rankingIsBm25WhereTheMatchIsSmall();
-    void rareWordsRankFirstOnALargeMatch();
+    void rankingIsBm25OnALargeMatch();
     void snippets_data();
     void snippets();
 
@@ -1022,23 +1023,41 @@ void TestFullTextIndex::rankingIsBm25WhereTheMatchIsSmall()
         QVERIFY(index->markComplete(nullptr));
     }
     const auto index = FullTextIndex::openForSearching(path, u"key"_s);
-    for (const QString &text : {u"the"_s, u"runway"_s, u"the runway night"_s, u"\"holding mast\""_s}) {
-        const FullTextQuery query = FullTextQuery::parse(text);
-        std::vector<PageHit> hits;
-        int total = 0;
-        QVERIFY(index->search(query, 40, hits, nullptr, &total));
-        const QList<qint64> expected = bm25Order(path, query.matchExpression());
-        QCOMPARE(total, int(expected.size()));
-        QStringList best;
-        for (const qint64 rowid : expected.mid(0, 40))
-            best.append(pageOfRowid(rowid, 5));
-        QCOMPARE(shown(hits), best);
+    const auto compareWithBm25 = [&](int pagesPerDocument) {
+        for (const QString &text : {u"the"_s, u"runway"_s, u"the runway night"_s, u"\"holding mast\""_s}) {
+            const FullTextQuery query = FullTextQuery::parse(text);
+            std::vector<PageHit> hits;
+            int total = 0;
+            QVERIFY(index->search(query, 40, hits, nullptr, &total));
+            const QList<qint64> expected = bm25Order(path, query.matchExpression());
+            QCOMPARE(total, int(expected.size()));
+            QStringList best;
+            for (const qint64 rowid : expected.mid(0, 40))
+                best.append(pageOfRowid(rowid, pagesPerDocument));
+            QCOMPARE(shown(hits), best);
+        }
+    };
+    compareWithBm25(5);
+
+    // Pages added while the connection searches are weighed by their own
+    // lengths, a very long one (over 16,384 words) and a short one among them.
+    {
+        auto builder = FullTextIndex::openForBuilding(path, u"key"_s, nullptr);
+        QVERIFY(builder);
+        QRandomGenerator random(12);
+        const QString manyRunways = QStringList(60, u"runway"_s).join(u' ');
+        QVERIFY(builder->addDocument(u"doc30.pdf"_s,
+                                     {syntheticPage(random, 17'000, manyRunways), u"the runway"_s,
+                                      syntheticPage(random, 90, u"runway holding mast"_s),
+                                      syntheticPage(random, 300, manyRunways), syntheticPage(random, 5, {})},
+                                     nullptr));
     }
+    compareWithBm25(5);
 }
 
-// Where more pages match than are scored in full, the page with the most
-// hits of the rarer word still comes first, and the count is exact.
-void TestFullTextIndex::rareWordsRankFirstOnALargeMatch()
+// On a match of most pages the order is still bm25's, the count is exact,
+// and only the pages that were among the best so far kept their hits.
+void TestFullTextIndex::rankingIsBm25OnALargeMatch()
 {
     const QString path = m_dir.filePath(u"cache/large-ranking.sqlite"_s);
     constexpr int Documents = 300;
@@ -1059,45 +1078,60 @@ void TestFullTextIndex::rareWordsRankFirstOnALargeMatch()
                     extra = u"runway "_s + QStringList(1 + random.bounded(30), u"the"_s).join(u' ');
                 }
                 withRunway += extra.isEmpty() ? 0 : 1;
-                pages.append(syntheticPage(random, 150, extra));
+                pages.append(syntheticPage(random, 20 + random.bounded(300), extra));
             }
             QVERIFY(index->addDocument(u"doc%1.pdf"_s.arg(d), pages, nullptr));
         }
         QVERIFY(index->markComplete(nullptr));
     }
-    QVERIFY(withRunway > FullTextIndex::Shortlist);
-    QVERIFY(withRunway < Documents * PagesPerDocument / 2);
+    QVERIFY(withRunway > 1000);
 
     const auto index = FullTextIndex::openForSearching(path, u"key"_s);
+    for (const QString &text : {u"the runway"_s, u"the"_s}) {
+        const FullTextQuery query = FullTextQuery::parse(text);
+        std::vector<PageHit> hits;
+        int total = 0;
+        QVERIFY(index->search(query, ResultLimit, hits, nullptr, &total));
+        const QList<qint64> expected = bm25Order(path, query.matchExpression());
+        QCOMPARE(total, int(expected.size()));
+        QStringList best;
+        for (const qint64 rowid : expected.mid(0, ResultLimit))
+            best.append(pageOfRowid(rowid, PagesPerDocument));
+        QCOMPARE(shown(hits), best);
+    }
     const FullTextQuery query = FullTextQuery::parse(u"the runway"_s);
     std::vector<PageHit> hits;
-    int total = 0;
-    QVERIFY(index->search(query, ResultLimit, hits, nullptr, &total));
-    QCOMPARE(total, withRunway);
-    QCOMPARE(int(hits.size()), ResultLimit);
+    QVERIFY(index->search(query, ResultLimit, hits, nullptr));
     QCOMPARE(shown(hits).first(), u"doc217.pdf:3"_s);
-    QCOMPARE(pageOfRowid(bm25Order(path, query.matchExpression()).first(), PagesPerDocument), u"doc217.pdf:3"_s);
     for (const PageHit &hit : hits)
         QVERIFY(markSnippet(hit.snippet, u"["_s, u"]"_s).contains(u"[runway]"_s));
 
-    // Not every match was scored in full: a short list of 100 reads few lengths.
+    // The ranking alone: with the lengths read ahead it asks FTS5 for none,
+    // without them it asks for each page; the best page is the same.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto closeDb = qScopeGuard([db] { sqlite3_close(db); });
     QVERIFY(PageRanking::registerFunction(db));
-    PageRanking ranking(100);
-    sqlite3_stmt *s = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1", -1, &s, nullptr),
-             SQLITE_OK);
-    const QByteArray match = query.matchExpression().toUtf8();
-    sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_pointer(s, 2, &ranking, PageRanking::PointerType, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    PageLengths lengths;
+    QVERIFY(lengths.update(db));
+    QCOMPARE(lengths.pages(), qint64(Documents * PagesPerDocument));
+    for (const PageLengths *given : std::initializer_list<const PageLengths *>{&lengths, nullptr}) {
+        PageRanking ranking(100, given);
+        sqlite3_stmt *s = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1", -1, &s,
+                                    nullptr),
+                 SQLITE_OK);
+        const QByteArray match = query.matchExpression().toUtf8();
+        sqlite3_bind_text(s, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_pointer(s, 2, &ranking, PageRanking::PointerType, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(s);
+        QCOMPARE(ranking.matched(), qint64(withRunway));
+        QCOMPARE(ranking.lengthsLookedUp(), given ? 0 : qint64(withRunway));
+        QVERIFY2(ranking.kept() < ranking.matched() / 2, qPrintable(QString::number(ranking.kept())));
+        QCOMPARE(pageOfRowid(ranking.takeBest().front().rowid, PagesPerDocument), u"doc217.pdf:3"_s);
     }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    QCOMPARE(ranking.matched(), qint64(withRunway));
-    QVERIFY2(ranking.scored() < ranking.matched() / 2, qPrintable(QString::number(ranking.scored())));
-    QCOMPARE(pageOfRowid(ranking.best(1).front().rowid, PagesPerDocument), u"doc217.pdf:3"_s);
 }
 
 namespace {

@@ -400,8 +400,9 @@ IndexContents FullTextIndex::contents() const
     return contents;
 }
 
-void FullTextIndex::fillCache() const
+void FullTextIndex::warmUp() const
 {
+    m_lengths.update(m_db);
     // The connection's cache holds 2 MB (SQLite's default): 512 of the index's blocks of up to 4 kB.
     exec("SELECT sum(length(block)) FROM (SELECT block FROM pages_data LIMIT 512)", nullptr);
 }
@@ -429,9 +430,12 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         if (!exec("COMMIT", nullptr))
             exec("ROLLBACK", nullptr);
     });
-    // One pass over the match counts it and keeps a shortlist of the best
-    // pages; snippets are made for the pages shown only.
-    PageRanking ranking(std::max(limit, Shortlist));
+    // Pages added since the last search (by a build still going) join the
+    // lengths; should they fail, the ranking asks FTS5 for the lengths it lacks.
+    m_lengths.update(m_db);
+    // One pass over the match counts it and keeps the best pages; snippets
+    // are made for the pages shown only.
+    PageRanking ranking(limit, &m_lengths);
     Statement pass(m_db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1");
     if (!pass.ok()) {
         setError(error, pass.errorText());
@@ -456,7 +460,7 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
         setError(error, shown.ok() ? QStringLiteral("the index's words cannot be read") : shown.errorText());
         return false;
     }
-    for (const PageRanking::Page &page : ranking.best(limit)) {
+    for (const PageRanking::Page &page : ranking.takeBest()) {
         shown.bind(1, page.rowid);
         rc = shown.step();
         if (rc == SQLITE_ROW) {

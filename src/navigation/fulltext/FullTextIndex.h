@@ -2,6 +2,7 @@
 
 #include "catalogue/release/PageHash.h"
 #include "navigation/fulltext/FullTextQuery.h"
+#include "navigation/fulltext/PageLengths.h"
 
 #include <QHash>
 #include <QString>
@@ -80,21 +81,18 @@ public:
     QHash<QString, std::vector<release::PageHashes>> pageHashes() const;
 
     // Pages that hold every term, best first (bm25), at most `limit`;
-    // `total` is told how many pages hold them in all. Where more than
-    // max(limit, Shortlist) pages match, bm25 orders the shortlist of those
-    // with the most and rarest hits (see PageRanking). Returns false with
+    // `total` is told how many pages hold them in all. Returns false with
     // the reason when the index cannot be read.
     bool search(const FullTextQuery &query, int limit, std::vector<PageHit> &hits, QString *error,
                 int *total = nullptr) const;
     // From any thread: a search running on this connection stops and fails.
     void interrupt();
-    // Reads about a cache's worth of the index into this connection's cache:
-    // the cache's memory is then in place before the first search, which
-    // otherwise pays for it page by page.
-    void fillCache() const;
+    // Readies this connection for its first search: reads the pages'
+    // lengths, and about a cache's worth of the index into its cache, whose
+    // memory is then in place; the first search would otherwise pay for both.
+    void warmUp() const;
 
     static constexpr const char *FormatName = "skyrell-fulltext 3";
-    static constexpr int Shortlist = 1000;
 
 private:
     explicit FullTextIndex(sqlite3 *db);
@@ -103,6 +101,8 @@ private:
     bool setMeta(const char *name, const QString &value, QString *error);
 
     sqlite3 *m_db;
+    // Kept from one search to the next; only a searching connection reads them.
+    mutable PageLengths m_lengths;
 };
 
 } // namespace skyrell::fulltext

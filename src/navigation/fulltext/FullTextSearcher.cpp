@@ -123,7 +123,7 @@ void FullTextSearcher::prepare(const QString &indexPath, const QString &key)
         Connections::Open open = connections->take(indexPath, key);
         if (!open.index)
             return;
-        open.index->fillCache();
+        open.index->warmUp();
         connections->giveBack(std::move(open), indexPath, key);
     });
 }

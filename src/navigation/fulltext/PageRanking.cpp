@@ -1,19 +1,20 @@
 #include "navigation/fulltext/PageRanking.h"
 
 #include "navigation/fulltext/Fts5Api.h"
+#include "navigation/fulltext/PageLengths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace skyrell::fulltext {
 
 namespace {
 
-// Heap order: the worst of the shortlist by the cheap score on top; of equal
-// scores the later page, which is the one to give way.
-bool betterCheap(const PageRanking::Page &a, const PageRanking::Page &b)
+// Best first; of equal scores the earlier page. As a heap's order, the worst on top.
+bool better(const PageRanking::Page &a, const PageRanking::Page &b)
 {
-    return a.cheap != b.cheap ? a.cheap > b.cheap : a.rowid < b.rowid;
+    return a.bm25 != b.bm25 ? a.bm25 > b.bm25 : a.rowid < b.rowid;
 }
 
 int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
@@ -40,7 +41,10 @@ void rankFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
 
 } // namespace
 
-PageRanking::PageRanking(int shortlist) : m_shortlist(size_t(std::max(1, shortlist))) {}
+PageRanking::PageRanking(int count, const PageLengths *lengths)
+    : m_count(size_t(std::max(0, count))), m_lengths(lengths)
+{
+}
 
 bool PageRanking::registerFunction(sqlite3 *db)
 {
@@ -105,20 +109,24 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
             ++count;
         m_hits[phrase] = count;
     }
-    Page page{rowid, fullScore(m_hits, m_averageLength), 0, {}};
-    if (m_heap.size() == m_shortlist) {
-        if (!betterCheap(page, m_heap.front()))
+    if (m_count == 0)
+        return true;
+    int length = m_lengths ? m_lengths->of(rowid) : PageLengths::Unknown;
+    if (length == PageLengths::Unknown) {
+        api->xColumnSize(fts, -1, &length);
+        ++m_lookedUp;
+    }
+    Page page{rowid, fullScore(m_hits, double(length)), {}};
+    if (m_heap.size() == m_count) {
+        if (!better(page, m_heap.front()))
             return true;
-        std::pop_heap(m_heap.begin(), m_heap.end(), betterCheap);
+        std::pop_heap(m_heap.begin(), m_heap.end(), better);
         // The page that gives way lends its hits' memory to the one that comes.
         page.hits = std::move(m_heap.back().hits);
         page.hits.clear();
         m_heap.pop_back();
     }
-    int length = 0;
-    api->xColumnSize(fts, -1, &length);
-    ++m_scored;
-    page.bm25 = fullScore(m_hits, double(length));
+    ++m_kept;
     int hitCount = 0;
     for (const int hits : m_hits)
         hitCount += hits;
@@ -135,27 +143,14 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
         }
     }
     m_heap.push_back(std::move(page));
-    std::push_heap(m_heap.begin(), m_heap.end(), betterCheap);
+    std::push_heap(m_heap.begin(), m_heap.end(), better);
     return true;
 }
 
-std::vector<PageRanking::Page> PageRanking::best(int count) const
+std::vector<PageRanking::Page> PageRanking::takeBest()
 {
-    // Sorted by reference: only the pages shown are copied, with their hits.
-    std::vector<const Page *> order;
-    order.reserve(m_heap.size());
-    for (const Page &page : m_heap)
-        order.push_back(&page);
-    const auto better = [](const Page *a, const Page *b) {
-        return a->bm25 != b->bm25 ? a->bm25 > b->bm25 : a->rowid < b->rowid;
-    };
-    const size_t shown = std::min(order.size(), size_t(std::max(0, count)));
-    std::partial_sort(order.begin(), order.begin() + qsizetype(shown), order.end(), better);
-    std::vector<Page> pages;
-    pages.reserve(shown);
-    for (size_t i = 0; i < shown; ++i)
-        pages.push_back(*order[i]);
-    return pages;
+    std::sort_heap(m_heap.begin(), m_heap.end(), better);
+    return std::exchange(m_heap, {});
 }
 
 } // namespace skyrell::fulltext

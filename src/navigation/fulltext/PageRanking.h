@@ -12,29 +12,27 @@ struct Fts5Context;
 
 namespace skyrell::fulltext {
 
-// Picks the best pages of a match in one pass over it, without scoring every
-// page in full: a word on most pages would otherwise cost a length look-up
-// and a sort of every page.
-//
-// Each page is first scored as if it were of average length (bm25 without its
-// length term: only the phrases' hits and their rarity, taken from the
-// positions the match has at hand). Only a page that enters the best
-// `shortlist` so far by that score has its length read and its full bm25
-// computed; the pages shown are the shortlist's best by bm25. When the match
-// is no larger than the shortlist, that is exactly the order of bm25 itself.
+class PageLengths;
+
+// Picks the best pages of a match by bm25 in one pass over it. Every page is
+// scored in full, its length taken from the connection's PageLengths (read
+// from FTS5 page by page only where that has none); only the pages that
+// enter the best `count` so far keep their hits, for the snippet. A common
+// word on most pages would otherwise cost a length look-up, a copy of its
+// hits and a sort of every page.
 class PageRanking {
 public:
     struct Page {
         qint64 rowid = 0;
-        double cheap = 0; // higher is better
-        double bm25 = 0;  // higher is better
+        double bm25 = 0; // higher is better
         std::vector<PhraseHit> hits; // for the snippet
     };
     // What bm25 weighs: k1 (how soon more hits stop counting) and b (how much a long page is discounted).
     static constexpr double K1 = 1.2;
     static constexpr double B = 0.75;
 
-    explicit PageRanking(int shortlist);
+    // Keeps the best `count` pages; `lengths` may be null.
+    PageRanking(int count, const PageLengths *lengths);
 
     // Makes the ranking function known to a connection: skyrell_rank(pages, ?)
     // with a PageRanking bound as pointer of type PointerType.
@@ -44,10 +42,12 @@ public:
 
     // Pages seen: the true number of matching pages.
     qint64 matched() const { return m_matched; }
-    // Pages whose length was read for a full score.
-    qint64 scored() const { return m_scored; }
-    // The best `count` pages, best first; ties go to the earlier page.
-    std::vector<Page> best(int count) const;
+    // Pages whose length FTS5 was asked for, one by one.
+    qint64 lengthsLookedUp() const { return m_lookedUp; }
+    // Pages that entered the best so far, with their hits.
+    qint64 kept() const { return m_kept; }
+    // The best pages, best first; ties go to the earlier page. The ranking is left empty.
+    std::vector<Page> takeBest();
 
     // Called by the ranking function for each matching page; false when the
     // index's statistics cannot be read.
@@ -57,10 +57,12 @@ private:
     bool prepare(const Fts5ExtensionApi *api, Fts5Context *fts);
     double fullScore(const std::vector<int> &hits, double length) const;
 
-    size_t m_shortlist;
-    std::vector<Page> m_heap; // the shortlist, worst by cheap score on top
+    size_t m_count;
+    const PageLengths *m_lengths;
+    std::vector<Page> m_heap; // the best so far, the worst of them on top
     qint64 m_matched = 0;
-    qint64 m_scored = 0;
+    qint64 m_lookedUp = 0;
+    qint64 m_kept = 0;
     bool m_prepared = false;
     double m_averageLength = 1;
     std::vector<double> m_idf; // a phrase's rarity, as bm25 weighs it
