@@ -1078,7 +1078,8 @@ void TestFullTextIndex::rankingIsBm25OnALargeMatch()
                     extra = u"runway "_s + QStringList(1 + random.bounded(30), u"the"_s).join(u' ');
                 }
                 withRunway += extra.isEmpty() ? 0 : 1;
-                pages.append(syntheticPage(random, 20 + random.bounded(300), extra));
+                pages.append(syntheticPage(random, 20 + random.bounded(300), extra)
+                             + (d % 100 == 7 && p == 0 ? u" volmet"_s : QString()));
             }
             QVERIFY(index->addDocument(u"doc%1.pdf"_s.arg(d), pages, nullptr));
         }
@@ -1106,17 +1107,15 @@ void TestFullTextIndex::rankingIsBm25OnALargeMatch()
     for (const PageHit &hit : hits)
         QVERIFY(markSnippet(hit.snippet, u"["_s, u"]"_s).contains(u"[runway]"_s));
 
-    // The ranking alone: with the lengths read ahead it asks FTS5 for none,
-    // without them it asks for each page; the best page is the same.
+    // The ranking alone. With the lengths read ahead it asks FTS5 for none;
+    // with none read it asks for a quarter of the index's pages, then reads
+    // them all; a rare word does not read them; without the table it asks
+    // for every page. The best page is the same.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const auto closeDb = qScopeGuard([db] { sqlite3_close(db); });
     QVERIFY(PageRanking::registerFunction(db));
-    PageLengths lengths;
-    QVERIFY(lengths.update(db));
-    QCOMPARE(lengths.pages(), qint64(Documents * PagesPerDocument));
-    for (const PageLengths *given : std::initializer_list<const PageLengths *>{&lengths, nullptr}) {
-        PageRanking ranking(100, given);
+    const auto rank = [&](const FullTextQuery &query, PageRanking &ranking) {
         sqlite3_stmt *s = nullptr;
         QCOMPARE(sqlite3_prepare_v2(db, "SELECT skyrell_rank(pages, ?2) FROM pages WHERE pages MATCH ?1", -1, &s,
                                     nullptr),
@@ -1126,12 +1125,33 @@ void TestFullTextIndex::rankingIsBm25OnALargeMatch()
         sqlite3_bind_pointer(s, 2, &ranking, PageRanking::PointerType, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
         }
-        sqlite3_finalize(s);
+        QCOMPARE(sqlite3_finalize(s), SQLITE_OK);
+    };
+    constexpr int Pages = Documents * PagesPerDocument;
+    PageLengths readAhead(db);
+    QVERIFY(readAhead.update());
+    QCOMPARE(readAhead.pages(), qint64(Pages));
+    PageLengths notRead(db);
+    const struct {
+        PageLengths *lengths;
+        qint64 lookUps;
+    } cases[] = {{&readAhead, 0}, {&notRead, Pages / 4}, {nullptr, withRunway}};
+    for (const auto &c : cases) {
+        PageRanking ranking(100, c.lengths);
+        rank(query, ranking);
         QCOMPARE(ranking.matched(), qint64(withRunway));
-        QCOMPARE(ranking.lengthsLookedUp(), given ? 0 : qint64(withRunway));
+        QCOMPARE(ranking.lengthsLookedUp(), c.lookUps);
         QVERIFY2(ranking.kept() < ranking.matched() / 2, qPrintable(QString::number(ranking.kept())));
         QCOMPARE(pageOfRowid(ranking.takeBest().front().rowid, PagesPerDocument), u"doc217.pdf:3"_s);
     }
+    QCOMPARE(notRead.pages(), qint64(Pages));
+
+    PageLengths rareWordOnly(db);
+    PageRanking rare(100, &rareWordOnly);
+    rank(FullTextQuery::parse(u"volmet"_s), rare);
+    QCOMPARE(rare.matched(), 3);
+    QCOMPARE(rare.lengthsLookedUp(), 3);
+    QVERIFY(!rareWordOnly.isRead());
 }
 
 namespace {

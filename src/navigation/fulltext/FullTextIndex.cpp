@@ -125,7 +125,7 @@ sqlite3 *openDatabase(const QString &path, int flags, QString *error)
 
 } // namespace
 
-FullTextIndex::FullTextIndex(sqlite3 *db) : m_db(db) {}
+FullTextIndex::FullTextIndex(sqlite3 *db) : m_db(db), m_lengths(db) {}
 
 FullTextIndex::~FullTextIndex()
 {
@@ -402,7 +402,7 @@ IndexContents FullTextIndex::contents() const
 
 void FullTextIndex::warmUp() const
 {
-    m_lengths.update(m_db);
+    m_lengths.update();
     // The connection's cache holds 2 MB (SQLite's default): 512 of the index's blocks of up to 4 kB.
     exec("SELECT sum(length(block)) FROM (SELECT block FROM pages_data LIMIT 512)", nullptr);
 }
@@ -431,8 +431,9 @@ bool FullTextIndex::search(const FullTextQuery &query, int limit, std::vector<Pa
             exec("ROLLBACK", nullptr);
     });
     // Pages added since the last search (by a build still going) join the
-    // lengths; should they fail, the ranking asks FTS5 for the lengths it lacks.
-    m_lengths.update(m_db);
+    // lengths once read; the ranking reads them when a match makes it worth it.
+    if (m_lengths.isRead())
+        m_lengths.update();
     // One pass over the match counts it and keeps the best pages; snippets
     // are made for the pages shown only.
     PageRanking ranking(limit, &m_lengths);

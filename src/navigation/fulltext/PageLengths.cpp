@@ -41,10 +41,10 @@ qint64 PageLengths::sumOfSizes(const unsigned char *sizes, int bytes)
     return sum;
 }
 
-bool PageLengths::update(sqlite3 *db)
+bool PageLengths::update()
 {
     sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, sz FROM pages_docsize WHERE id > ?1 ORDER BY id", -1, &s, nullptr)
+    if (sqlite3_prepare_v2(m_db, "SELECT id, sz FROM pages_docsize WHERE id > ?1 ORDER BY id", -1, &s, nullptr)
         != SQLITE_OK)
         return false;
     sqlite3_bind_int64(s, 1, m_last);
@@ -64,6 +64,7 @@ bool PageLengths::update(sqlite3 *db)
         ++m_pages;
     }
     sqlite3_finalize(s);
+    m_read = true;
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 

@@ -17,9 +17,12 @@ class PageLengths {
 public:
     static constexpr int Unknown = -1;
 
+    explicit PageLengths(sqlite3 *db) : m_db(db) {}
+
     // Reads the lengths of the pages added since the last call, in the
     // connection's current transaction; false when they cannot be read.
-    bool update(sqlite3 *db);
+    bool update();
+    bool isRead() const { return m_read; }
     // The page's length, or Unknown.
     int of(qint64 rowid) const
     {
@@ -34,6 +37,8 @@ public:
 
 private:
     static constexpr quint32 NoPage = 0xffffffffu;
+    sqlite3 *m_db;
+    bool m_read = false;
     std::vector<quint32> m_lengths; // by rowid; NoPage where no page is
     qint64 m_last = 0;               // the highest rowid read
     qint64 m_pages = 0;

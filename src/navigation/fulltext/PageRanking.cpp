@@ -41,7 +41,7 @@ void rankFunction(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
 
 } // namespace
 
-PageRanking::PageRanking(int count, const PageLengths *lengths)
+PageRanking::PageRanking(int count, PageLengths *lengths)
     : m_count(size_t(std::max(0, count))), m_lengths(lengths)
 {
 }
@@ -61,6 +61,7 @@ bool PageRanking::prepare(const Fts5ExtensionApi *api, Fts5Context *fts)
     if (api->xRowCount(fts, &rows) != SQLITE_OK || api->xColumnTotalSize(fts, -1, &tokens) != SQLITE_OK)
         return false;
     m_averageLength = rows > 0 ? std::max(1.0, double(tokens) / double(rows)) : 1.0;
+    m_lookUpsBeforeReading = rows / 4;
     const int phrases = api->xPhraseCount(fts);
     m_idf.assign(size_t(phrases), 0);
     m_hits.assign(size_t(phrases), 0);
@@ -81,6 +82,30 @@ bool PageRanking::prepare(const Fts5ExtensionApi *api, Fts5Context *fts)
     }
     m_prepared = true;
     return true;
+}
+
+int PageRanking::lookUp(const Fts5ExtensionApi *api, Fts5Context *fts)
+{
+    int length = 0;
+    api->xColumnSize(fts, -1, &length);
+    ++m_lookedUp;
+    return length;
+}
+
+int PageRanking::lengthOf(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *fts)
+{
+    if (!m_lengths)
+        return lookUp(api, fts);
+    int length = m_lengths->of(rowid);
+    if (length != PageLengths::Unknown)
+        return length;
+    if (!m_lengths->isRead() && m_lookedUp >= m_lookUpsBeforeReading) {
+        m_lengths->update();
+        length = m_lengths->of(rowid);
+        if (length != PageLengths::Unknown)
+            return length;
+    }
+    return lookUp(api, fts);
 }
 
 double PageRanking::fullScore(const std::vector<int> &hits, double length) const
@@ -111,12 +136,7 @@ bool PageRanking::add(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *ft
     }
     if (m_count == 0)
         return true;
-    int length = m_lengths ? m_lengths->of(rowid) : PageLengths::Unknown;
-    if (length == PageLengths::Unknown) {
-        api->xColumnSize(fts, -1, &length);
-        ++m_lookedUp;
-    }
-    Page page{rowid, fullScore(m_hits, double(length)), {}};
+    Page page{rowid, fullScore(m_hits, double(lengthOf(rowid, api, fts))), {}};
     if (m_heap.size() == m_count) {
         if (!better(page, m_heap.front()))
             return true;

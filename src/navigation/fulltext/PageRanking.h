@@ -15,11 +15,14 @@ namespace skyrell::fulltext {
 class PageLengths;
 
 // Picks the best pages of a match by bm25 in one pass over it. Every page is
-// scored in full, its length taken from the connection's PageLengths (read
-// from FTS5 page by page only where that has none); only the pages that
-// enter the best `count` so far keep their hits, for the snippet. A common
-// word on most pages would otherwise cost a length look-up, a copy of its
-// hits and a sort of every page.
+// scored in full, its length taken from the connection's PageLengths; only
+// the pages that enter the best `count` so far keep their hits, for the
+// snippet. A common word on most pages would otherwise cost a length look-up,
+// a copy of its hits and a sort of every page.
+//
+// Lengths not read yet are asked of FTS5 page by page until a quarter of the
+// index's pages have been: a match that large makes reading all of them the
+// cheaper way, and a rare word on a connection used once never reads them.
 class PageRanking {
 public:
     struct Page {
@@ -32,7 +35,7 @@ public:
     static constexpr double B = 0.75;
 
     // Keeps the best `count` pages; `lengths` may be null.
-    PageRanking(int count, const PageLengths *lengths);
+    PageRanking(int count, PageLengths *lengths);
 
     // Makes the ranking function known to a connection: skyrell_rank(pages, ?)
     // with a PageRanking bound as pointer of type PointerType.
@@ -55,10 +58,13 @@ public:
 
 private:
     bool prepare(const Fts5ExtensionApi *api, Fts5Context *fts);
+    int lengthOf(qint64 rowid, const Fts5ExtensionApi *api, Fts5Context *fts);
+    int lookUp(const Fts5ExtensionApi *api, Fts5Context *fts);
     double fullScore(const std::vector<int> &hits, double length) const;
 
     size_t m_count;
-    const PageLengths *m_lengths;
+    PageLengths *m_lengths;
+    qint64 m_lookUpsBeforeReading = 0;
     std::vector<Page> m_heap; // the best so far, the worst of them on top
     qint64 m_matched = 0;
     qint64 m_lookedUp = 0;
