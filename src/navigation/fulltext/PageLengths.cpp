@@ -12,9 +12,8 @@ namespace {
 // later pages are then weighed by asking FTS5 for each.
 constexpr qint64 LargestGap = 1 << 20;
 
-} // namespace
-
-qint64 PageLengths::sumOfSizes(const unsigned char *sizes, int bytes)
+// The sum of a page's column sizes as FTS5 records them, SQLite varints; -1 when they cannot be read.
+qint64 sumOfSizes(const unsigned char *sizes, int bytes)
 {
     qint64 sum = 0;
     int at = 0;
@@ -40,6 +39,8 @@ qint64 PageLengths::sumOfSizes(const unsigned char *sizes, int bytes)
     }
     return sum;
 }
+
+} // namespace
 
 bool PageLengths::update()
 {

@@ -32,9 +32,6 @@ public:
     }
     qint64 pages() const { return m_pages; }
 
-    // The sum of an index's column sizes, as FTS5 records them: SQLite varints.
-    static qint64 sumOfSizes(const unsigned char *sizes, int bytes);
-
 private:
     static constexpr quint32 NoPage = 0xffffffffu;
     sqlite3 *m_db;
