@@ -1108,7 +1108,7 @@ void TestFullTextIndex::rankingIsBm25OnALargeMatch()
         QVERIFY(markSnippet(hit.snippet, u"["_s, u"]"_s).contains(u"[runway]"_s));
 
     // The ranking alone. With the lengths read ahead it asks FTS5 for none;
-    // with none read it asks for a quarter of the index's pages, then reads
+    // with none read it asks for an eighth of the index's pages, then reads
     // them all; a rare word does not read them; without the table it asks
     // for every page. The best page is the same.
     sqlite3 *db = nullptr;
@@ -1135,7 +1135,7 @@ void TestFullTextIndex::rankingIsBm25OnALargeMatch()
     const struct {
         PageLengths *lengths;
         qint64 lookUps;
-    } cases[] = {{&readAhead, 0}, {&notRead, Pages / 4}, {nullptr, withRunway}};
+    } cases[] = {{&readAhead, 0}, {&notRead, Pages / 8}, {nullptr, withRunway}};
     for (const auto &c : cases) {
         PageRanking ranking(100, c.lengths);
         rank(query, ranking);

@@ -61,7 +61,7 @@ bool PageRanking::prepare(const Fts5ExtensionApi *api, Fts5Context *fts)
     if (api->xRowCount(fts, &rows) != SQLITE_OK || api->xColumnTotalSize(fts, -1, &tokens) != SQLITE_OK)
         return false;
     m_averageLength = rows > 0 ? std::max(1.0, double(tokens) / double(rows)) : 1.0;
-    m_lookUpsBeforeReading = rows / 4;
+    m_lookUpsBeforeReading = rows / 8;
     const int phrases = api->xPhraseCount(fts);
     m_idf.assign(size_t(phrases), 0);
     m_hits.assign(size_t(phrases), 0);

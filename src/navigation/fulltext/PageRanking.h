@@ -20,9 +20,10 @@ class PageLengths;
 // snippet. A common word on most pages would otherwise cost a length look-up,
 // a copy of its hits and a sort of every page.
 //
-// Lengths not read yet are asked of FTS5 page by page until a quarter of the
-// index's pages have been: a match that large makes reading all of them the
-// cheaper way, and a rare word on a connection used once never reads them.
+// Lengths not read yet are asked of FTS5 page by page until an eighth of the
+// index's pages have been, about what reading all of them costs; the rest are
+// then read at once. A rare word on a connection used once never reads them,
+// and a common word pays at most about twice the cheaper of the two ways.
 class PageRanking {
 public:
     struct Page {
