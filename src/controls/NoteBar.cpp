@@ -10,7 +10,7 @@
 namespace skyrell {
 
 NoteBar::NoteBar(QWidget *parent, const QString &name)
-    : QFrame(parent), m_text(new QLabel(this)), m_close(new QToolButton(this))
+    : QFrame(parent), m_icon(new QLabel(this)), m_text(new QLabel(this)), m_close(new QToolButton(this))
 {
     setObjectName(name);
     setFixedHeight(Height);
@@ -19,8 +19,10 @@ NoteBar::NoteBar(QWidget *parent, const QString &name)
                       .arg(Colors::AccentColor.name()));
     setFocusPolicy(Qt::NoFocus);
 
-    auto *icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    // The picture comes when the note first shows: looking it up in the
+    // desktop's icon theme costs a start that shows no note several ms.
+    m_icon->setObjectName(name + QStringLiteral("Icon"));
+    m_icon->setFixedSize(16, 16);
     m_text->setObjectName(name + QStringLiteral("Text"));
     QFont bold = font();
     bold.setBold(true);
@@ -36,7 +38,7 @@ NoteBar::NoteBar(QWidget *parent, const QString &name)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 3, 2);
     row->setSpacing(6);
-    row->addWidget(icon);
+    row->addWidget(m_icon);
     row->addWidget(m_text, 1);
     row->addWidget(m_close);
 
@@ -44,6 +46,13 @@ NoteBar::NoteBar(QWidget *parent, const QString &name)
         hide();
         emit dismissed();
     });
+}
+
+void NoteBar::showEvent(QShowEvent *event)
+{
+    if (m_icon->pixmap().isNull())
+        m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    QFrame::showEvent(event);
 }
 
 void NoteBar::setText(const QString &text)

@@ -19,11 +19,15 @@ public:
     void setText(const QString &text);
     QString text() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 signals:
     // The reader closed the note; it is hidden already.
     void dismissed();
 
 private:
+    QLabel *m_icon;
     QLabel *m_text;
     QToolButton *m_close;
 };

@@ -90,6 +90,8 @@ void TestCycleNotice::notesASupersededDisc()
         return;
     }
     QCOMPARE(f.note()->text(), note);
+    // Its warning picture is fetched as it first shows.
+    QVERIFY(!part<QLabel>(f.note(), "CycleNoteIcon")->pixmap().isNull());
     QTRY_COMPARE(f.view()->y(), f.note()->geometry().bottom() + 1);
     QCOMPARE(f.view()->height() + f.note()->height(), f.view()->parentWidget()->height());
     QVERIFY(!f.note()->geometry().intersects(part<QWidget>(f.window.get(), "pStartImageRight")->geometry()));
