@@ -1,5 +1,7 @@
 #include "navigation/AllSetsTextPane.h"
 
+#include "navigation/fulltext/IndexConnections.h"
+
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/FolderNames.h"
 #include "navigation/TextResultDelegate.h"
@@ -20,6 +22,8 @@ AllSetsTextPane::AllSetsTextPane(QWidget *parent)
       m_indexer(new fulltext::FullTextIndexer(fulltext::PageTextExtractor::defaultProgramPath(), this)),
       m_model(new fulltext::AllSetsTextModel(this))
 {
+    // One for each of a disc's up to six sets.
+    m_connections = std::make_shared<fulltext::IndexConnections>(6);
     setObjectName(QStringLiteral("AllSetsTextPane"));
     // One search at a time: each asks the sets one after another.
     m_pool.setMaxThreadCount(1);
@@ -129,10 +133,10 @@ void AllSetsTextPane::search(const QString &text, const QString &discFolder,
     }
     showStatus(tr("Searching\u2026"));
     ++m_searching;
-    m_pool.start([this, serial, sets = m_sets, query = m_query] {
+    m_pool.start([this, serial, sets = m_sets, query = m_query, connections = m_connections] {
         std::vector<fulltext::SetTextFound> found;
         for (const fulltext::SetText &set : sets)
-            found.push_back(fulltext::searchSetText(set, query, fulltext::ResultLimit));
+            found.push_back(fulltext::searchSetText(set, query, fulltext::ResultLimit, connections.get()));
         QMetaObject::invokeMethod(this, [this, serial, found = std::move(found)]() mutable {
             --m_searching;
             if (serial == m_serial)
@@ -230,8 +234,8 @@ void AllSetsTextPane::searchAgain(const fulltext::SetText &set)
 {
     const quint64 serial = m_serial;
     ++m_searching;
-    m_pool.start([this, serial, set, query = m_query] {
-        fulltext::SetTextFound found = fulltext::searchSetText(set, query, fulltext::ResultLimit);
+    m_pool.start([this, serial, set, query = m_query, connections = m_connections] {
+        fulltext::SetTextFound found = fulltext::searchSetText(set, query, fulltext::ResultLimit, connections.get());
         QMetaObject::invokeMethod(this, [this, serial, found = std::move(found)]() mutable {
             --m_searching;
             if (serial != m_serial)

@@ -86,6 +86,9 @@ private:
     quint64 m_serial = 0;
     int m_searching = 0;
     // The sets are searched one after another here, never on the window's thread.
+    // A connection kept for each set's index: the next search finds its cache
+    // and pages' lengths in place.
+    std::shared_ptr<fulltext::IndexConnections> m_connections;
     QThreadPool m_pool;
 
     fulltext::FullTextIndexer *m_indexer;

@@ -11,6 +11,7 @@
 #include "navigation/fulltext/FullTextSearcher.h"
 #include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/PageTextStream.h"
+#include "navigation/fulltext/IndexConnections.h"
 #include "navigation/fulltext/PageLengths.h"
 #include "navigation/fulltext/PageRanking.h"
 
@@ -90,6 +91,7 @@ private slots:
     void totalCountsEveryPage();
     void twoBuildersOfOneIndex();
     void preparedSearcherFindsWhatIsThere();
+    void connectionsAreKeptPerIndex();
     void stoppingNeverWaits();
     void tellingDocumentsStops();
     void documentsAreToldOncePerFile_data();
@@ -728,6 +730,44 @@ void TestFullTextIndex::preparedSearcherFindsWhatIsThere()
     found = search(u"Kallvik"_s);
     QCOMPARE(found.status, SearchOutcome::Status::Found);
     QCOMPARE(found.total, 1);
+}
+
+// Connections kept between searches (the all-sets search keeps one a set):
+// the same one for the same index and key, none for another key, a new one
+// for a file made anew, and no more idle than asked for.
+void TestFullTextIndex::connectionsAreKeptPerIndex()
+{
+    const QString a = m_dir.filePath(u"cache/kept-a.sqlite"_s);
+    const QString b = m_dir.filePath(u"cache/kept-b.sqlite"_s);
+    QVERIFY(buildIndex(a, u"key"_s, documents(), m_extract).ok);
+    QVERIFY(buildIndex(b, u"key"_s, documents(), m_extract).ok);
+    IndexConnections connections(1);
+    IndexConnections::Open open = connections.take(a, u"key"_s);
+    QVERIFY(open.index);
+    const FullTextIndex *first = open.index.get();
+    connections.giveBack(std::move(open), a, u"key"_s);
+    open = connections.take(a, u"key"_s);
+    QCOMPARE(open.index.get(), first);
+    connections.giveBack(std::move(open), a, u"key"_s);
+    QVERIFY(!connections.take(a, u"other"_s).index);
+
+    connections.giveBack(connections.take(a, u"key"_s), a, u"key"_s);
+    connections.giveBack(connections.take(b, u"key"_s), b, u"key"_s);
+    QCOMPARE(connections.idleCount(), 1);
+
+    // b, kept idle, is made anew from fewer documents.
+    QVERIFY(FullTextIndex::remove(b));
+    std::vector<IndexDocument> fewer = documents();
+    fewer.erase(std::remove_if(fewer.begin(), fewer.end(),
+                               [](const IndexDocument &d) { return d.pdfFileName == u"ad2_qskv.pdf"_s; }),
+                fewer.end());
+    QVERIFY(buildIndex(b, u"key"_s, fewer, m_extract).ok);
+    open = connections.take(b, u"key"_s);
+    QVERIFY(open.index);
+    std::vector<PageHit> hits;
+    int total = 0;
+    QVERIFY(open.index->search(FullTextQuery::parse(u"Kallvik"_s), ResultLimit, hits, nullptr, &total));
+    QCOMPARE(total, 1);
 }
 
 // Two viewers on one disc build the same index at once: the second waits for

@@ -2,27 +2,34 @@
 
 #include "navigation/fulltext/FullTextIndex.h"
 #include "navigation/fulltext/FullTextResultModel.h"
+#include "navigation/fulltext/IndexConnections.h"
 
 #include <algorithm>
 
 namespace skyrell::fulltext {
 
-SetTextFound searchSetText(const SetText &set, const FullTextQuery &query, int limit)
+SetTextFound searchSetText(const SetText &set, const FullTextQuery &query, int limit, IndexConnections *connections)
 {
     SetTextFound found;
     found.set = set.set;
     found.caption = set.caption;
-    const std::unique_ptr<FullTextIndex> index = FullTextIndex::openForSearching(set.indexPath, set.key);
+    IndexConnections::Open open = connections
+        ? connections->take(set.indexPath, set.key)
+        : IndexConnections::Open{FullTextIndex::openForSearching(set.indexPath, set.key), {}};
+    FullTextIndex *index = open.index.get();
     if (!index || !set.rows) {
         found.status = SetTextFound::Status::NoIndex;
         return found;
     }
     std::vector<PageHit> hits;
     if (!index->search(query, limit, hits, nullptr, &found.total)) {
+        // A damaged index is not kept: the next search opens it afresh.
         found.status = SetTextFound::Status::Damaged;
         return found;
     }
     found.complete = index->isComplete();
+    if (connections)
+        connections->giveBack(std::move(open), set.indexPath, set.key);
     // Only the rows that first name each file are wanted: no file is looked for on the disc.
     found.results = describeHits(hits, setDocuments(set.rows, [](const QString &) { return QString(); }));
     return found;

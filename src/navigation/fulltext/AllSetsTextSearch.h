@@ -36,9 +36,13 @@ struct SetTextFound {
     bool needsReading() const { return status != Status::Found || !complete; }
 };
 
+class IndexConnections;
+
 // Asks one set's index, on the caller's thread (never the window's). A set
 // without an index, or with a damaged one, gives its status and no hits.
-SetTextFound searchSetText(const SetText &set, const FullTextQuery &query, int limit);
+// The connection comes from `connections` and goes back to it, when given.
+SetTextFound searchSetText(const SetText &set, const FullTextQuery &query, int limit,
+                           IndexConnections *connections = nullptr);
 
 // The pages found over every set, under their sets' captions: a set is a row
 // at the top, its pages below it, best first. A set with no page found is

@@ -1,73 +1,13 @@
 #include "navigation/fulltext/FullTextSearcher.h"
 
-#include <QFile>
+#include "navigation/fulltext/IndexConnections.h"
+
 #include <QPointer>
 
-#include <sys/stat.h>
-
 #include <mutex>
-#include <optional>
 #include <utility>
 
 namespace skyrell::fulltext {
-
-namespace {
-
-// Tells one file from another made under the same name, as a rebuilt index is.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
-}
-
-} // namespace
-
-// Holds one idle connection between searches. A search takes it (or opens
-// its own when another search has it, or the index is another or was made
-// anew since) and hands it back when done.
-class FullTextSearcher::Connections {
-public:
-    struct Open {
-        std::unique_ptr<FullTextIndex> index;
-        FileIdentity identity;
-    };
-
-    Open take(const QString &path, const QString &key)
-    {
-        // Taken before the open, so a file replaced meanwhile is never kept under the new one's identity.
-        const std::optional<FileIdentity> identity = identityOf(path);
-        if (!identity)
-            return {};
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_idle.index && m_path == path && m_key == key && m_idle.identity == *identity)
-                return std::move(m_idle);
-        }
-        return {FullTextIndex::openForSearching(path, key), *identity};
-    }
-    void giveBack(Open open, const QString &path, const QString &key)
-    {
-        Open replaced;
-        const std::lock_guard lock(m_mutex);
-        replaced = std::exchange(m_idle, std::move(open));
-        m_path = path;
-        m_key = key;
-    }
-
-private:
-    std::mutex m_mutex;
-    Open m_idle;
-    QString m_path;
-    QString m_key;
-};
 
 struct FullTextSearcher::Job {
     // From the owner's thread: the search stops where it is.
@@ -97,7 +37,7 @@ struct FullTextSearcher::Job {
 };
 
 FullTextSearcher::FullTextSearcher(QObject *parent)
-    : QObject(parent), m_connections(std::make_shared<Connections>())
+    : QObject(parent), m_connections(std::make_shared<IndexConnections>(1))
 {
     qRegisterMetaType<SearchOutcome>();
     // Two threads: a search superseded while it ends never delays the next.
@@ -120,7 +60,7 @@ void FullTextSearcher::cancel()
 void FullTextSearcher::prepare(const QString &indexPath, const QString &key)
 {
     m_pool.start([connections = m_connections, indexPath, key] {
-        Connections::Open open = connections->take(indexPath, key);
+        IndexConnections::Open open = connections->take(indexPath, key);
         if (!open.index)
             return;
         open.index->warmUp();
@@ -148,7 +88,7 @@ void FullTextSearcher::start(const QString &indexPath, const QString &key, const
                 }
             }, Qt::QueuedConnection);
         };
-        Connections::Open open = connections->take(indexPath, key);
+        IndexConnections::Open open = connections->take(indexPath, key);
         FullTextIndex *index = open.index.get();
         if (!index) {
             outcome.status = SearchOutcome::Status::NoIndex;

@@ -11,6 +11,8 @@
 
 namespace skyrell::fulltext {
 
+class IndexConnections;
+
 // What a search found, or why it found nothing.
 struct SearchOutcome {
     enum class Status { Found, NoIndex, Damaged };
@@ -47,12 +49,9 @@ signals:
 
 private:
     struct Job;
-    class Connections;
 
     std::shared_ptr<Job> m_job;
-    // The connection is kept from one search to the next: a new one starts
-    // with an empty cache, which costs a common word more than its search.
-    std::shared_ptr<Connections> m_connections;
+    std::shared_ptr<IndexConnections> m_connections;
     QThreadPool m_pool;
 };
 
