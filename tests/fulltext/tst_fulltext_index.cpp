@@ -108,6 +108,7 @@ private slots:
 private:
     QString indexPath() const { return m_dir.filePath(u"cache/set.sqlite"_s); }
     std::vector<IndexDocument> documents() const;
+    std::vector<IndexDocument> documentsWithout(const QString &pdfFileName) const;
     QStringList hitsFor(const QString &text);
 
     QTemporaryDir m_dir;
@@ -148,6 +149,15 @@ std::vector<IndexDocument> TestFullTextIndex::documents() const
     return setDocuments(std::make_shared<OwnedDocumentRows>(m_rows), [pdf](const QString &name) {
         return QFileInfo(pdf + name).isFile() ? pdf + name : QString();
     }).toVector();
+}
+
+std::vector<IndexDocument> TestFullTextIndex::documentsWithout(const QString &pdfFileName) const
+{
+    std::vector<IndexDocument> fewer = documents();
+    fewer.erase(std::remove_if(fewer.begin(), fewer.end(),
+                               [&](const IndexDocument &d) { return d.pdfFileName == pdfFileName; }),
+                fewer.end());
+    return fewer;
 }
 
 // "file:page" for each result, best first.
@@ -722,10 +732,7 @@ void TestFullTextIndex::preparedSearcherFindsWhatIsThere()
     searcher.prepare(path, u"key"_s);
     QTest::qWait(100);
     QVERIFY(FullTextIndex::remove(path));
-    std::vector<IndexDocument> fewer = documents();
-    fewer.erase(std::remove_if(fewer.begin(), fewer.end(),
-                               [](const IndexDocument &d) { return d.pdfFileName == u"ad2_qskv.pdf"_s; }),
-                fewer.end());
+    const std::vector<IndexDocument> fewer = documentsWithout(u"ad2_qskv.pdf"_s);
     QVERIFY(buildIndex(path, u"key"_s, fewer, m_extract).ok);
     found = search(u"Kallvik"_s);
     QCOMPARE(found.status, SearchOutcome::Status::Found);
@@ -757,10 +764,7 @@ void TestFullTextIndex::connectionsAreKeptPerIndex()
 
     // b, kept idle, is made anew from fewer documents.
     QVERIFY(FullTextIndex::remove(b));
-    std::vector<IndexDocument> fewer = documents();
-    fewer.erase(std::remove_if(fewer.begin(), fewer.end(),
-                               [](const IndexDocument &d) { return d.pdfFileName == u"ad2_qskv.pdf"_s; }),
-                fewer.end());
+    const std::vector<IndexDocument> fewer = documentsWithout(u"ad2_qskv.pdf"_s);
     QVERIFY(buildIndex(b, u"key"_s, fewer, m_extract).ok);
     open = connections.take(b, u"key"_s);
     QVERIFY(open.index);
