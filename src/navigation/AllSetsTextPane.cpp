@@ -1,10 +1,9 @@
 #include "navigation/AllSetsTextPane.h"
 
-#include "navigation/fulltext/IndexConnections.h"
-
 #include "catalogue/DocumentPaths.h"
 #include "catalogue/FolderNames.h"
 #include "navigation/TextResultDelegate.h"
+#include "navigation/fulltext/IndexConnections.h"
 #include "navigation/fulltext/FullTextIndexBuild.h"
 #include "navigation/fulltext/FullTextIndexer.h"
 

@@ -85,10 +85,10 @@ private:
     // A newer search's results replace an older one's.
     quint64 m_serial = 0;
     int m_searching = 0;
-    // The sets are searched one after another here, never on the window's thread.
     // A connection kept for each set's index: the next search finds its cache
     // and pages' lengths in place.
     std::shared_ptr<fulltext::IndexConnections> m_connections;
+    // The sets are searched one after another here, never on the window's thread.
     QThreadPool m_pool;
 
     fulltext::FullTextIndexer *m_indexer;

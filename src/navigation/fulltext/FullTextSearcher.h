@@ -39,8 +39,9 @@ public:
                Describe describe);
     // Drops the running search: no finished() follows.
     void cancel();
-    // Opens a connection to the index ahead of the first search and fills its
-    // cache, on the search threads; nothing when there is no index yet.
+    // Opens a connection to the index ahead of the first search and readies
+    // it (FullTextIndex::warmUp), on the search threads; nothing when there is
+    // no index yet.
     void prepare(const QString &indexPath, const QString &key);
     bool isSearching() const { return m_job != nullptr; }
 
